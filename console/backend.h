@@ -1,0 +1,41 @@
+// The seam between the console model and the host that shows it. The model
+// calls these; a backend never changes the model.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/screen.h"
+
+namespace foucault {
+
+// Where line entry would draw its blinking cursor (row and column from 1).
+struct EntryCursor {
+  int row = 1;
+  int column = 1;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Called whenever the program is about to read a key, with the screen as it
+  // stands. The reference stays valid for the backend's whole life (the
+  // Console owns one Screen), so a backend may keep it for later dumps.
+  // `cursor` is set while a line entry waits for a character.
+  virtual void present(const Screen& screen, std::optional<EntryCursor> cursor) = 0;
+
+  // Returns the next key at once, or an empty text when none is waiting.
+  // A key is one code page 437 character, or a NUL and the PC scan code.
+  // May throw ProgramExit when the user asked to quit.
+  virtual std::string poll_key() = 0;
+
+  // Waits for the next key and returns it; never returns an empty text.
+  // Sleeps while waiting. May throw ProgramExit.
+  virtual std::string wait_key() = 0;
+
+  // Queues a tone; returns at once. Tones play one after the other.
+  virtual void tone(double freq_hz, double duration_ticks) = 0;
+};
+
+}  // namespace foucault
