@@ -1,0 +1,75 @@
+// The backend of the headless runner and of the tests: keys come from a
+// script, tones are recorded instead of sounded, and the screen can be
+// written to PNG and text files at chosen points of the script.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/backend.h"
+
+namespace foucault {
+
+// One element of a key script: a key, or a request to write the screen.
+struct ScriptItem {
+  enum class Kind { key, snapshot };
+  Kind kind = Kind::key;
+  std::string text;     // the key (code page 437 text) or the snapshot name
+  bool ahead = false;   // the key is already waiting at the next poll
+};
+
+// A key script that cannot be read; what() names the offending token.
+struct ScriptError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a key script: each UTF-8 character is one key, a newline is Enter,
+// {Name} names a key, {{ is a literal {, {Snap:NAME} and {Ahead} as above.
+std::vector<ScriptItem> parse_key_script(std::string_view utf8);
+
+struct RecordedTone {
+  double freq_hz = 0;
+  double duration_ticks = 0;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  // Called with the snapshot name and the screen when the script asks for one.
+  using SnapshotWriter = std::function<void(const std::string& name, const Screen& screen)>;
+
+  explicit HeadlessBackend(std::vector<ScriptItem> script = {});
+  // Convenience for tests: the script as text.
+  explicit HeadlessBackend(std::string_view script_text);
+
+  void append(std::vector<ScriptItem> items);
+  void set_snapshot_writer(SnapshotWriter writer) { snapshot_writer_ = std::move(writer); }
+
+  void present(const Screen& screen, std::optional<EntryCursor> cursor) override;
+  std::string poll_key() override;
+  // Throws ProgramExit{3} when the script has no key left.
+  std::string wait_key() override;
+  void tone(double freq_hz, double duration_ticks) override;
+
+  const std::vector<RecordedTone>& tones() const { return tones_; }
+  void clear_tones() { tones_.clear(); }
+  bool keys_left() const;
+  // Number of times the program has waited for a key.
+  std::size_t waits() const { return waits_; }
+
+ private:
+  void take_snapshots();
+
+  std::vector<ScriptItem> script_;
+  std::size_t next_ = 0;
+  const Screen* screen_ = nullptr;
+  SnapshotWriter snapshot_writer_;
+  std::vector<RecordedTone> tones_;
+  std::size_t waits_ = 0;
+};
+
+}  // namespace foucault

@@ -1,0 +1,81 @@
+// PNG, text and tone files of the headless runner.
+#include "console/headless/screen_files.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace foucault {
+namespace {
+
+std::string open_error(const std::string& path) {
+  return "cannot write " + path + ": " + std::strerror(errno);
+}
+
+std::string format_number(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.10g", value);
+  return buffer;
+}
+
+}  // namespace
+
+std::string write_screen_png(const Screen& screen, const std::string& path) {
+  IndexedFrame frame = screen.compose();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return open_error(path);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
+
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return "cannot write " + path + ": libpng failed to start";
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return "cannot write " + path + ": libpng error";
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
+               static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colours[16];
+  for (int i = 0; i < 16; ++i) {
+    colours[i].red = component_to_8bit(frame.palette[i].r);
+    colours[i].green = component_to_8bit(frame.palette[i].g);
+    colours[i].blue = component_to_8bit(frame.palette[i].b);
+  }
+  png_set_PLTE(png, info, colours, 16);
+  png_write_info(png, info);
+  for (int y = 0; y < frame.height; ++y) {
+    png_write_row(png, frame.pixels.data() + static_cast<std::size_t>(y) * frame.width);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file) != 0) return open_error(path);
+  return {};
+}
+
+std::string write_screen_text(const Screen& screen, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  if (!out) return open_error(path);
+  for (const std::string& line : screen.text_lines()) out << line << '\n';
+  out.flush();
+  if (!out) return open_error(path);
+  return {};
+}
+
+std::string write_tones(const std::vector<RecordedTone>& tones, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  if (!out) return open_error(path);
+  for (const RecordedTone& tone : tones) {
+    out << format_number(tone.freq_hz) << ' ' << format_number(tone.duration_ticks) << '\n';
+  }
+  out.flush();
+  if (!out) return open_error(path);
+  return {};
+}
+
+}  // namespace foucault

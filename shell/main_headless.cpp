@@ -1,0 +1,121 @@
+// foucault-headless: the whole program on scripted keys, without a window.
+// It writes what the screen shows as PNG and text, and the tones played.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless/headless_backend.h"
+#include "console/headless/screen_files.h"
+#include "console/program_exit.h"
+#include "shell/program_flow.h"
+#include "shell/program_state.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: foucault-headless [options]\n"
+    "Runs the program on scripted keys and writes what the screen shows.\n"
+    "\n"
+    "  --keys TEXT        keys to type (repeatable); a newline is Enter;\n"
+    "                     {Enter} {Esc} {Backspace} {Tab} {F1}..{F12} {Up} {Down}\n"
+    "                     {Left} {Right} {Home} {End} {PgUp} {PgDn} {Ins} {Del};\n"
+    "                     {{ is a literal {; {Ahead} makes the next key already\n"
+    "                     waiting; {Snap:NAME} writes NAME.png and NAME.txt when\n"
+    "                     the program next reads a key\n"
+    "  --keys-file FILE   keys read from a file (repeatable)\n"
+    "  --snapshots DIR    folder for the snapshots (default: the current folder)\n"
+    "  --screen-png FILE  the screen at the stop, as an indexed-colour PNG\n"
+    "  --screen-text FILE the text grid at the stop, in UTF-8\n"
+    "  --tones FILE       every tone of the run: frequency in Hz and duration in ticks\n"
+    "  --help             this text\n"
+    "\n"
+    "Exit status: 0 when the program ended by itself, 3 when it waited for a key\n"
+    "and none was left, 2 for a usage error, 1 when a file could not be written.\n";
+
+struct OutputError {
+  std::string message;
+};
+
+int usage_error(const std::string& message) {
+  std::cerr << "foucault-headless: " << message << " (try --help)\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<foucault::ScriptItem> script;
+  std::string snapshots_dir = ".";
+  std::string screen_png;
+  std::string screen_text;
+  std::string tones_file;
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    bool takes_value = arg == "--keys" || arg == "--keys-file" || arg == "--snapshots" ||
+                       arg == "--screen-png" || arg == "--screen-text" || arg == "--tones";
+    if (!takes_value) return usage_error("unknown option " + arg);
+    if (i + 1 >= args.size()) return usage_error(arg + " needs a value");
+    const std::string& value = args[++i];
+    try {
+      if (arg == "--keys") {
+        for (auto& item : foucault::parse_key_script(value)) script.push_back(std::move(item));
+      } else if (arg == "--keys-file") {
+        std::ifstream in(value, std::ios::binary);
+        if (!in) return usage_error("cannot read key file " + value);
+        std::ostringstream text;
+        text << in.rdbuf();
+        for (auto& item : foucault::parse_key_script(text.str())) script.push_back(std::move(item));
+      } else if (arg == "--snapshots") {
+        snapshots_dir = value;
+      } else if (arg == "--screen-png") {
+        screen_png = value;
+      } else if (arg == "--screen-text") {
+        screen_text = value;
+      } else {
+        tones_file = value;
+      }
+    } catch (const foucault::ScriptError& error) {
+      return usage_error(error.what());
+    }
+  }
+
+  foucault::HeadlessBackend backend(std::move(script));
+  backend.set_snapshot_writer([&snapshots_dir](const std::string& name, const foucault::Screen& screen) {
+    std::string base = snapshots_dir + "/" + name;
+    std::string error = foucault::write_screen_png(screen, base + ".png");
+    if (error.empty()) error = foucault::write_screen_text(screen, base + ".txt");
+    if (!error.empty()) throw OutputError{error};
+  });
+  foucault::Console console(backend);
+  foucault::ProgramState state;
+
+  int status = 0;
+  try {
+    foucault::run_program(console, state);
+  } catch (const foucault::ProgramExit& exit) {
+    status = exit.status;
+  } catch (const OutputError& error) {
+    std::cerr << "foucault-headless: " << error.message << "\n";
+    return 1;
+  }
+
+  std::string error;
+  if (error.empty() && !screen_png.empty()) error = foucault::write_screen_png(console.screen(), screen_png);
+  if (error.empty() && !screen_text.empty()) error = foucault::write_screen_text(console.screen(), screen_text);
+  if (error.empty() && !tones_file.empty()) error = foucault::write_tones(backend.tones(), tones_file);
+  if (!error.empty()) {
+    std::cerr << "foucault-headless: " << error << "\n";
+    return 1;
+  }
+  return status;
+}

@@ -1,0 +1,41 @@
+// Test helpers: a console driven by a key script, on a fresh program state.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless/headless_backend.h"
+#include "console/program_exit.h"
+#include "shell/program_state.h"
+
+namespace foucault::testing {
+
+// The scripted backend of the headless runner: keys from a script (see
+// parse_key_script), tones recorded, ProgramExit{3} when the keys run out.
+using ScriptBackend = HeadlessBackend;
+
+// A console and a program state for one test, fed with a key script.
+struct ScriptedRun {
+  explicit ScriptedRun(std::string_view keys = {}) : backend(keys), console(backend) {}
+  ScriptBackend backend;
+  Console console;
+  ProgramState state;
+
+  // The text grid row (from 1), trailing blanks removed.
+  std::string row(int r) const { return console.screen().text_lines().at(static_cast<std::size_t>(r - 1)); }
+};
+
+// Runs `stage` until it returns or the keys run out; true when it returned.
+template <typename Stage>
+bool run_until_keys_run_out(Stage&& stage) {
+  try {
+    stage();
+    return true;
+  } catch (const ProgramExit&) {
+    return false;
+  }
+}
+
+}  // namespace foucault::testing
