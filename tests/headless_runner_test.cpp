@@ -1,0 +1,116 @@
+// The headless runner from the outside: its options, exit statuses and dumps,
+// and the key scripts it reads.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/headless/headless_backend.h"
+#include "console/program_exit.h"
+
+namespace foucault {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("foucault-runner-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the runner with the arguments (shell-quoted by the caller).
+  int run(const std::string& arguments) {
+    std::string command = std::string(FOUCAULT_HEADLESS_BIN) + " " + arguments + " 2>" +
+                          (dir_ / "stderr.txt").string();
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::vector<std::string> lines(const std::string& name) {
+    std::vector<std::string> result;
+    std::istringstream in(read(name));
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+  }
+  std::string path(const std::string& name) { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(RunnerTest, WithoutKeysStopsAtTheIntroduction) {
+  EXPECT_EQ(run("--screen-text " + path("t.txt") + " --screen-png " + path("t.png")), 3);
+  std::vector<std::string> rows = lines("t.txt");
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[0], "");
+  EXPECT_EQ(rows[2], "          L O G I C I E L");
+  EXPECT_EQ(rows[4], "          pour le contrôle, lors de donner la forme,");
+  EXPECT_EQ(rows[10], "          dont «l'étoile» est solidaire avec le couteau");
+  EXPECT_EQ(rows[13], "          Il indique la précision du miroir pour Lamda=5600 Å,");
+  EXPECT_EQ(rows[17], "          correspondente sur le fronte d'onde a Lamda/4.");
+  // The credit lines: words from columns 20 and 25.
+  EXPECT_EQ(rows[20].find_first_not_of(' '), 19u);
+  EXPECT_EQ(rows[21].find_first_not_of(' '), 24u);
+  EXPECT_TRUE(fs::exists(path("t.png")));
+}
+
+TEST_F(RunnerTest, AKeyGoesPastTheIntroduction) {
+  EXPECT_EQ(run("--keys x --screen-text " + path("t.txt")), 3);
+  EXPECT_EQ(read("t.txt").find("L O G I C I E L"), std::string::npos);
+}
+
+TEST_F(RunnerTest, UsageErrorsAndOutputErrors) {
+  EXPECT_EQ(run("--bogus"), 2);
+  EXPECT_EQ(run("--keys '{Nope}'"), 2);
+  EXPECT_EQ(run("--keys-file " + path("missing.keys")), 2);
+  EXPECT_EQ(run("--screen-text " + path("no/such/dir/t.txt")), 1);
+  EXPECT_EQ(run("--help"), 0);
+}
+
+TEST_F(RunnerTest, SnapshotIsTakenWhenTheProgramNextReadsAKey) {
+  EXPECT_EQ(run("--snapshots " + dir_.string() + " --keys '{Snap:intro}x'"), 3);
+  EXPECT_NE(read("intro.txt").find("L O G I C I E L"), std::string::npos);
+  EXPECT_TRUE(fs::exists(path("intro.png")));
+}
+
+TEST(KeyScript, NamedKeysAndCharacters) {
+  std::vector<ScriptItem> items = parse_key_script("aé\n{Enter}{Esc}{F1}{F11}{Up}{{{Ahead}5{Snap:x}");
+  std::vector<std::string> keys;
+  for (const ScriptItem& item : items) keys.push_back(item.text);
+  std::vector<std::string> expected = {"a", cp437("é"), "\r", "\r", "\x1b", std::string("\0;", 2),
+                                       std::string("\0\x85", 2), std::string("\0H", 2), "{", "5", "x"};
+  EXPECT_EQ(keys, expected);
+  EXPECT_TRUE(items[9].ahead);
+  EXPECT_FALSE(items[8].ahead);
+  EXPECT_EQ(items[10].kind, ScriptItem::Kind::snapshot);
+  EXPECT_THROW(parse_key_script("{Foo}"), ScriptError);
+  EXPECT_THROW(parse_key_script("{Enter"), ScriptError);
+}
+
+TEST(KeyScript, PollFindsOnlyKeysTypedAhead) {
+  HeadlessBackend backend("1{Ahead}2");
+  EXPECT_EQ(backend.poll_key(), "");
+  EXPECT_EQ(backend.wait_key(), "1");
+  EXPECT_EQ(backend.poll_key(), "2");
+  EXPECT_THROW(backend.wait_key(), ProgramExit);
+}
+
+}  // namespace
+}  // namespace foucault
