@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/ensure-packages.sh $(cat scripts/build-packages.txt scripts/test-packages.txt)
-cmake --preset debug -DFOUCAULT_BUILD_TESTS=ON >/dev/null
+cmake --preset debug -DFOUCAULT_BUILD_TESTS=ON -DFOUCAULT_BUILD_BENCH=ON >/dev/null
 cmake --build --preset debug -j "$(nproc)"
 ctest --preset debug
