@@ -1,0 +1,14 @@
+// The peak-to-valley as a fraction N of the wavelength, rounded for showing:
+// two decimals below 10, one from 10 to 15, none above, halves going up.
+#pragma once
+
+namespace foucault {
+
+struct LambdaFraction {
+  float value = 0;          // N rounded to a multiple of 1 / rounding_step
+  float rounding_step = 1;  // 100, 10 or 1
+};
+
+LambdaFraction round_lambda_fraction(float n);
+
+}  // namespace foucault

@@ -1,0 +1,33 @@
+// Storing a value computed in double as the single-precision value the
+// program keeps, and the zone count Z as a loop bound.
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+#include "reduction/zone_table.h"
+
+namespace foucault {
+
+// Rounds to the nearest float. A magnitude beyond the float range becomes an
+// infinity of the same sign, as the hardware conversion gives, but without
+// leaving it to a conversion the language does not define.
+inline float to_single(double value) {
+  // Half an ulp above the largest float: from here on the nearest is infinity.
+  constexpr double kOverflow = 0x1.ffffffp127;
+  if (value >= kOverflow) return std::numeric_limits<float>::infinity();
+  if (value <= -kOverflow) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
+// Z as a whole number of zones, clamped to the rows of the zone table. The
+// entry only accepts 2 to 10; the clamp keeps a damaged value (not a whole
+// number, out of range, not a number) from ever indexing outside the table.
+inline int zone_count(const MirrorSetup& mirror) {
+  const double z = mirror.zone_count;
+  if (!(z >= 1)) return 1;
+  if (z >= kMaxZones) return kMaxZones;
+  return static_cast<int>(std::nearbyint(z));
+}
+
+}  // namespace foucault
