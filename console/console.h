@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/number_format.h"
 #include "console/screen.h"
 
 namespace foucault {

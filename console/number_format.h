@@ -11,10 +11,14 @@ namespace foucault {
 enum class SignBlank { keep, bare };
 
 // Free format: "-" or a blank, at most 7 significant digits without trailing
-// zeros (no "0" before the point below 1), exponent form from 1E+07 up, then
-// one trailing blank. With SignBlank::bare both blanks are left out.
+// zeros (no "0" before the point below 1), exponent form from 1E+07 up and
+// below 1E-07 ("1.5E-08"), then one trailing blank. With SignBlank::bare
+// both blanks are left out.
 // Values that are not finite show as "%INF", "%-INF" or "%NAN" in place of
-// the digits.
+// the digits; the mark carries its own sign, so the sign position stays a
+// blank (" %INF ", " %-INF ", " %NAN "; bare: "%INF", "%-INF", "%NAN").
+// The picture format writes the same marks right-aligned in the field, or
+// whole when the field is narrower.
 std::string format_free(float value, SignBlank sign = SignBlank::keep);
 
 // Picture format: the picture with its numeric field (a run of '#' with at

@@ -1,0 +1,225 @@
+// The free and picture number formats and the parse of a typed number.
+#include "console/number_format.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace foucault {
+namespace {
+
+// The mark that stands for a value that is not a finite number.
+std::string non_finite_mark(double value) {
+  if (std::isnan(value)) return "%NAN";
+  return value < 0 ? "%-INF" : "%INF";
+}
+
+// The magnitude of a finite non-zero value with at most 7 significant
+// digits, rounded to nearest from the exact stored value.
+std::string free_magnitude(double magnitude) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6e", magnitude);
+  // text is "d.dddddde[+-]x..."
+  std::string digits;
+  digits += text[0];
+  digits.append(text + 2, 6);
+  const int exponent = std::atoi(text + 9);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  // Exponent form from 1E+07 up, and below 1E-07 where the fixed form
+  // would need more than seven zeros after the point.
+  if (exponent >= 7 || exponent <= -8) {
+    std::string out = digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    char exponent_text[16];
+    std::snprintf(exponent_text, sizeof exponent_text, "E%c%02d", exponent < 0 ? '-' : '+',
+                  std::abs(exponent));
+    return out + exponent_text;
+  }
+  std::string integer_part;
+  std::string fraction;
+  if (exponent >= 0) {
+    const auto integer_digits = static_cast<std::size_t>(exponent) + 1;
+    integer_part = digits.substr(0, std::min(integer_digits, digits.size()));
+    integer_part.append(integer_digits - integer_part.size(), '0');
+    if (digits.size() > integer_digits) fraction = digits.substr(integer_digits);
+  } else {
+    fraction = std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  return fraction.empty() ? integer_part : integer_part + "." + fraction;
+}
+
+// The magnitude rounded half away from zero to `decimals` decimals, from
+// the exact decimal expansion of the stored value: integer digits without
+// leading zeros (empty when the integer part is 0) and the decimals.
+struct RoundedMagnitude {
+  std::string integer_part;
+  std::string fraction;
+};
+
+RoundedMagnitude round_magnitude(double magnitude, int decimals) {
+  // A float's exact expansion has at most 39 integer and 149 fraction digits.
+  char text[256];
+  std::snprintf(text, sizeof text, "%.160f", magnitude);
+  std::string s = text;
+  const std::size_t point = s.find('.');
+  std::string digits = s.substr(0, point) + s.substr(point + 1, static_cast<std::size_t>(decimals));
+  const std::size_t next = point + 1 + static_cast<std::size_t>(decimals);
+  const bool round_up = next < s.size() && s[next] >= '5';
+  if (round_up) {
+    std::size_t i = digits.size();
+    while (i > 0) {
+      --i;
+      if (digits[i] == '9') {
+        digits[i] = '0';
+      } else {
+        ++digits[i];
+        break;
+      }
+      if (i == 0) digits.insert(digits.begin(), '1');
+    }
+  }
+  const std::size_t integer_digits = digits.size() - static_cast<std::size_t>(decimals);
+  RoundedMagnitude r;
+  r.integer_part = digits.substr(0, integer_digits);
+  r.fraction = digits.substr(integer_digits);
+  const std::size_t first = r.integer_part.find_first_not_of('0');
+  r.integer_part.erase(0, first == std::string::npos ? r.integer_part.size() : first);
+  return r;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The numeric field of a picture: where it starts, its length and its shape.
+struct Field {
+  std::size_t start = 0;
+  std::size_t length = 0;
+  std::size_t integer_positions = 0;  // positions before the point
+  int decimals = 0;
+  bool has_point = false;
+};
+
+std::optional<Field> find_field(std::string_view picture) {
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    const bool starts_here =
+        picture[i] == '#' ||
+        (picture[i] == '.' && i + 1 < picture.size() && picture[i + 1] == '#');
+    if (!starts_here) continue;
+    Field field;
+    field.start = i;
+    std::size_t j = i;
+    for (; j < picture.size(); ++j) {
+      if (picture[j] == '#') {
+        if (field.has_point) {
+          ++field.decimals;
+        } else {
+          ++field.integer_positions;
+        }
+      } else if (picture[j] == '.' && !field.has_point) {
+        field.has_point = true;
+      } else {
+        break;
+      }
+    }
+    field.length = j - i;
+    return field;
+  }
+  return std::nullopt;
+}
+
+std::string picture_field(const Field& field, double value) {
+  if (!std::isfinite(value)) {
+    const std::string mark = non_finite_mark(value);
+    if (mark.size() >= field.length) return mark;
+    return std::string(field.length - mark.size(), ' ') + mark;
+  }
+  // A negative zero is not negative; a negative value that rounds to 0 is.
+  const bool negative = value < 0;
+  const RoundedMagnitude r = round_magnitude(std::fabs(value), field.decimals);
+  std::string integer_text = (negative ? "-" : "") + r.integer_part;
+  std::string tail = field.has_point ? "." + r.fraction : "";
+  if (integer_text.size() > field.integer_positions) {
+    if (r.integer_part.empty()) integer_text += "0";
+    return "%" + integer_text + tail;
+  }
+  if (r.integer_part.empty() && integer_text.size() < field.integer_positions) {
+    integer_text += "0";
+  }
+  return std::string(field.integer_positions - integer_text.size(), ' ') + integer_text + tail;
+}
+
+}  // namespace
+
+std::string format_free(float value, SignBlank sign) {
+  const double v = value;
+  std::string body;
+  bool negative = false;
+  if (!std::isfinite(v)) {
+    body = non_finite_mark(v);  // carries its own sign
+  } else if (v == 0) {
+    body = "0";  // a negative zero too
+  } else {
+    negative = v < 0;
+    body = free_magnitude(std::fabs(v));
+  }
+  if (negative) return "-" + body + (sign == SignBlank::keep ? " " : "");
+  return sign == SignBlank::keep ? " " + body + " " : body;
+}
+
+std::string format_picture(std::string_view picture, float value) {
+  const std::optional<Field> field = find_field(picture);
+  if (!field) return std::string(picture);
+  return std::string(picture.substr(0, field->start)) + picture_field(*field, value) +
+         std::string(picture.substr(field->start + field->length));
+}
+
+std::optional<float> parse_number_line(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return 0.0f;
+  const std::size_t last = line.find_last_not_of(" \t");
+  const std::string_view text = line.substr(first, last - first + 1);
+
+  // Check the shape: [sign] digits [. [digits]] | [sign] . digits, then an
+  // optional exponent letter with an optional sign and at least one digit.
+  std::string normal;
+  std::size_t i = 0;
+  if (text[i] == '+' || text[i] == '-') normal += text[i++];
+  std::size_t mantissa_digits = 0;
+  while (i < text.size() && is_digit(text[i])) {
+    normal += text[i++];
+    ++mantissa_digits;
+  }
+  if (i < text.size() && text[i] == '.') {
+    normal += text[i++];
+    while (i < text.size() && is_digit(text[i])) {
+      normal += text[i++];
+      ++mantissa_digits;
+    }
+  }
+  if (mantissa_digits == 0) return std::nullopt;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    normal += 'E';
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal += text[i++];
+    std::size_t exponent_digits = 0;
+    while (i < text.size() && is_digit(text[i])) {
+      normal += text[i++];
+      ++exponent_digits;
+    }
+    if (exponent_digits == 0) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+
+  const double parsed = std::strtod(normal.c_str(), nullptr);
+  if (!std::isfinite(parsed)) return std::nullopt;
+  const auto rounded = static_cast<float>(parsed);
+  if (!std::isfinite(rounded)) return std::nullopt;
+  // Magnitudes below the smallest normal single-precision value become 0.
+  if (std::fabs(rounded) < FLT_MIN) return 0.0f;
+  return rounded;
+}
+
+}  // namespace foucault
