@@ -1,9 +1,222 @@
-// Placeholder until this stage is written.
+// The graph of the reduced surface: header, legend, grid, zone boundaries with
+// their radii, the profile polyline, the bars under it, and the error line
+// with its tones when the profile closes at the edge of the mirror.
 #include "graphics/profile_graph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/number_format.h"
+#include "console/pen_string.h"
+#include "entry/input_line.h"
+#include "reduction/single_precision.h"
 
 namespace foucault {
 
-std::string trim_blanks(std::string_view text) { return std::string(text); }
-void show_profile_graph(Console& console, ProgramState&) { console.wait_key(); }
+std::string trim_blanks(std::string_view text) {
+  std::string copy(text);
+  if (copy.empty()) return copy;
+  while (!copy.empty() && copy.front() == ' ') copy.erase(copy.begin());
+  while (!copy.empty() && copy.back() == ' ') copy.pop_back();
+  return copy;
+}
+
+namespace {
+
+constexpr LineOptions kRelative{.second = SecondPoint::relative};
+
+// The free format of a value without its trailing blank; the sign position
+// stays.
+std::string free_without_trailing_blank(float value) {
+  std::string text = format_free(value);
+  if (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+void draw_header(Console& console, const ProgramState& state) {
+  const MirrorSetup& mirror = state.mirror;
+  const float f_ratio =
+      to_single(std::floor(static_cast<double>(mirror.focal_length_mm) * 100.0 /
+                           static_cast<double>(mirror.diameter_mm)) /
+                100.0);
+  console.locate(3, 5);
+  console.print_text("D = mm.");
+  console.print_number(mirror.diameter_mm, EndLine::yes);
+  console.locate(4, 5);
+  console.print_text("F = mm.");
+  console.print_number(mirror.focal_length_mm, EndLine::yes);
+  console.locate(5, 5);
+  console.print_text("(F/");
+  console.print_text(trim_blanks(free_without_trailing_blank(f_ratio)));
+  console.print_text(")", EndLine::yes);
+  console.locate(6, 5);
+  console.print_text("Y =");
+  console.print_number(state.y_scale, EndLine::yes);
+  console.locate(7, 5);
+  console.print_text("b = ");
+  console.print_number(mirror.conic, EndLine::yes);
+  console.locate(8, 1);
+  console.skip_spaces(6);
+  console.print_text(cp437("= 5600 Å"), EndLine::yes);
+}
+
+// A lambda before "= 5600 Å", and "lambda / (Y/10)" beside a double arrow:
+// the height on the graph of one tenth of the magnification.
+void draw_legend(Console& console, const ProgramState& state) {
+  console.draw_pen_string(lambda_at("BM 35,114"));
+  console.draw_pen_string("c14 BM 35,178  E2 L4 F2 U18 G2 R4 H1");
+  console.draw_pen_string(lambda_at("BM 50,162"));
+  console.locate(11, 9);
+  console.print_text("/");
+  console.print_number(to_single(static_cast<double>(state.y_scale) / 10.0), EndLine::yes);
+}
+
+void draw_grid(Console& console, const ProgramState& state, int zones) {
+  console.set_color(7);
+  for (int y = 120; y >= 0; y -= 10) console.draw_line({0, double(y)}, {256, 0}, kRelative);
+  console.draw_line({0, 80}, {255, 80}, LineOptions{.color = 14});
+  console.draw_line({0, 0}, {0, 160});
+  const double x_scale = state.result.x_scale;
+  for (int i = 1; i <= zones; ++i) {
+    const float x = to_single(static_cast<double>(state.zones.at(i, kRadExt)) * x_scale - 1.0);
+    console.draw_line({x, 0}, {0, 160}, kRelative);
+  }
+}
+
+// The radii on row 2, each ending in the text column of its boundary line.
+// Radii typed out of order, negative or tiny against the last one can give a
+// column from which the label would not lie within columns 1 to 80; such a
+// label is moved along the row to the nearest column where it fits whole, so
+// that it stays readable and never wraps onto the next row. A label whose
+// column is not a number at all is left out.
+void draw_radius_labels(Console& console, const ProgramState& state, int zones) {
+  console.set_color(14);
+  console.locate(2, 1);
+  console.print_text("0", EndLine::yes);
+  const double x_scale = state.result.x_scale;
+  for (int i = 1; i <= zones; ++i) {
+    const float r = state.zones.at(i, kRadExt);
+    const double sign_length = static_cast<double>(free_without_trailing_blank(r).size());
+    const double wanted =
+        std::nearbyint(static_cast<double>(r) * x_scale / 3.2 - sign_length + 2.0);
+    if (std::isnan(wanted)) continue;
+    const double label_length = static_cast<double>(format_free(r, SignBlank::bare).size());
+    // Clamped while still a double: a huge or infinite column has no int.
+    const double column = std::clamp(wanted, 1.0, 81.0 - label_length);
+    console.locate(2, static_cast<int>(column));
+    console.print_number(r, EndLine::yes, SignBlank::bare);
+  }
+}
+
+// From the centre on the axis to a point just inside the outer edge of each
+// zone, at its graph ordinate.
+void draw_profile(Console& console, const ProgramState& state, int zones) {
+  console.plot_point({0, 80});
+  console.set_color(10);
+  const double x_scale = state.result.x_scale;
+  for (int i = 1; i <= zones; ++i) {
+    const float x = to_single(static_cast<double>(state.zones.at(i, kRadExt)) * x_scale - 0.3);
+    console.draw_line_from_last({x, state.zones.at(i, kGraphOrdinate)});
+  }
+}
+
+enum class BarsEnd { next_zone, all_zones };
+
+// The bars of one zone, 1.998 world units apart from its inner edge, each up
+// (or down) from the base line to the running ordinate, which rises linearly
+// across the zone by the zone's DH. The running ordinate is kept in the
+// zone's graph-ordinate cell.
+//
+// Every accepted input must end the loop. Widths and positions come from
+// radii typed as they are, so x may be huge, negative or not a number; in
+// single precision a step of 1.998 no longer advances x beyond about 2^25.
+// The zone's bars therefore end as soon as x or the ordinate is not finite or
+// x stops advancing. Bars left of the screen are counted but not drawn, so a
+// zone that starts far to the left only costs the arithmetic of its steps.
+BarsEnd draw_zone_bars(Console& console, ProgramState& state, int zone) {
+  ZoneTable& table = state.zones;
+  const double x_scale = state.result.x_scale;
+  float& h = table.at(zone, kGraphOrdinate);
+  h = zone > 1 ? to_single(static_cast<double>(table.at(zone - 1, kCumulativeDh)) + 80.0) : 80.0f;
+  const double outer = static_cast<double>(table.at(zone, kRadExt)) * x_scale;
+  const double width = static_cast<double>(table.at(zone, kLargZone)) * x_scale;
+  const double rise = static_cast<double>(table.at(zone, kDh)) / width * 1.998;
+  float x = to_single(outer - width);
+  for (;;) {
+    if (!std::isfinite(x) || !std::isfinite(h)) return BarsEnd::next_zone;
+    if (console.to_pixel_x(x) >= -1.0) {
+      console.draw_line({x, 0}, {0, std::floor(static_cast<double>(h))}, kRelative);
+    }
+    const float next_x = to_single(static_cast<double>(x) + 1.998);
+    h = to_single(static_cast<double>(h) + rise);
+    if (!(next_x > x)) return BarsEnd::next_zone;
+    x = next_x;
+    if (!(x < outer)) return BarsEnd::next_zone;
+    if (!(x < 255)) return BarsEnd::all_zones;
+  }
+}
+
+void draw_bars(Console& console, ProgramState& state, int zones) {
+  console.set_color(9);
+  for (int i = 1; i <= zones; ++i) {
+    if (draw_zone_bars(console, state, i) == BarsEnd::all_zones) return;
+  }
+}
+
+// "Max. surface error for lambda = 5600 Å: lambda/N (wawefront error:
+// lambda/W)" on the input line, then two runs of rising tones.
+void draw_result_line(Console& console, const ProgramState& state) {
+  const double n = state.result.lambda_fraction;
+  // The integer part is taken before the magnitude: -8.33 gives 4.17.
+  const float w = to_single(std::fabs(std::floor(n * 100.0 / 2.0) / 100.0));
+  console.print_text("Max.");
+  console.set_color(15);
+  console.print_text(" surface");
+  console.set_color(14);
+  console.print_text(cp437(" error for   = 5600 Å:   /"));
+  console.print_number(std::fabs(state.result.lambda_fraction));
+  console.tab_to(48);
+  console.print_text("(");
+  console.set_color(15);
+  console.print_text(" wawefront");
+  console.set_color(14);
+  console.print_text(" error:   /");
+  console.print_number(w);
+  console.print_text(")", EndLine::yes);
+  console.draw_pen_string(lambda_at("BM 190,434"));
+  console.draw_pen_string(lambda_at("BM 285,434"));
+  console.draw_pen_string(lambda_at("BM 533,434"));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int freq_hz = 1000; freq_hz <= 3000; freq_hz += 500) console.tone(freq_hz, 1);
+  }
+}
+
+}  // namespace
+
+void show_profile_graph(Console& console, ProgramState& state) {
+  console.clear_screen();
+  state.layout_flag = LayoutFlag::after_graph;
+  console.set_color(14);
+  draw_header(console, state);
+  draw_legend(console, state);
+
+  const int zones = zone_count(state.mirror);
+  draw_grid(console, state, zones);
+  draw_radius_labels(console, state, zones);
+  draw_profile(console, state, zones);
+  draw_bars(console, state, zones);
+
+  console.set_color(7);
+  clear_input_line(console, state.layout_flag);
+  console.set_color(14);
+  // The profile closes when the edge of the mirror comes back to the height
+  // of its centre, within the magnification in use.
+  const double closure =
+      static_cast<double>(state.result.height_sum) / static_cast<double>(state.y_scale);
+  if (std::fabs(closure) < 0.015) draw_result_line(console, state);
+  console.wait_key();
+}
 
 }  // namespace foucault
