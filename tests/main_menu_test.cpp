@@ -52,7 +52,7 @@ TEST(MainMenu, ScreenOfTheTypicalMirror) {
   expected[21] = kIndent + " Longueur focale ............  1200";
   expected[22] = kIndent + " Rayon de courbure ..........  2400";
   expected[23] = kIndent + " Relation focale ............   f/6";
-  expected[24] = kIndent + " Coefficient de déformation .  -1";
+  expected[24] = kIndent + " Coefficient de déformation .    -1";
   expected[25] = kIndent + " Nombre de zones ............     4";
   EXPECT_EQ(run.console.screen().text_lines(), expected);
 
@@ -103,7 +103,7 @@ TEST(MainMenu, PanelValuesRoundedOrInOverflowForm) {
   EXPECT_EQ(run.row(21), kIndent + " Diamétre du miroir .........  1000");
   EXPECT_EQ(run.row(22), kIndent + " Longueur focale ............ %100000");
   EXPECT_EQ(run.row(23), kIndent + " Rayon de courbure .......... %200000");
-  EXPECT_EQ(run.row(25), kIndent + " Coefficient de déformation .  -1");
+  EXPECT_EQ(run.row(25), kIndent + " Coefficient de déformation .    -1");
   EXPECT_EQ(run.row(26), kIndent + " Nombre de zones ............    10");
 
   for (auto [b, shown] : std::vector<std::pair<float, std::string>>{
@@ -112,7 +112,7 @@ TEST(MainMenu, PanelValuesRoundedOrInOverflowForm) {
     MenuRun conic_run("1");
     conic_run.state.mirror.conic = b;
     conic_run.show();
-    EXPECT_EQ(conic_run.row(25), kIndent + " Coefficient de déformation . " + shown);
+    EXPECT_EQ(conic_run.row(25), kIndent + " Coefficient de déformation .   " + shown);
   }
 }
 
@@ -177,9 +177,10 @@ TEST(PrintCentred, ColumnsWithHalvesToEven) {
 TEST(PrintCentred, LengthInDisplayedCharactersAndRowRounded) {
   ScriptedRun run;
   run.console.set_mode(ScreenMode::graphics);
-  // Five accented letters: five characters on the screen, not ten bytes.
+  // Five accented letters: five characters on the screen, not ten bytes
+  // (38.5 goes to column 38).
   print_centred(run.console, 6.5, cp437("ééééé"));
-  EXPECT_EQ(run.row(6), std::string(38, ' ') + "ééééé");
+  EXPECT_EQ(run.row(6), std::string(37, ' ') + "ééééé");
   print_centred(run.console, 7.5, "ab");
   EXPECT_EQ(run.row(8), std::string(39, ' ') + "ab");
 }

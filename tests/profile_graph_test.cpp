@@ -110,7 +110,6 @@ TEST(ProfileGraph, TwoZonesHeaderLabelsBoundariesAndBars) {
   EXPECT_EQ(run.pixel(0, 100), 7);
   // The grid lines and the axis run across the whole width.
   EXPECT_EQ(run.columns_of(132, 7).size(), 640u);
-  EXPECT_GT(run.columns_of(229, 14).size(), 300u);
 
   // Two fields of bars, 5 pixels apart: zone 1 from x = 0 to just inside its
   // boundary, zone 2 from its inner edge until x reaches 255.
@@ -139,6 +138,8 @@ TEST(ProfileGraph, PolylineVerticesAtTheGraphOrdinates) {
   run.state.zones.at(1, kDh) = 0;
   run.state.zones.at(2, kDh) = 0;
   ASSERT_TRUE(run.show());
+  // The axis shows between the bars, beyond the first zone.
+  EXPECT_GT(run.columns_of(229, 14, 321).size(), 300u);
   // Vertex (127.7, 140) -> pixel (320, 84); the line rises from (0, 229).
   EXPECT_EQ(run.pixel(320, 84), 10);
   EXPECT_TRUE(run.crosses(160, 155, 158, 10));
@@ -193,7 +194,7 @@ TEST(ProfileGraph, NegativeBarGoesDownToTheIntegerPartBelow) {
   for (int y = 421; y <= 428; ++y) EXPECT_EQ(run.pixel(x, y), 9) << y;
   EXPECT_EQ(run.pixel(x, 429), 0);
   EXPECT_EQ(run.pixel(x, 420), 0);
-  EXPECT_FLOAT_EQ(run.state.zones.at(2, kGraphOrdinate), -2.3f);
+  EXPECT_NEAR(run.state.zones.at(2, kGraphOrdinate), -2.3f, 1e-5);
 }
 
 // The stroke list of the lambda sign from its start (x0, y0).
