@@ -8,6 +8,7 @@
 
 #include "reduction/reduction.h"
 #include "reduction/results_table.h"
+#include "shell/program_flow.h"
 #include "tests/support/script_backend.h"
 
 namespace foucault {
@@ -85,6 +86,16 @@ TEST(ResultsTable, WorkedExampleLayout) {
   EXPECT_EQ(screen.cell(16, 9).attribute, 14);
   EXPECT_EQ(screen.cell(4, 9).attribute, 7);
   EXPECT_EQ(screen.cell(19, 69).attribute, 7);
+}
+
+// The same mirror typed in through the whole dialogue: menu choice 1 shows
+// the table of the reduction that followed the entries.
+TEST(ResultsTable, AfterTheDialogueOfARun) {
+  ScriptedRun run("x200\n1000\n2\n-1\n60\n100\n0\n1.2\n\n1");
+  ASSERT_FALSE(run_until_keys_run_out([&run] { run_program(run.console, run.state); }));
+  EXPECT_EQ(run.row(4), table_row({" 60.000", " 30.000", " 60.000", "  0.225", "  0.000", "  0.000"}));
+  EXPECT_EQ(run.row(19), table_row({"  0.175", " -0.112", "  0.063", "  0.036", "  0.002", "  0.090"}));
+  EXPECT_EQ(run.state.result.lambda_fraction, 11.1f);
 }
 
 // The frame spans pixel columns 25 to 599 and rows 2 to 440, the rule lies
