@@ -1,0 +1,307 @@
+// The window: the composed frame expanded through its palette into a
+// streaming texture, scaled nearest-neighbour by SDL's software renderer;
+// the keyboard read from SDL's event queue, sleeping in SDL's event wait.
+#include "console/sdl/sdl_backend.h"
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "console/program_exit.h"
+#include "console/sdl/sdl_keys.h"
+
+namespace foucault::sdl {
+namespace {
+
+// Keys typed ahead beyond this are dropped, as a full keyboard buffer would.
+constexpr std::size_t kMaxQueuedKeys = 256;
+
+// The scan lines of a cell that the entry cursor covers (an underscore).
+constexpr int kCursorFirstLine = 13;
+constexpr int kCursorLastLine = 14;
+
+std::uint32_t to_rgb888(const Rgb6& colour) {
+  return 0xFF000000u | (std::uint32_t{component_to_8bit(colour.r)} << 16) |
+         (std::uint32_t{component_to_8bit(colour.g)} << 8) | component_to_8bit(colour.b);
+}
+
+// The colour the entry cursor is drawn in: that of the text just written
+// before it (the prompt or the last typed character), which is the current
+// colour; at the start of a row the cell's own colour, else the default.
+std::uint8_t cursor_attribute(const Screen& screen, const EntryCursor& cursor) {
+  if (cursor.column > 1) {
+    const std::uint8_t left = screen.cell(cursor.row, cursor.column - 1).attribute;
+    if (left != 0) return left;
+  }
+  const std::uint8_t own = screen.cell(cursor.row, cursor.column).attribute;
+  if (own != 0) return own;
+  return screen.mode() == ScreenMode::text ? 7 : 15;
+}
+
+bool is_invisible_driver(const char* driver) {
+  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Runs `step` with stderr silenced. While SDL probes its video and audio
+// drivers, the libraries behind them print their own complaints (no Wayland
+// socket, no sound card) that would bury the one line the program writes on
+// a failure; SDL_GetError still tells what failed.
+template <typename Step>
+auto quietly(Step step) {
+  const int saved_stderr = dup(STDERR_FILENO);
+  const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const bool redirected = saved_stderr >= 0 && null_fd >= 0 && dup2(null_fd, STDERR_FILENO) >= 0;
+  auto result = step();
+  if (redirected) dup2(saved_stderr, STDERR_FILENO);
+  if (null_fd >= 0) close(null_fd);
+  if (saved_stderr >= 0) close(saved_stderr);
+  return result;
+}
+
+}  // namespace
+
+SDL_Rect picture_rect(int output_width, int output_height, int frame_height) {
+  // The 4:3 area: the full width when the output is taller than 4:3, else
+  // the full height.
+  int area_width = output_width;
+  int area_height = output_width * 3 / 4;
+  if (area_height > output_height) {
+    area_height = output_height;
+    area_width = output_height * 4 / 3;
+  }
+  const int area_x = (output_width - area_width) / 2;
+  const int area_y = (output_height - area_height) / 2;
+  const int height = area_height * frame_height / kGraphicsHeight;
+  return SDL_Rect{area_x, area_y + (area_height - height) / 2, area_width, height};
+}
+
+int initial_scale(int desktop_width, int desktop_height) {
+  return std::max(1, std::min(desktop_width / kScreenWidth, desktop_height / kGraphicsHeight));
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
+  const char* requested_driver = SDL_getenv("SDL_VIDEODRIVER");
+  const bool driver_requested = requested_driver != nullptr && *requested_driver != '\0';
+
+  // SDL turns SIGINT and SIGTERM into a quit event, but only for signals
+  // still at their default; a shell script starting us in the background
+  // ignores SIGINT, and Ctrl+C must end the program all the same.
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+  // A 640 x 480 picture needs no accelerated renderer, and starting OpenGL
+  // would cost more time than the whole rest of the start. The window
+  // surface is drawn directly too (no texture framebuffer behind it).
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+
+  if (quietly([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver_requested && is_invisible_driver(driver)) {
+    error = std::string("cannot open a window: no display found (SDL fell back to its ") + driver +
+            " video driver)";
+    SDL_Quit();
+    return nullptr;
+  }
+
+  std::unique_ptr<SdlBackend> backend(new SdlBackend());
+  SDL_Rect desktop{0, 0, kScreenWidth, kGraphicsHeight};
+  if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
+  const int scale = initial_scale(desktop.w, desktop.h);
+  backend->window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      kScreenWidth * scale, kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (backend->window_ != nullptr) {
+    SDL_SetWindowMinimumSize(backend->window_, kScreenWidth / 4, kGraphicsHeight / 4);
+    backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (backend->renderer_ != nullptr) {
+    backend->texture_ = SDL_CreateTexture(backend->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                          kScreenWidth, kGraphicsHeight);
+  }
+  if (backend->texture_ == nullptr) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;  // the destructor closes what was opened
+  }
+  SDL_SetTextureScaleMode(backend->texture_, SDL_ScaleModeNearest);
+  backend->render();
+  return backend;
+}
+
+SdlBackend::~SdlBackend() {
+  // The speaker goes first: its device belongs to SDL, which SDL_Quit ends.
+  speaker_.close();
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void SdlBackend::present(const Screen& screen, std::optional<EntryCursor> cursor) {
+  const IndexedFrame frame = screen.compose();
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = to_rgb888(frame.palette[i]);
+
+  frame_height_ = frame.height;
+  frame_rgb_.resize(frame.pixels.size());
+  std::transform(frame.pixels.begin(), frame.pixels.end(), frame_rgb_.begin(),
+                 [&colours](std::uint8_t attribute) { return colours[attribute & 0x0F]; });
+
+  cursor_ = cursor;
+  if (cursor_) {
+    cursor_rgb_ = colours[cursor_attribute(screen, *cursor_) & 0x0F];
+    // Each key typed shows the cursor again at its new place at once.
+    cursor_shown_ = true;
+    next_blink_ms_ = SDL_GetTicks() + kCursorBlinkMs;
+  } else {
+    cursor_shown_ = false;
+  }
+  render();
+  // The audio device is opened once the first picture is on the screen, so
+  // that the window does not wait for the sound system.
+  if (!speaker_.open_attempted()) {
+    quietly([this] {
+      speaker_.open();
+      return 0;
+    });
+  }
+}
+
+std::string SdlBackend::poll_key() {
+  pump_events();
+  update_blink(SDL_GetTicks());
+  if (keys_.empty()) return {};
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+std::string SdlBackend::wait_key() {
+  for (;;) {
+    pump_events();
+    if (!keys_.empty()) {
+      std::string key = std::move(keys_.front());
+      keys_.pop_front();
+      return key;
+    }
+    const Uint32 now = SDL_GetTicks();
+    update_blink(now);
+    SDL_Event event;
+    int got = 0;
+    if (cursor_) {
+      const Sint32 until_blink = static_cast<Sint32>(next_blink_ms_ - now);
+      got = SDL_WaitEventTimeout(&event, std::max<Sint32>(until_blink, 1));
+    } else {
+      got = SDL_WaitEvent(&event);
+      // SDL_WaitEvent only fails when SDL itself does; never spin on it.
+      if (got == 0) SDL_Delay(10);
+    }
+    if (got != 0) handle_event(event);
+  }
+}
+
+void SdlBackend::tone(double freq_hz, double duration_ticks) { speaker_.tone(freq_hz, duration_ticks); }
+
+void SdlBackend::pump_events() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle_event(event);
+}
+
+void SdlBackend::handle_event(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw ProgramExit{0};
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw ProgramExit{0};
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          render();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      render();
+      break;
+    case SDL_KEYDOWN: {
+      const KeyDown down = translate_key_down(event.key.keysym.sym, event.key.keysym.mod);
+      if (down.action == KeyDownAction::toggle_fullscreen) {
+        if (event.key.repeat == 0) {
+          const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+          SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          render();
+        }
+      } else if (down.action == KeyDownAction::key && keys_.size() < kMaxQueuedKeys) {
+        keys_.push_back(down.key);
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      for (std::string& key : keys_for_text(event.text.text)) {
+        if (keys_.size() < kMaxQueuedKeys) keys_.push_back(std::move(key));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::update_blink(Uint32 now_ms) {
+  if (!cursor_ || static_cast<Sint32>(now_ms - next_blink_ms_) < 0) return;
+  cursor_shown_ = !cursor_shown_;
+  next_blink_ms_ = now_ms + kCursorBlinkMs;
+  render();
+}
+
+void SdlBackend::render() {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (frame_height_ > 0 && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    auto* base = static_cast<std::uint8_t*>(pixels);
+    for (int y = 0; y < frame_height_; ++y) {
+      std::memcpy(base + static_cast<std::ptrdiff_t>(y) * pitch,
+                  frame_rgb_.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth,
+                  kScreenWidth * sizeof(std::uint32_t));
+    }
+    if (cursor_ && cursor_shown_) {
+      const int x0 = (cursor_->column - 1) * kCellWidth;
+      const int y0 = (cursor_->row - 1) * kCellHeight;
+      for (int line = kCursorFirstLine; line <= kCursorLastLine; ++line) {
+        const int y = y0 + line;
+        if (y < 0 || y >= frame_height_ || x0 < 0 || x0 + kCellWidth > kScreenWidth) continue;
+        auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * pitch);
+        std::fill(row + x0, row + x0 + kCellWidth, cursor_rgb_);
+      }
+    }
+    SDL_UnlockTexture(texture_);
+  }
+
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (frame_height_ > 0) {
+    int output_width = 0;
+    int output_height = 0;
+    SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+    const SDL_Rect source{0, 0, kScreenWidth, frame_height_};
+    const SDL_Rect target = picture_rect(output_width, output_height, frame_height_);
+    SDL_RenderCopy(renderer_, texture_, &source, &target);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace foucault::sdl

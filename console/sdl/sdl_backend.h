@@ -1,0 +1,76 @@
+// The window backend: shows the screen in an SDL window, reads the keyboard
+// through SDL's events and sounds tones on the audio device.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/sdl/sdl_audio.h"
+
+namespace foucault::sdl {
+
+inline constexpr char kWindowTitle[] = "Foucault";
+// Half a period of the line entry cursor's blinking.
+inline constexpr Uint32 kCursorBlinkMs = 266;
+
+// Where a frame of `frame_height` rows (480 in graphics, 400 in text mode)
+// goes in an output of the given size: the largest 4:3 area that fits,
+// centred, with the frame centred vertically inside it.
+SDL_Rect picture_rect(int output_width, int output_height, int frame_height);
+
+// The largest whole factor by which 640 x 480 fits the given desktop area,
+// at least 1.
+int initial_scale(int desktop_width, int desktop_height);
+
+class SdlBackend final : public Backend {
+ public:
+  // Opens the window. Returns nullptr and describes the failure in `error`
+  // when no window can be opened: SDL's video fails, or SDL fell back to an
+  // invisible driver (offscreen, dummy) that SDL_VIDEODRIVER did not ask for.
+  static std::unique_ptr<SdlBackend> open(std::string& error);
+
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+  ~SdlBackend() override;
+
+  void present(const Screen& screen, std::optional<EntryCursor> cursor) override;
+  // Throws ProgramExit{0} when the window was closed or SIGINT/SIGTERM came.
+  std::string poll_key() override;
+  std::string wait_key() override;
+  void tone(double freq_hz, double duration_ticks) override;
+
+ private:
+  SdlBackend() = default;
+
+  // Handles every event waiting in SDL's queue.
+  void pump_events();
+  void handle_event(const SDL_Event& event);
+  // Draws the last presented frame, and the cursor when it is in its
+  // visible half period, into the window.
+  void render();
+  void update_blink(Uint32 now_ms);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;  // 640 x 480; text mode uses its top 400 rows
+
+  std::vector<std::uint32_t> frame_rgb_;  // the presented frame, without the cursor
+  int frame_height_ = 0;
+  std::optional<EntryCursor> cursor_;
+  std::uint32_t cursor_rgb_ = 0;
+  bool cursor_shown_ = false;
+  Uint32 next_blink_ms_ = 0;
+
+  std::deque<std::string> keys_;
+  Speaker speaker_;
+  bool quit_requested_ = false;
+};
+
+}  // namespace foucault::sdl
