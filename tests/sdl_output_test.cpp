@@ -1,0 +1,101 @@
+// The window's picture placement and the speaker's tone samples.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "console/sdl/sdl_audio.h"
+#include "console/sdl/sdl_backend.h"
+
+namespace foucault::sdl {
+namespace {
+
+void expect_rect(const SDL_Rect& r, int x, int y, int w, int h) {
+  EXPECT_EQ(r.x, x);
+  EXPECT_EQ(r.y, y);
+  EXPECT_EQ(r.w, w);
+  EXPECT_EQ(r.h, h);
+}
+
+TEST(SdlLayout, GraphicsAndTextShareOneCentredFourByThreeArea) {
+  {
+    SCOPED_TRACE("window at scale 2");
+    expect_rect(picture_rect(1280, 960, 480), 0, 0, 1280, 960);
+    // Text mode: 400 of the 480 rows, centred in the same area.
+    expect_rect(picture_rect(1280, 960, 400), 0, 80, 1280, 800);
+  }
+  {
+    SCOPED_TRACE("wide full screen: black bars left and right");
+    expect_rect(picture_rect(1920, 1080, 480), 240, 0, 1440, 1080);
+    expect_rect(picture_rect(1920, 1080, 400), 240, 90, 1440, 900);
+  }
+  {
+    SCOPED_TRACE("tall window: black bars above and below");
+    expect_rect(picture_rect(640, 1000, 480), 0, 260, 640, 480);
+    expect_rect(picture_rect(640, 1000, 400), 0, 300, 640, 400);
+  }
+  {
+    SCOPED_TRACE("odd sizes stay inside the output");
+    const SDL_Rect r = picture_rect(1001, 333, 480);
+    EXPECT_LE(r.x + r.w, 1001);
+    EXPECT_LE(r.y + r.h, 333);
+    EXPECT_GE(r.x, 0);
+    EXPECT_GE(r.y, 0);
+  }
+}
+
+TEST(SdlLayout, InitialScaleIsTheLargestWholeFactorThatFits) {
+  EXPECT_EQ(initial_scale(1280, 1024), 2);
+  EXPECT_EQ(initial_scale(1920, 1050), 2);
+  EXPECT_EQ(initial_scale(1366, 738), 1);
+  EXPECT_EQ(initial_scale(3840, 2100), 4);
+  EXPECT_EQ(initial_scale(800, 400), 1);  // a desktop too small still gets the picture
+}
+
+TEST(SdlTone, LastsItsTicksAtTheSampleRate) {
+  struct Case {
+    double ticks;
+    int rate;
+    std::size_t samples;
+  };
+  // 4 ticks at 48 kHz: 4 / 18.2 * 48000 = 10549.45 samples.
+  for (const Case c : {Case{4, 48000, 10549}, Case{1, 44100, 2423}, Case{18.2, 48000, 48000}, Case{0, 48000, 0}}) {
+    SCOPED_TRACE(c.ticks);
+    EXPECT_EQ(tone_samples(500, c.ticks, c.rate).size(), c.samples);
+  }
+}
+
+TEST(SdlTone, SquareWaveOfItsFrequencyFadedAtBothEdges) {
+  const int rate = 48000;
+  const std::vector<std::int16_t> samples = tone_samples(500, 18.2, rate);
+  ASSERT_EQ(samples.size(), 48000u);
+
+  // One second of 500 Hz changes sign 1000 times.
+  int sign_changes = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    if ((samples[i - 1] < 0) != (samples[i] < 0)) ++sign_changes;
+  }
+  EXPECT_NEAR(sign_changes, 1000, 2);
+
+  // The edges start and end at silence and rise without a jump.
+  EXPECT_EQ(samples.front(), 0);
+  EXPECT_EQ(samples.back(), 0);
+  int peak = 0;
+  for (const std::int16_t s : samples) peak = std::max(peak, std::abs(int{s}));
+  for (std::size_t i = 1; i < 48; ++i) EXPECT_LT(std::abs(int{samples[i]}), peak) << i;
+  // A moderate volume: well clear of both silence and full scale.
+  EXPECT_GT(peak, 3000);
+  EXPECT_LT(peak, 16000);
+}
+
+TEST(SdlTone, InaudibleFrequenciesAreSilenceOfTheSameLength) {
+  for (const double freq : {0.0, -5.0, 30000.0}) {
+    SCOPED_TRACE(freq);
+    const std::vector<std::int16_t> samples = tone_samples(freq, 2, 48000);
+    EXPECT_EQ(samples.size(), 5275u);
+    for (const std::int16_t s : samples) ASSERT_EQ(s, 0);
+  }
+}
+
+}  // namespace
+}  // namespace foucault::sdl
