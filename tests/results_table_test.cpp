@@ -119,9 +119,14 @@ TEST(ResultsTable, FrameAndRule) {
     EXPECT_EQ(screen.pixel(x, 440), 10);
     EXPECT_EQ(screen.pixel(x, 1), 0);
     EXPECT_EQ(screen.pixel(x, 441), 0);
-    EXPECT_EQ(screen.pixel(x, 220), 0);
   }
-  EXPECT_EQ(screen.pixel(300, 120), 0);
+  // An outline, not a filled box, and a rule one pixel high.
+  for (int x : {26, 300, 598}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(screen.pixel(x, 120), 0);
+    EXPECT_EQ(screen.pixel(x, 220), 0);
+    EXPECT_EQ(screen.pixel(x, 222), 0);
+  }
 }
 
 TEST(ResultsTable, ShowingTwiceGivesTheSameScreen) {
