@@ -1,0 +1,119 @@
+# Helpers of the window program's script tests: a private X server, typing
+# into the window, screenshots scaled back to the emulated screen, and the
+# headless runner's pictures for the same keys. Sourced, never run.
+
+BUILD_DIR=${FOUCAULT_BUILD_DIR:-build/debug}
+WINDOW_BIN=$BUILD_DIR/foucault
+HEADLESS_BIN=$BUILD_DIR/foucault-headless
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+skip() {
+  echo "SKIP: $*" >&2
+  exit 77
+}
+
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+  done
+}
+
+require_binaries() {
+  [[ -x $WINDOW_BIN ]] || skip "$WINDOW_BIN is not built"
+  [[ -x $HEADLESS_BIN ]] || skip "$HEADLESS_BIN is not built"
+}
+
+# A scratch folder removed at exit, with the processes we started.
+WORK=$(mktemp -d)
+STARTED_PIDS=()
+cleanup() {
+  local pid
+  for pid in "${STARTED_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${STARTED_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  if [[ -n ${KEEP_WORK:-} ]]; then echo "scratch files kept in $WORK" >&2; else rm -rf "$WORK"; fi
+}
+trap cleanup EXIT
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Starts Xvfb on a free display (Xvfb picks it) and exports DISPLAY.
+start_xvfb() {
+  local fifo=$WORK/displayfd
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  local number
+  read -r -t 10 number <"$fifo" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=:$number
+}
+
+# The id of the program's window, once it is mapped.
+WINDOW_ID=
+find_window() {
+  local deadline=$(($(now_ms) + 5000))
+  while (($(now_ms) < deadline)); do
+    WINDOW_ID=$(xdotool search --onlyvisible --name '^Foucault$' 2>/dev/null | head -n 1)
+    if [[ -n $WINDOW_ID ]]; then
+      xdotool windowfocus --sync "$WINDOW_ID"
+      return 0
+    fi
+    sleep 0.02
+  done
+  fail "the window did not appear"
+}
+
+# Types a key text into the window: each character is typed, a newline is
+# Enter. Small delays, as a fast typist.
+send_keys() {
+  local text=$1 segment
+  while [[ -n $text ]]; do
+    if [[ $text == $'\n'* ]]; then
+      xdotool key --delay 30 Return
+      text=${text#$'\n'}
+    else
+      segment=${text%%$'\n'*}
+      xdotool type --delay 30 -- "$segment"
+      text=${text#"$segment"}
+    fi
+  done
+}
+
+# Writes the window's picture of a frame of the given height (480 graphics,
+# 400 text), cut out of its 4:3 area and scaled back to 640 pixels wide.
+window_picture() {
+  local out=$1 frame_height=$2 w h
+  read -r w h < <(xwininfo -id "$WINDOW_ID" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+  local aw=$w ah=$((w * 3 / 4))
+  if ((ah > h)); then ah=$h aw=$((h * 4 / 3)); fi
+  local ax=$(((w - aw) / 2)) ay=$(((h - ah) / 2))
+  local ph=$((ah * frame_height / 480))
+  local py=$((ay + (ah - ph) / 2))
+  xwd -id "$WINDOW_ID" -silent |
+    convert xwd:- -crop "${aw}x${ph}+${ax}+${py}" +repage -sample "640x${frame_height}!" \
+      -alpha off -type TrueColor "PNG24:$out"
+}
+
+# Runs the headless runner on the keys and writes its screen at the stop as
+# an RGB picture; prints the frame height.
+headless_picture() {
+  local keys=$1 out=$2 status=0
+  "$HEADLESS_BIN" --keys "$keys" --screen-png "$WORK/indexed.png" --screen-text "$out.txt" || status=$?
+  [[ $status == 0 || $status == 3 ]] || fail "foucault-headless ended with status $status"
+  convert "$WORK/indexed.png" -alpha off -type TrueColor "PNG24:$out"
+  identify -format '%h' "$out"
+}
+
+# Number of pixels that differ between two pictures of the same size.
+differing_pixels() {
+  compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+
+# The bounding box WxH+X+Y of the pixels that differ.
+difference_box() {
+  convert "$1" "$2" -compose difference -composite -threshold 0 -format '%@' info:
+}
