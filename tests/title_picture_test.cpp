@@ -2,8 +2,10 @@
 // shown again in greys by exclusive or, and the checkered cylinder of the form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -65,32 +67,41 @@ TEST(TitlePicture, IsSavedFromTheDiscAndTheTextModeComesBack) {
   }
   EXPECT_EQ(differing, 0);
 
-  // The regions at the fill points (in disc pixels), and the centre wall
-  // that took the colour of the last fill.
-  struct Probe {
-    int x, y, attribute;
-  };
-  const Probe probes[] = {{320, 100, 13}, {320, 300, 13}, {370, 210, 12}, {320, 200, 12}};
-  for (const Probe& p : probes) {
-    EXPECT_EQ(block_pixel(image, p.x - kBlockLeft, p.y - kBlockTop), p.attribute) << p.x << "," << p.y;
+  // The strip of twelve boxes, each overlapping the next by one column, seen
+  // where no fill reaches it.
+  for (int x = 271; x <= 319; ++x) {
+    const int box = std::min(12, (x - 267) / 4);
+    EXPECT_EQ(block_pixel(image, x - kBlockLeft, 185 - kBlockTop), box) << "x " << x;
   }
-  // The arc of colour 8 is the outer circle's, between the horizontal radius
-  // on the right and the level y = 150.
+  // The outer circle is an outline of 15 but for its arc of colour 8, between
+  // the horizontal radius on the right and the level y = 150; the only other
+  // 8 is the strip's box.
+  EXPECT_EQ(block_pixel(image, 320 - kBlockLeft, 50 - kBlockTop), 15);
+  EXPECT_EQ(block_pixel(image, 320 - kBlockLeft, 350 - kBlockTop), 15);
+  for (int y : {120, 220, 280}) {
+    int x = 0;
+    while (x < kBlockSize - 1 && block_pixel(image, x, y - kBlockTop) == 0) ++x;
+    EXPECT_EQ(block_pixel(image, x, y - kBlockTop), 15) << "leftmost on row " << y;
+  }
   int grey_arc = 0;
-  int sixes = 0;
+  std::map<int, int> counts;
   for (int y = 0; y < kBlockSize; ++y) {
     for (int x = 0; x < kBlockSize; ++x) {
       const int attribute = block_pixel(image, x, y);
-      sixes += attribute == 6;
-      if (attribute != 8) continue;
+      ++counts[attribute];
+      const int disc_x = kBlockLeft + x;
+      const int disc_y = kBlockTop + y;
+      if (attribute != 8 || (disc_x >= 299 && disc_x <= 302 && disc_y >= 150 && disc_y <= 250)) continue;
       ++grey_arc;
-      EXPECT_GE(kBlockLeft + x, 455);
-      EXPECT_GE(kBlockTop + y, 145);
-      EXPECT_LE(kBlockTop + y, 201);
+      EXPECT_GE(disc_x, 455);
+      EXPECT_GE(disc_y, 145);
+      EXPECT_LE(disc_y, 201);
     }
   }
   EXPECT_GT(grey_arc, 20);
-  EXPECT_GT(sixes, 100);
+  // The regions: filled with 6, 12 and 13.
+  for (int attribute : {6, 12, 13}) EXPECT_GT(counts[attribute], 500) << attribute;
+  EXPECT_EQ(counts[14], 0);
 }
 
 // The screen in graphics mode, cleared, with the title picture just shown.
@@ -189,8 +200,11 @@ TEST_F(EntryForm, CheckeredFacesAnchoredToTheScreen) {
       if (attribute == 7) {
         ++light;
         ASSERT_EQ((x + y) % 2, 1) << x << "," << y;
+        // Between the sides, under the centre line, above the lower ellipse.
+        ASSERT_GE(x, 169);
+        ASSERT_LE(x, 470);
         ASSERT_GT(y, 249);
-        ASSERT_LE(dx * dx + ((y - 279) / 75.0) * ((y - 279) / 75.0), 1.05) << x << "," << y;
+        ASSERT_LE(y, 279 + 75 * std::sqrt(std::max(0.0, 1 - dx * dx)) + 1.5) << x << "," << y;
       } else if (attribute == 8) {
         ++dark;
         ASSERT_EQ((x + y) % 2, 0) << x << "," << y;
