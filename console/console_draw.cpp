@@ -1,0 +1,697 @@
+// The drawing side of the console: the world window, lines and boxes,
+// ellipses and arcs, flood fills, the palette, blocks and pen strings.
+// Every primitive computes its pixels and hands them to plot_pixel, the one
+// place that clips and writes the screen.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "console/console.h"
+
+namespace foucault {
+namespace {
+
+// Pixel coordinates beyond this distance from the screen draw nothing: they
+// can only come from absurd world values, and refusing them keeps every
+// integer computation below far from overflow.
+constexpr double kFarPixels = 1e6;
+// An ellipse larger than this (in pixels) draws nothing: its outline could
+// not be seen anyway, and its point count stays bounded.
+constexpr double kLargestRadiusPixels = 1e5;
+// Tiles of more rows are cut to this many.
+constexpr std::size_t kMaxTileRows = 64;
+// A saved block larger than this is refused.
+constexpr long long kMaxBlockPixels = 16LL * 1024 * 1024;
+
+bool usable(double v) { return std::isfinite(v) && std::abs(v) <= kFarPixels; }
+
+// Pixels are reached by rounding to the nearest, halves upward.
+long long nearest_pixel(double v) { return static_cast<long long>(std::floor(v + 0.5)); }
+
+bool valid_attribute(int attribute) { return attribute >= 0 && attribute <= 15; }
+
+bool on_screen(long long x, long long y) {
+  return x >= 0 && x < kScreenWidth && y >= 0 && y < kGraphicsHeight;
+}
+
+std::size_t pixel_index(long long x, long long y) {
+  return static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x);
+}
+
+long long ceil_div(long long a, long long b) {  // b > 0
+  return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+
+long long floor_div(long long a, long long b) {  // b > 0
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The steps i of a line (0 at its first end) whose major coordinate
+// start + sign * i lies within 0 .. size - 1.
+void limit_to_band(long long start, int sign, long long size, long long& lo, long long& hi) {
+  if (sign > 0) {
+    lo = std::max(lo, -start);
+    hi = std::min(hi, size - 1 - start);
+  } else {
+    lo = std::max(lo, start - (size - 1));
+    hi = std::min(hi, start);
+  }
+}
+
+// The pixels of a straight line between two pixel ends, in order from the
+// first, as (x, y, step). Step i lies i pixels along the major axis, and the
+// minor coordinate is the exact line rounded to the nearest pixel, the same
+// as Bresenham's error term gives. Only the steps that can fall on the screen
+// are visited, so a long line that mostly lies outside costs no more than
+// its visible part; the step numbers stay those of the whole line so that a
+// style pattern keeps its phase.
+template <typename Visit>
+void for_each_line_pixel(long long x0, long long y0, long long x1, long long y1, bool include_last,
+                         Visit&& visit) {
+  const long long dx = x1 - x0;
+  const long long dy = y1 - y0;
+  const long long n = std::max(std::llabs(dx), std::llabs(dy));
+  if (n == 0) {
+    if (include_last) visit(x0, y0, 0LL);
+    return;
+  }
+  const bool x_major = std::llabs(dx) >= std::llabs(dy);
+  const long long major0 = x_major ? x0 : y0;
+  const long long minor0 = x_major ? y0 : x0;
+  const long long d_major = x_major ? dx : dy;
+  const long long d_minor = x_major ? dy : dx;
+  const long long major_size = x_major ? kScreenWidth : kGraphicsHeight;
+  const long long minor_size = x_major ? kGraphicsHeight : kScreenWidth;
+  const int major_sign = d_major >= 0 ? 1 : -1;
+  const int minor_sign = d_minor >= 0 ? 1 : -1;
+  const long long minor_run = std::llabs(d_minor);
+
+  long long lo = 0;
+  long long hi = include_last ? n : n - 1;
+  limit_to_band(major0, major_sign, major_size, lo, hi);
+  // The minor offset k(i) = round(i * minor_run / n) must lie in a..b;
+  // the bounds on i are taken one pixel wide on each side, plot_pixel
+  // clipping the rest exactly.
+  const long long a = minor_sign > 0 ? -minor0 : minor0 - (minor_size - 1);
+  const long long b = minor_sign > 0 ? minor_size - 1 - minor0 : minor0;
+  if (minor_run == 0) {
+    if (a > 0 || b < 0) return;
+  } else {
+    lo = std::max(lo, floor_div((a - 1) * n, minor_run));
+    hi = std::min(hi, ceil_div((b + 1) * n, minor_run));
+  }
+  for (long long i = lo; i <= hi; ++i) {
+    const long long k = (2 * i * minor_run + n) / (2 * n);
+    const long long major = major0 + major_sign * i;
+    const long long minor = minor0 + minor_sign * k;
+    if (x_major) {
+      visit(major, minor, i);
+    } else {
+      visit(minor, major, i);
+    }
+  }
+}
+
+bool style_draws(std::uint16_t style, long long position) {
+  const int bit = 15 - static_cast<int>(position & 15);
+  return ((style >> bit) & 1u) != 0;
+}
+
+// The whole-pixel rectangle between two corners, sorted.
+struct PixelRect {
+  long long left, top, right, bottom;
+};
+
+PixelRect sorted_rect(long long xa, long long ya, long long xb, long long yb) {
+  return {std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
+}
+
+// The attribute a tile gives pixel (x, y): bit 7 - (x mod 8) of the four
+// plane bytes of row y mod rows, plane k worth 2^k.
+int tile_attribute(std::string_view tile, std::size_t rows, long long x, long long y) {
+  const std::size_t row = static_cast<std::size_t>(y) % rows;
+  const int bit = 7 - static_cast<int>(x % 8);
+  int attribute = 0;
+  for (std::size_t plane = 0; plane < 4; ++plane) {
+    const auto byte = static_cast<unsigned char>(tile[row * 4 + plane]);
+    if ((byte >> bit) & 1u) attribute |= 1 << plane;
+  }
+  return attribute;
+}
+
+// Every on-screen pixel 4-connected to the start whose attribute is not the
+// border's, found from the screen as it is before any of them is painted.
+// The visited mask alone decides what is reached, so painting cannot make
+// the search loop or stop short; the stack grows as far as the region needs.
+std::vector<std::size_t> fill_region(const Screen& screen, long long x, long long y, int border) {
+  std::vector<std::size_t> region;
+  if (!on_screen(x, y) || screen.pixel(static_cast<int>(x), static_cast<int>(y)) == border) {
+    return region;
+  }
+  std::vector<std::uint8_t> visited(static_cast<std::size_t>(kScreenWidth) * kGraphicsHeight, 0);
+  std::vector<std::size_t> pending{pixel_index(x, y)};
+  visited[pending.back()] = 1;
+  while (!pending.empty()) {
+    const std::size_t index = pending.back();
+    pending.pop_back();
+    region.push_back(index);
+    const long long px = static_cast<long long>(index % kScreenWidth);
+    const long long py = static_cast<long long>(index / kScreenWidth);
+    const long long neighbours[4][2] = {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}};
+    for (const auto& [nx, ny] : neighbours) {
+      if (!on_screen(nx, ny)) continue;
+      const std::size_t next = pixel_index(nx, ny);
+      if (visited[next]) continue;
+      visited[next] = 1;
+      if (screen.pixel(static_cast<int>(nx), static_cast<int>(ny)) != border) pending.push_back(next);
+    }
+  }
+  return region;
+}
+
+// --- Ellipse outlines ----------------------------------------------------
+
+// A pixel of an ellipse outline, as an offset from the centre pixel with y
+// growing upward.
+struct OutlinePixel {
+  long long x = 0;
+  long long y = 0;
+  friend bool operator==(const OutlinePixel&, const OutlinePixel&) = default;
+};
+
+void append_pixel(std::vector<OutlinePixel>& pixels, OutlinePixel p) {
+  if (pixels.empty() || !(pixels.back() == p)) pixels.push_back(p);
+}
+
+// The 8-connected outline of the ellipse with radii rx and ry (pixels),
+// counter-clockwise from angle 0, each pixel once. In each quadrant the
+// coordinate that changes fastest steps by one pixel and the other is the
+// exact curve rounded to the nearest; the short gap where the two halves of
+// a quadrant meet is joined by a line.
+std::vector<OutlinePixel> ellipse_outline(double rx, double ry) {
+  const double diagonal = std::hypot(rx, ry);
+  if (diagonal == 0) return {OutlinePixel{}};
+  auto across = [](double along, double r_along, double r_across) {
+    if (r_along == 0) return 0.0;
+    const double u = along / r_along;
+    return r_across * std::sqrt(std::max(0.0, 1.0 - u * u));
+  };
+  // The first quadrant, from (rx, 0) to (0, ry): steep near the x axis,
+  // flat near the y axis; the slope is 1 at (rx^2, ry^2) / diagonal.
+  std::vector<OutlinePixel> corners;
+  const auto steep_rows = static_cast<long long>(std::floor(ry * ry / diagonal));
+  const auto flat_columns = static_cast<long long>(std::floor(rx * rx / diagonal));
+  for (long long y = 0; y <= steep_rows; ++y) {
+    append_pixel(corners, {nearest_pixel(across(static_cast<double>(y), ry, rx)), y});
+  }
+  for (long long x = flat_columns; x >= 0; --x) {
+    append_pixel(corners, {x, nearest_pixel(across(static_cast<double>(x), rx, ry))});
+  }
+  std::vector<OutlinePixel> quadrant;
+  for (std::size_t k = 0; k + 1 < corners.size(); ++k) {
+    for_each_line_pixel(corners[k].x, corners[k].y, corners[k + 1].x, corners[k + 1].y, false,
+                        [&](long long x, long long y, long long) { append_pixel(quadrant, {x, y}); });
+  }
+  append_pixel(quadrant, corners.back());
+
+  std::vector<OutlinePixel> outline;
+  outline.reserve(4 * quadrant.size());
+  for (const OutlinePixel& p : quadrant) append_pixel(outline, {p.x, p.y});
+  for (auto it = quadrant.rbegin(); it != quadrant.rend(); ++it) append_pixel(outline, {-it->x, it->y});
+  for (const OutlinePixel& p : quadrant) append_pixel(outline, {-p.x, -p.y});
+  for (auto it = quadrant.rbegin(); it != quadrant.rend(); ++it) append_pixel(outline, {it->x, -it->y});
+  if (outline.size() > 1 && outline.back() == outline.front()) outline.pop_back();
+  return outline;
+}
+
+std::size_t nearest_outline_pixel(const std::vector<OutlinePixel>& outline, double x, double y) {
+  std::size_t best = 0;
+  double best_distance = std::numeric_limits<double>::infinity();
+  for (std::size_t k = 0; k < outline.size(); ++k) {
+    const double dx = static_cast<double>(outline[k].x) - x;
+    const double dy = static_cast<double>(outline[k].y) - y;
+    const double distance = dx * dx + dy * dy;
+    if (distance < best_distance) {
+      best_distance = distance;
+      best = k;
+    }
+  }
+  return best;
+}
+
+// --- Pen strings -------------------------------------------------------
+
+// Reads a pen string: blanks and tabs are skipped everywhere, letters in
+// either case, numbers are runs of digits (blanks may stand between them).
+class PenReader {
+ public:
+  explicit PenReader(std::string_view text) : text_(text) {}
+
+  // The next letter in upper case, or 0 at the end of the text.
+  char next_letter() {
+    skip_blanks();
+    if (at_ >= text_.size()) return 0;
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(text_[at_++])));
+  }
+
+  // A number if digits follow, else nothing (and nothing is consumed but
+  // blanks). Very long numbers saturate: no stroke of them can be seen.
+  std::optional<long long> number() {
+    skip_blanks();
+    if (at_ >= text_.size() || !is_digit(text_[at_])) return std::nullopt;
+    long long value = 0;
+    while (at_ < text_.size() && (is_digit(text_[at_]) || is_blank(text_[at_]))) {
+      if (is_digit(text_[at_])) value = std::min(value * 10 + (text_[at_] - '0'), kSaturation);
+      ++at_;
+    }
+    return value;
+  }
+
+  bool comma() {
+    skip_blanks();
+    if (at_ >= text_.size() || text_[at_] != ',') return false;
+    ++at_;
+    return true;
+  }
+
+ private:
+  static constexpr long long kSaturation = 1'000'000'000;
+  static bool is_blank(char c) { return c == ' ' || c == '\t'; }
+  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+  void skip_blanks() {
+    while (at_ < text_.size() && is_blank(text_[at_])) ++at_;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// Pen positions are kept within this range, far beyond any visible stroke.
+constexpr long long kPenLimit = 1'000'000'000'000LL;
+
+long long pen_clamp(long long v) { return std::clamp(v, -kPenLimit, kPenLimit); }
+
+// The pen starts on the pixel of the last point.
+long long pen_start(double last) {
+  if (!std::isfinite(last)) return 0;
+  const double limit = static_cast<double>(kPenLimit);
+  return nearest_pixel(std::clamp(last, -limit, limit));
+}
+
+}  // namespace
+
+// --- World window --------------------------------------------------------
+
+void Console::set_window(double x1, double y1, double x2, double y2, Orientation orientation) {
+  if (screen_.mode() != ScreenMode::graphics) return;
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+  // A window without width or height would map everything to infinity.
+  if (x1 == x2 || y1 == y2) return;
+  window_ = Window{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2),
+                   orientation};
+}
+
+void Console::clear_window() { window_.reset(); }
+
+double Console::to_pixel_x(double x) const {
+  if (!window_) return x;
+  return (x - window_->x1) * 639.0 / (window_->x2 - window_->x1);
+}
+
+double Console::to_pixel_y(double y) const {
+  if (!window_) return y;
+  if (window_->orientation == Orientation::upward) {
+    return (window_->y2 - y) * 479.0 / (window_->y2 - window_->y1);
+  }
+  return (y - window_->y1) * 479.0 / (window_->y2 - window_->y1);
+}
+
+double Console::x_factor() const {
+  if (!window_) return 1.0;
+  return 639.0 / (window_->x2 - window_->x1);
+}
+
+// --- Pixels and lines ------------------------------------------------------
+
+void Console::plot_pixel(long x, long y, int attribute) {
+  if (screen_.mode() != ScreenMode::graphics || !valid_attribute(attribute)) return;
+  if (!on_screen(x, y)) return;
+  screen_.set_pixel(static_cast<int>(x), static_cast<int>(y), static_cast<std::uint8_t>(attribute));
+}
+
+void Console::draw_pixel_line(double x0, double y0, double x1, double y1, int attribute,
+                              std::uint16_t style, int& style_phase) {
+  if (!usable(x0) || !usable(y0) || !usable(x1) || !usable(y1)) return;
+  const long long ix0 = nearest_pixel(x0);
+  const long long iy0 = nearest_pixel(y0);
+  const long long ix1 = nearest_pixel(x1);
+  const long long iy1 = nearest_pixel(y1);
+  const int phase = style_phase;
+  for_each_line_pixel(ix0, iy0, ix1, iy1, true, [&](long long x, long long y, long long step) {
+    if (style_draws(style, phase + step)) plot_pixel(static_cast<long>(x), static_cast<long>(y), attribute);
+  });
+  const long long length = std::max(std::llabs(ix1 - ix0), std::llabs(iy1 - iy0)) + 1;
+  style_phase = static_cast<int>((phase + length) & 15);
+}
+
+// Maps the first point and hands over to draw_line_from_last, which draws
+// from the last point in pixels.
+void Console::draw_line(Point first, Point second, const LineOptions& options) {
+  if (screen_.mode() != ScreenMode::graphics) return;
+  if (options.second == SecondPoint::relative) {
+    second = Point{first.x + second.x, first.y + second.y};
+  }
+  LineOptions absolute = options;
+  absolute.second = SecondPoint::absolute;
+  const double fx = to_pixel_x(first.x);
+  const double fy = to_pixel_y(first.y);
+  if (!std::isfinite(fx) || !std::isfinite(fy)) {
+    // Nothing is drawn; the last point still moves on when it can.
+    const double sx = to_pixel_x(second.x);
+    const double sy = to_pixel_y(second.y);
+    if (std::isfinite(sx) && std::isfinite(sy)) {
+      last_x_ = sx;
+      last_y_ = sy;
+    }
+    return;
+  }
+  last_x_ = fx;
+  last_y_ = fy;
+  draw_line_from_last(second, absolute);
+}
+
+void Console::draw_line_from_last(Point second, const LineOptions& options) {
+  if (screen_.mode() != ScreenMode::graphics) return;
+  const double fx = last_x_;
+  const double fy = last_y_;
+  // A relative offset is a world distance: it is mapped as a difference.
+  double sx = to_pixel_x(second.x);
+  double sy = to_pixel_y(second.y);
+  if (options.second == SecondPoint::relative) {
+    sx = fx + (to_pixel_x(second.x) - to_pixel_x(0));
+    sy = fy + (to_pixel_y(second.y) - to_pixel_y(0));
+  }
+  if (!std::isfinite(sx) || !std::isfinite(sy)) return;
+  last_x_ = sx;
+  last_y_ = sy;
+  if (!usable(fx) || !usable(fy) || !usable(sx) || !usable(sy)) return;
+
+  const int attribute = options.color.value_or(color_);
+  int phase = 0;
+  switch (options.kind) {
+    case LineKind::line:
+      draw_pixel_line(fx, fy, sx, sy, attribute, options.style, phase);
+      break;
+    case LineKind::box: {
+      const long long ax = nearest_pixel(fx);
+      const long long ay = nearest_pixel(fy);
+      const long long bx = nearest_pixel(sx);
+      const long long by = nearest_pixel(sy);
+      if (ax == bx || ay == by) {
+        draw_pixel_line(fx, fy, sx, sy, attribute, options.style, phase);
+        break;
+      }
+      // Round the outline from the first corner, each side without its last
+      // pixel, so every pixel is drawn once and the style runs on unbroken.
+      const long long corners[5][2] = {{ax, ay}, {bx, ay}, {bx, by}, {ax, by}, {ax, ay}};
+      long long position = 0;
+      for (int side = 0; side < 4; ++side) {
+        const auto& from = corners[side];
+        const auto& to = corners[side + 1];
+        for_each_line_pixel(from[0], from[1], to[0], to[1], false,
+                            [&](long long x, long long y, long long step) {
+                              if (style_draws(options.style, position + step)) {
+                                plot_pixel(static_cast<long>(x), static_cast<long>(y), attribute);
+                              }
+                            });
+        position += std::max(std::llabs(to[0] - from[0]), std::llabs(to[1] - from[1]));
+      }
+      break;
+    }
+    case LineKind::filled_box: {
+      const PixelRect r =
+          sorted_rect(nearest_pixel(fx), nearest_pixel(fy), nearest_pixel(sx), nearest_pixel(sy));
+      const long long left = std::max(r.left, 0LL);
+      const long long right = std::min(r.right, static_cast<long long>(kScreenWidth - 1));
+      const long long top = std::max(r.top, 0LL);
+      const long long bottom = std::min(r.bottom, static_cast<long long>(kGraphicsHeight - 1));
+      for (long long y = top; y <= bottom; ++y) {
+        for (long long x = left; x <= right; ++x) {
+          plot_pixel(static_cast<long>(x), static_cast<long>(y), attribute);
+        }
+      }
+      break;
+    }
+  }
+}
+
+void Console::plot_point(Point point) {
+  if (screen_.mode() != ScreenMode::graphics) return;
+  const double x = to_pixel_x(point.x);
+  const double y = to_pixel_y(point.y);
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  last_x_ = x;
+  last_y_ = y;
+  if (!usable(x) || !usable(y)) return;
+  plot_pixel(static_cast<long>(nearest_pixel(x)), static_cast<long>(nearest_pixel(y)), color_);
+}
+
+// --- Ellipses and arcs -----------------------------------------------------
+
+// An arc is a run of the same outline as the whole ellipse, between the
+// outline pixels nearest to its exact end points, so that arcs meet lines
+// drawn to the points of the curve. Angles grow counter-clockwise as seen on
+// the screen, whatever the orientation of the window.
+void Console::draw_ellipse(Point centre, double radius, const EllipseOptions& options) {
+  if (screen_.mode() != ScreenMode::graphics) return;
+  const double cx = to_pixel_x(centre.x);
+  const double cy = to_pixel_y(centre.y);
+  if (!std::isfinite(cx) || !std::isfinite(cy)) return;
+  last_x_ = cx;
+  last_y_ = cy;
+
+  const double rx = radius * x_factor();
+  const double ry = rx * options.aspect.value_or(1.0);
+  if (!usable(cx) || !usable(cy)) return;
+  if (!(rx >= 0) || !(ry >= 0) || rx > kLargestRadiusPixels || ry > kLargestRadiusPixels) return;
+
+  constexpr double kFullTurn = 2.0 * std::numbers::pi;
+  const double start = options.start.value_or(0.0);
+  double end = options.end.value_or(kFullTurn);
+  if (!std::isfinite(start) || !std::isfinite(end)) return;
+  // An arc whose start lies beyond its end runs on through the full turn.
+  if (start > end) end += kFullTurn;
+
+  const std::vector<OutlinePixel> outline = ellipse_outline(rx, ry);
+  const std::size_t count = outline.size();
+  std::size_t first = 0;
+  std::size_t length = count;
+  if (end - start < kFullTurn) {
+    first = nearest_outline_pixel(outline, rx * std::cos(start), ry * std::sin(start));
+    const std::size_t last = nearest_outline_pixel(outline, rx * std::cos(end), ry * std::sin(end));
+    length = (last + count - first) % count + 1;
+    // Ends that fall on one pixel: a dot for a short arc, else nearly a turn.
+    if (length == 1 && end - start > std::numbers::pi) length = count;
+  }
+
+  const int attribute = options.color.value_or(color_);
+  const long long icx = nearest_pixel(cx);
+  const long long icy = nearest_pixel(cy);
+  for (std::size_t k = 0; k < length; ++k) {
+    const OutlinePixel& p = outline[(first + k) % count];
+    plot_pixel(static_cast<long>(icx + p.x), static_cast<long>(icy - p.y), attribute);
+  }
+}
+
+// --- Fills -----------------------------------------------------------------
+
+void Console::flood_fill(Point start, int fill_attribute, int border_attribute) {
+  if (screen_.mode() != ScreenMode::graphics) return;
+  if (!valid_attribute(fill_attribute) || !valid_attribute(border_attribute)) return;
+  const double x = to_pixel_x(start.x);
+  const double y = to_pixel_y(start.y);
+  if (!usable(x) || !usable(y)) return;
+  for (std::size_t index : fill_region(screen_, nearest_pixel(x), nearest_pixel(y), border_attribute)) {
+    plot_pixel(static_cast<long>(index % kScreenWidth), static_cast<long>(index / kScreenWidth),
+               fill_attribute);
+  }
+}
+
+void Console::flood_fill_tiled(Point start, std::string_view tile, int border_attribute) {
+  if (screen_.mode() != ScreenMode::graphics) return;
+  if (!valid_attribute(border_attribute)) return;
+  // Bytes beyond the last whole row of four are ignored.
+  const std::size_t rows = std::min(tile.size() / 4, kMaxTileRows);
+  if (rows == 0) return;
+  const double x = to_pixel_x(start.x);
+  const double y = to_pixel_y(start.y);
+  if (!usable(x) || !usable(y)) return;
+  for (std::size_t index : fill_region(screen_, nearest_pixel(x), nearest_pixel(y), border_attribute)) {
+    const auto px = static_cast<long long>(index % kScreenWidth);
+    const auto py = static_cast<long long>(index / kScreenWidth);
+    plot_pixel(static_cast<long>(px), static_cast<long>(py), tile_attribute(tile, rows, px, py));
+  }
+}
+
+// --- Palette -----------------------------------------------------------------
+
+void Console::set_palette(int attribute, long colour) {
+  if (!valid_attribute(attribute) || colour < 0) return;
+  const long red = colour & 0xFF;
+  const long green = (colour >> 8) & 0xFF;
+  const long blue = colour >> 16;
+  // Components are six bits: a colour with a larger one is refused whole.
+  if (red > 63 || green > 63 || blue > 63) return;
+  screen_.palette()[static_cast<std::size_t>(attribute)] =
+      Rgb6{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+           static_cast<std::uint8_t>(blue)};
+}
+
+// --- Blocks ------------------------------------------------------------------
+
+void Console::save_block(Point first, Point second, Block& buffer) {
+  if (screen_.mode() != ScreenMode::graphics) return;
+  const double x0 = to_pixel_x(first.x);
+  const double y0 = to_pixel_y(first.y);
+  const double x1 = to_pixel_x(second.x);
+  const double y1 = to_pixel_y(second.y);
+  if (!usable(x0) || !usable(y0) || !usable(x1) || !usable(y1)) return;
+  const PixelRect r =
+      sorted_rect(nearest_pixel(x0), nearest_pixel(y0), nearest_pixel(x1), nearest_pixel(y1));
+  const long long width = r.right - r.left + 1;
+  const long long height = r.bottom - r.top + 1;
+  if (width * height > kMaxBlockPixels) return;
+  buffer.width = static_cast<int>(width);
+  buffer.height = static_cast<int>(height);
+  buffer.pixels.assign(static_cast<std::size_t>(width * height), 0);
+  for (long long y = 0; y < height; ++y) {
+    for (long long x = 0; x < width; ++x) {
+      const long long sx = r.left + x;
+      const long long sy = r.top + y;
+      if (!on_screen(sx, sy)) continue;
+      buffer.pixels[static_cast<std::size_t>(y * width + x)] =
+          screen_.pixel(static_cast<int>(sx), static_cast<int>(sy));
+    }
+  }
+}
+
+void Console::put_block(Point top_left, const Block& buffer, PutAction action) {
+  if (screen_.mode() != ScreenMode::graphics) return;
+  if (buffer.width <= 0 || buffer.height <= 0 ||
+      buffer.pixels.size() != static_cast<std::size_t>(buffer.width) * static_cast<std::size_t>(buffer.height)) {
+    return;
+  }
+  const double x = to_pixel_x(top_left.x);
+  const double y = to_pixel_y(top_left.y);
+  if (!usable(x) || !usable(y)) return;
+  const long long left = nearest_pixel(x);
+  const long long top = nearest_pixel(y);
+  // Only the part of the block that lands on the screen is visited.
+  const long long bx_from = std::max(0LL, -left);
+  const long long bx_to = std::min<long long>(buffer.width, kScreenWidth - left);
+  const long long by_from = std::max(0LL, -top);
+  const long long by_to = std::min<long long>(buffer.height, kGraphicsHeight - top);
+  for (long long by = by_from; by < by_to; ++by) {
+    for (long long bx = bx_from; bx < bx_to; ++bx) {
+      const int saved = buffer.pixels[static_cast<std::size_t>(by * buffer.width + bx)] & 15;
+      const long sx = static_cast<long>(left + bx);
+      const long sy = static_cast<long>(top + by);
+      const int shown = screen_.pixel(static_cast<int>(sx), static_cast<int>(sy));
+      int result = saved;
+      switch (action) {
+        case PutAction::or_: result = shown | saved; break;
+        case PutAction::and_: result = shown & saved; break;
+        case PutAction::inverted_copy: result = ~saved & 15; break;
+        case PutAction::copy: result = saved; break;
+        case PutAction::xor_: result = shown ^ saved; break;
+      }
+      plot_pixel(sx, sy, result);
+    }
+  }
+}
+
+// --- Pen strings ---------------------------------------------------------------
+
+// The pen works in pixels whatever the window. A malformed command (an
+// unknown letter, C without a number or outside 0..15, M without its comma
+// or a number) ends the interpretation there; what was drawn stays.
+void Console::draw_pen_string(std::string_view pen_string) {
+  if (screen_.mode() != ScreenMode::graphics) return;
+  long long pen_x = pen_start(last_x_);
+  long long pen_y = pen_start(last_y_);
+  int stroke_attribute = color_;
+  bool blind = false;
+  bool no_update = false;
+  PenReader reader(pen_string);
+
+  auto move_to = [&](long long x, long long y) {
+    x = pen_clamp(x);
+    y = pen_clamp(y);
+    if (!blind) {
+      int phase = 0;
+      draw_pixel_line(static_cast<double>(pen_x), static_cast<double>(pen_y), static_cast<double>(x),
+                      static_cast<double>(y), stroke_attribute, 0xFFFF, phase);
+    }
+    if (!no_update) {
+      pen_x = x;
+      pen_y = y;
+    }
+    blind = false;
+    no_update = false;
+  };
+
+  for (;;) {
+    const char command = reader.next_letter();
+    if (command == 0) break;
+    bool malformed = false;
+    switch (command) {
+      case 'B': blind = true; break;
+      case 'N': no_update = true; break;
+      case 'C': {
+        const std::optional<long long> n = reader.number();
+        if (!n || *n > 15) {
+          malformed = true;
+        } else {
+          stroke_attribute = static_cast<int>(*n);
+        }
+        break;
+      }
+      case 'M': {
+        const std::optional<long long> x = reader.number();
+        if (!x || !reader.comma()) {
+          malformed = true;
+          break;
+        }
+        const std::optional<long long> y = reader.number();
+        if (!y) {
+          malformed = true;
+          break;
+        }
+        move_to(*x, *y);
+        break;
+      }
+      case 'U': case 'D': case 'L': case 'R': case 'E': case 'F': case 'G': case 'H': {
+        const long long n = reader.number().value_or(1);
+        const long long dx = (command == 'L' || command == 'G' || command == 'H') ? -n
+                             : (command == 'R' || command == 'E' || command == 'F') ? n
+                                                                                     : 0;
+        const long long dy = (command == 'U' || command == 'E' || command == 'H') ? -n
+                             : (command == 'D' || command == 'F' || command == 'G') ? n
+                                                                                     : 0;
+        move_to(pen_x + dx, pen_y + dy);
+        break;
+      }
+      default: malformed = true; break;
+    }
+    if (malformed) break;
+  }
+  last_x_ = static_cast<double>(pen_x);
+  last_y_ = static_cast<double>(pen_y);
+}
+
+}  // namespace foucault
