@@ -99,6 +99,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A desktop program that waits for the user most of the time: leave the
+  // screen saver and the desktop's compositor alone.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 
   if (quietly([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
