@@ -3,12 +3,20 @@
 // and the Y-scale question with the announcement of the computation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "entry/input_line.h"
 #include "entry/mirror_parameters.h"
@@ -468,6 +476,51 @@ TEST(YScale, AfterTheGraphTheQuestionIsOnRow28OverTheGraph) {
   EXPECT_EQ(prompt.pixel(320, 100), 11);
   EXPECT_EQ(run.state().y_scale, 4.0f);
   expect_computing_notice(console, 28);
+}
+
+// The typical run of the dialogue, from the introduction to the menu, as the
+// headless runner plays it and writes its snapshots.
+TEST(EntryDialogue, TypicalRunThroughTheHeadlessRunner) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("foucault-entry-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    std::ofstream script(dir / "keys.txt");
+    script << "x{Snap:diameter}200\n{Snap:focal}1200\n{Snap:zones}\n{Snap:conic}-1\n{Snap:radii}\n\n\n\n"
+              "{Snap:reading}.1\n.2\n.3\n.4\n{Snap:scale}\n{Snap:menu}5";
+  }
+  const std::string command = std::string(FOUCAULT_HEADLESS_BIN) + " --keys-file " +
+                              (dir / "keys.txt").string() + " --snapshots " + dir.string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  auto rows = [&dir](const std::string& name) {
+    std::ifstream in(dir / (name + ".txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    lines.resize(30);
+    EXPECT_TRUE(fs::exists(dir / (name + ".png"))) << name;
+    return lines;
+  };
+  EXPECT_EQ(rows("diameter")[24], "      Diamétre du miroir = mm. ?");
+  EXPECT_EQ(rows("focal")[24], "      Longueur focale = mm. ?");
+  const std::vector<std::string> zones = rows("zones");
+  EXPECT_EQ(zones[11], "      ouvert a f/ 6  =  4");
+  EXPECT_EQ(zones[24], "      Combien de zones voulez vous ?");
+  const std::vector<std::string> conic = rows("conic");
+  EXPECT_EQ(conic[4], "         COEFFICIENTS DE DÉFORMATION");
+  EXPECT_EQ(conic[24], "      Coeff. de déformation (b) ?");
+  const std::vector<std::string> radii = rows("radii");
+  EXPECT_EQ(radii[7], "              Zone  1:  mm. 44");
+  EXPECT_EQ(radii[10], "              Zone  4:  mm.100");
+  EXPECT_EQ(radii[24], "      Rayon ext. zone  1 = mm. ?");
+  EXPECT_EQ(rows("reading")[24], "      DRO1 zone  1 = mm. ?");
+  EXPECT_EQ(rows("scale")[24], " augmentation échelle Y =");
+  const std::vector<std::string> menu = rows("menu");
+  EXPECT_TRUE(std::any_of(menu.begin(), menu.end(),
+                          [](const std::string& row) { return row.find("Menu Principal") != std::string::npos; }));
+  fs::remove_all(dir);
 }
 
 }  // namespace
