@@ -37,10 +37,9 @@ std::string free_without_trailing_blank(float value) {
 
 void draw_header(Console& console, const ProgramState& state) {
   const MirrorSetup& mirror = state.mirror;
-  const float f_ratio =
-      to_single(std::floor(static_cast<double>(mirror.focal_length_mm) * 100.0 /
-                           static_cast<double>(mirror.diameter_mm)) /
-                100.0);
+  const float f_ratio = to_single(std::floor(static_cast<double>(mirror.focal_length_mm) * 100.0 /
+                                             static_cast<double>(mirror.diameter_mm)) /
+                                  100.0);
   console.locate(3, 5);
   console.print_text("D = mm.");
   console.print_number(mirror.diameter_mm, EndLine::yes);

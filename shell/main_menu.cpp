@@ -54,8 +54,8 @@ double key_value(std::string_view key) {
 
 // "f/" and F/D to one decimal, halves going up, padded in front to 5 characters.
 std::string focal_ratio_text(const MirrorSetup& mirror) {
-  const double ratio = static_cast<double>(mirror.focal_length_mm) * 10.0 /
-                       static_cast<double>(mirror.diameter_mm);
+  const double ratio =
+      static_cast<double>(mirror.focal_length_mm) * 10.0 / static_cast<double>(mirror.diameter_mm);
   const float q = to_single(std::floor(ratio + 0.5) / 10.0);
   std::string text = "f/" + format_free(q, SignBlank::bare);
   if (text.size() < 5) text.insert(0, 5 - text.size(), ' ');
