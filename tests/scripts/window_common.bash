@@ -39,6 +39,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Under the address sanitizer: libdbus, which SDL starts, keeps one
+# allocation for the life of the process and never frees it.
+printf 'leak:libdbus-1.so\n' >"$WORK/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$WORK/lsan.supp:print_suppressions=0"
+
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Starts Xvfb on a free display (Xvfb picks it) and exports DISPLAY.
