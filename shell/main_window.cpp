@@ -36,14 +36,16 @@ int main(int argc, char** argv) {
       std::cout << "foucault " << FOUCAULT_VERSION << "\n";
       return 0;
     }
-    std::cerr << "foucault: unexpected argument " << arg << "\nUsage: foucault [--help | --version]\n";
+    std::cerr << "foucault: unexpected argument " << arg
+              << "\nUsage: foucault [--help | --version]\n";
     return 2;
   }
 
   std::string error;
   std::unique_ptr<foucault::sdl::SdlBackend> backend = foucault::sdl::SdlBackend::open(error);
   if (!backend) {
-    std::cerr << "foucault: " << error << "; foucault-headless runs the program without a display\n";
+    std::cerr << "foucault: " << error
+              << "; foucault-headless runs the program without a display\n";
     return 1;
   }
 

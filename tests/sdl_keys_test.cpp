@@ -1,9 +1,9 @@
 // The window's key translation: SDL key events to the program's key texts.
+#include "console/sdl/sdl_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "console/sdl/sdl_keys.h"
 
 namespace foucault::sdl {
 namespace {
@@ -17,20 +17,32 @@ TEST(SdlKeys, KeysWithoutCharacterGiveTheirCodes) {
     std::string key;
   };
   const Case cases[] = {
-      {SDLK_RETURN, KMOD_NONE, "\r"},      {SDLK_KP_ENTER, KMOD_NONE, "\r"},
-      {SDLK_BACKSPACE, KMOD_NONE, "\b"},   {SDLK_TAB, KMOD_NONE, "\t"},
-      {SDLK_ESCAPE, KMOD_NONE, "\x1b"},    {SDLK_RETURN, KMOD_LSHIFT, "\r"},
-      {SDLK_F1, KMOD_NONE, scan(59)},      {SDLK_F5, KMOD_NONE, scan(63)},
-      {SDLK_F10, KMOD_NONE, scan(68)},     {SDLK_F11, KMOD_NONE, scan(133)},
-      {SDLK_F12, KMOD_NONE, scan(134)},    {SDLK_UP, KMOD_NONE, scan(72)},
-      {SDLK_LEFT, KMOD_NONE, scan(75)},    {SDLK_RIGHT, KMOD_NONE, scan(77)},
-      {SDLK_DOWN, KMOD_NONE, scan(80)},    {SDLK_HOME, KMOD_NONE, scan(71)},
-      {SDLK_END, KMOD_NONE, scan(79)},     {SDLK_PAGEUP, KMOD_NONE, scan(73)},
-      {SDLK_PAGEDOWN, KMOD_NONE, scan(81)}, {SDLK_INSERT, KMOD_NONE, scan(82)},
+      {SDLK_RETURN, KMOD_NONE, "\r"},
+      {SDLK_KP_ENTER, KMOD_NONE, "\r"},
+      {SDLK_BACKSPACE, KMOD_NONE, "\b"},
+      {SDLK_TAB, KMOD_NONE, "\t"},
+      {SDLK_ESCAPE, KMOD_NONE, "\x1b"},
+      {SDLK_RETURN, KMOD_LSHIFT, "\r"},
+      {SDLK_F1, KMOD_NONE, scan(59)},
+      {SDLK_F5, KMOD_NONE, scan(63)},
+      {SDLK_F10, KMOD_NONE, scan(68)},
+      {SDLK_F11, KMOD_NONE, scan(133)},
+      {SDLK_F12, KMOD_NONE, scan(134)},
+      {SDLK_UP, KMOD_NONE, scan(72)},
+      {SDLK_LEFT, KMOD_NONE, scan(75)},
+      {SDLK_RIGHT, KMOD_NONE, scan(77)},
+      {SDLK_DOWN, KMOD_NONE, scan(80)},
+      {SDLK_HOME, KMOD_NONE, scan(71)},
+      {SDLK_END, KMOD_NONE, scan(79)},
+      {SDLK_PAGEUP, KMOD_NONE, scan(73)},
+      {SDLK_PAGEDOWN, KMOD_NONE, scan(81)},
+      {SDLK_INSERT, KMOD_NONE, scan(82)},
       {SDLK_DELETE, KMOD_NONE, scan(83)},
       // The keypad without Num Lock is the cursor block.
-      {SDLK_KP_8, KMOD_NONE, scan(72)},    {SDLK_KP_PERIOD, KMOD_NONE, scan(83)},
-      {SDLK_KP_7, KMOD_NONE, scan(71)},    {SDLK_KP_3, KMOD_NONE, scan(81)},
+      {SDLK_KP_8, KMOD_NONE, scan(72)},
+      {SDLK_KP_PERIOD, KMOD_NONE, scan(83)},
+      {SDLK_KP_7, KMOD_NONE, scan(71)},
+      {SDLK_KP_3, KMOD_NONE, scan(81)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(SDL_GetKeyName(c.sym));

@@ -59,7 +59,8 @@ TEST(SdlTone, LastsItsTicksAtTheSampleRate) {
     std::size_t samples;
   };
   // 4 ticks at 48 kHz: 4 / 18.2 * 48000 = 10549.45 samples.
-  for (const Case c : {Case{4, 48000, 10549}, Case{1, 44100, 2423}, Case{18.2, 48000, 48000}, Case{0, 48000, 0}}) {
+  for (const Case c :
+       {Case{4, 48000, 10549}, Case{1, 44100, 2423}, Case{18.2, 48000, 48000}, Case{0, 48000, 0}}) {
     SCOPED_TRACE(c.ticks);
     EXPECT_EQ(tone_samples(500, c.ticks, c.rate).size(), c.samples);
   }

@@ -1,11 +1,11 @@
 // Tone synthesis and the audio device of the window program.
 #include "console/sdl/sdl_audio.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
 #include <csignal>
-
-#include <pthread.h>
 
 namespace foucault::sdl {
 namespace {
@@ -82,7 +82,8 @@ void Speaker::tone(double freq_hz, double duration_ticks) {
   if (device_ == 0) return;
   const std::vector<std::int16_t> samples = tone_samples(freq_hz, duration_ticks, sample_rate_);
   if (samples.empty()) return;
-  SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+  SDL_QueueAudio(device_, samples.data(),
+                 static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
 }
 
 }  // namespace foucault::sdl

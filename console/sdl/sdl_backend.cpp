@@ -3,13 +3,13 @@
 // the keyboard read from SDL's event queue, sleeping in SDL's event wait.
 #include "console/sdl/sdl_backend.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "console/program_exit.h"
 #include "console/sdl/sdl_keys.h"
@@ -43,7 +43,8 @@ std::uint8_t cursor_attribute(const Screen& screen, const EntryCursor& cursor) {
 }
 
 bool is_invisible_driver(const char* driver) {
-  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  return driver != nullptr &&
+         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
 // Runs `step` with stderr silenced. While SDL probes its video and audio
@@ -121,15 +122,17 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   SDL_Rect desktop{0, 0, kScreenWidth, kGraphicsHeight};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
   const int scale = initial_scale(desktop.w, desktop.h);
-  backend->window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      kScreenWidth * scale, kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
+  backend->window_ =
+      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       kScreenWidth * scale, kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
   if (backend->window_ != nullptr) {
     SDL_SetWindowMinimumSize(backend->window_, kScreenWidth / 4, kGraphicsHeight / 4);
     backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (backend->renderer_ != nullptr) {
-    backend->texture_ = SDL_CreateTexture(backend->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                          kScreenWidth, kGraphicsHeight);
+    backend->texture_ =
+        SDL_CreateTexture(backend->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                          kScreenWidth, kGraphicsHeight);
   }
   if (backend->texture_ == nullptr) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -212,7 +215,9 @@ std::string SdlBackend::wait_key() {
   }
 }
 
-void SdlBackend::tone(double freq_hz, double duration_ticks) { speaker_.tone(freq_hz, duration_ticks); }
+void SdlBackend::tone(double freq_hz, double duration_ticks) {
+  speaker_.tone(freq_hz, duration_ticks);
+}
 
 void SdlBackend::pump_events() {
   SDL_Event event;
@@ -245,7 +250,8 @@ void SdlBackend::handle_event(const SDL_Event& event) {
       const KeyDown down = translate_key_down(event.key.keysym.sym, event.key.keysym.mod);
       if (down.action == KeyDownAction::toggle_fullscreen) {
         if (event.key.repeat == 0) {
-          const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+          const bool fullscreen =
+              (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
           SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
           render();
         }
