@@ -18,10 +18,15 @@ done
 
 WORK=$(mktemp -d)
 PIDS=()
-trap 'for p in "${PIDS[@]}"; do kill $p 2>/dev/null; done; rm -rf "$WORK"' EXIT
+cleanup() {
+  local pid
+  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
 mkfifo "$WORK/displayfd"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/displayfd" >/dev/null 2>&1 &
-PIDS+=($!)
+PIDS+=("$!")
 read -r number <"$WORK/displayfd"
 export DISPLAY=:$number
 
@@ -54,7 +59,7 @@ type_keys() {
 
 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$BIN" >/dev/null 2>&1 &
 pid=$!
-PIDS+=($pid)
+PIDS+=("$pid")
 wid=$(xdotool search --sync --onlyvisible --name '^Foucault$' | head -n 1)
 xdotool windowfocus --sync "$wid"
 

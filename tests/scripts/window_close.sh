@@ -45,7 +45,7 @@ end_at() {
   local name=$1 keys=$2 how=$3
   SDL_AUDIODRIVER=dummy "$WINDOW_BIN" >"$WORK/out" 2>"$WORK/err" &
   local pid=$!
-  STARTED_PIDS+=($pid)
+  STARTED_PIDS+=("$pid")
   find_window
   send_keys "$keys"
   # Wait until the window has caught up with the keys (text rows compared

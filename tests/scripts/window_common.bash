@@ -51,7 +51,7 @@ start_xvfb() {
   local fifo=$WORK/displayfd
   mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
-  STARTED_PIDS+=($!)
+  STARTED_PIDS+=("$!")
   local number
   read -r -t 10 number <"$fifo" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
   export DISPLAY=:$number

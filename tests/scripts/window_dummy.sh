@@ -42,7 +42,7 @@ echo "ok: no display: $(cat "$WORK/err")"
 for signal in TERM INT; do
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$WINDOW_BIN" >"$WORK/out" 2>"$WORK/err" &
   pid=$!
-  STARTED_PIDS+=($pid)
+  STARTED_PIDS+=("$pid")
   sleep 1
   kill -0 "$pid" 2>/dev/null || {
     wait "$pid"

@@ -16,7 +16,7 @@ start_xvfb
 AUDIO=$WORK/audio.raw
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$AUDIO "$WINDOW_BIN" >"$WORK/stdout" 2>"$WORK/stderr" &
 PID=$!
-STARTED_PIDS+=($PID)
+STARTED_PIDS+=("$PID")
 find_window
 
 TYPED=
