@@ -115,6 +115,21 @@ TEST(ProgramFlow, TheIntroductionScrollsWhatTheScreenShowed) {
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(run.row(r).find('Q'), std::string::npos);
 }
 
+TEST(ProgramFlow, TheIntroductionIsInItsThreeColours) {
+  ScriptedRun run;
+  show_introduction(run.console);
+  const Screen& screen = run.console.screen();
+  EXPECT_EQ(screen.mode(), ScreenMode::text);
+  struct Case {
+    int row, column, attribute;
+  };
+  for (const Case& c : std::vector<Case>{{3, 11, 10}, {5, 11, 7}, {18, 11, 7}, {21, 20, 14}, {22, 25, 14}}) {
+    SCOPED_TRACE(c.row);
+    EXPECT_NE(screen.cell(c.row, c.column).character, ' ');
+    EXPECT_EQ(screen.cell(c.row, c.column).attribute, c.attribute);
+  }
+}
+
 TEST(ProgramFlow, AnyKeyEndsTheIntroduction) {
   for (const char* key : {"x", "{F1}", "{Esc}", "\n"}) {
     SCOPED_TRACE(key);
