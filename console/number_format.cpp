@@ -33,7 +33,10 @@ std::string free_magnitude(double magnitude) {
   // would need more than seven zeros after the point.
   if (exponent >= 7 || exponent <= -8) {
     std::string out = digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
+    if (digits.size() > 1) {
+      out += '.';
+      out.append(digits, 1);
+    }
     char exponent_text[16];
     std::snprintf(exponent_text, sizeof exponent_text, "E%c%02d", exponent < 0 ? '-' : '+',
                   std::abs(exponent));
@@ -47,9 +50,13 @@ std::string free_magnitude(double magnitude) {
     integer_part.append(integer_digits - integer_part.size(), '0');
     if (digits.size() > integer_digits) fraction = digits.substr(integer_digits);
   } else {
-    fraction = std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    fraction.assign(static_cast<std::size_t>(-exponent - 1), '0');
+    fraction += digits;
   }
-  return fraction.empty() ? integer_part : integer_part + "." + fraction;
+  if (fraction.empty()) return integer_part;
+  integer_part += '.';
+  integer_part += fraction;
+  return integer_part;
 }
 
 // The magnitude rounded half away from zero to `decimals` decimals, from
