@@ -9,10 +9,12 @@
 
 namespace foucault {
 
-// Where line entry would draw its blinking cursor (row and column from 1).
+// Where line entry would draw its blinking cursor (row and column from 1),
+// and the colour the typed characters take.
 struct EntryCursor {
   int row = 1;
   int column = 1;
+  int attribute = 7;
 };
 
 class Backend {

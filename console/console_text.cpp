@@ -101,7 +101,7 @@ float Console::input_number(std::string_view prompt, QuestionMark question_mark)
     // even across a wrap to the next row.
     std::vector<std::pair<int, int>> positions;
     for (;;) {
-      backend_.present(screen_, EntryCursor{row_, std::min(column_, kColumns)});
+      backend_.present(screen_, EntryCursor{row_, std::min(column_, kColumns), color_});
       const std::string key = backend_.wait_key();
       // Keys without a character code come as two bytes and are ignored.
       if (key.size() != 1) continue;

@@ -29,19 +29,6 @@ std::uint32_t to_rgb888(const Rgb6& colour) {
          (std::uint32_t{component_to_8bit(colour.g)} << 8) | component_to_8bit(colour.b);
 }
 
-// The colour the entry cursor is drawn in: that of the text just written
-// before it (the prompt or the last typed character), which is the current
-// colour; at the start of a row the cell's own colour, else the default.
-std::uint8_t cursor_attribute(const Screen& screen, const EntryCursor& cursor) {
-  if (cursor.column > 1) {
-    const std::uint8_t left = screen.cell(cursor.row, cursor.column - 1).attribute;
-    if (left != 0) return left;
-  }
-  const std::uint8_t own = screen.cell(cursor.row, cursor.column).attribute;
-  if (own != 0) return own;
-  return screen.mode() == ScreenMode::text ? 7 : 15;
-}
-
 bool is_invisible_driver(const char* driver) {
   return driver != nullptr &&
          (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
@@ -164,7 +151,7 @@ void SdlBackend::present(const Screen& screen, std::optional<EntryCursor> cursor
 
   cursor_ = cursor;
   if (cursor_) {
-    cursor_rgb_ = colours[cursor_attribute(screen, *cursor_) & 0x0F];
+    cursor_rgb_ = colours[static_cast<std::size_t>(cursor_->attribute & 0x0F)];
     // Each key typed shows the cursor again at its new place at once.
     cursor_shown_ = true;
     next_blink_ms_ = SDL_GetTicks() + kCursorBlinkMs;
