@@ -28,17 +28,17 @@ struct Point {
 };
 
 struct LineOptions {
-  std::optional<int> color{};     // the current colour when empty
-  std::uint16_t style = 0xFFFF;   // applied cyclically to lines and outlines
+  std::optional<int> color{};    // the current colour when empty
+  std::uint16_t style = 0xFFFF;  // applied cyclically to lines and outlines
   LineKind kind = LineKind::line;
   SecondPoint second = SecondPoint::absolute;
 };
 
 struct EllipseOptions {
-  std::optional<int> color{};       // the current colour when empty
-  std::optional<double> start{};    // radians; empty for a whole ellipse
-  std::optional<double> end{};      // radians; 2 pi when empty
-  std::optional<double> aspect{};   // vertical / horizontal radius, 1 when empty
+  std::optional<int> color{};      // the current colour when empty
+  std::optional<double> start{};   // radians; empty for a whole ellipse
+  std::optional<double> end{};     // radians; 2 pi when empty
+  std::optional<double> aspect{};  // vertical / horizontal radius, 1 when empty
 };
 
 // A rectangle of attributes saved by save_block.

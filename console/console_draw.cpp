@@ -170,7 +170,8 @@ std::vector<std::size_t> fill_region(const Screen& screen, long long x, long lon
       const std::size_t next = pixel_index(nx, ny);
       if (visited[next]) continue;
       visited[next] = 1;
-      if (screen.pixel(static_cast<int>(nx), static_cast<int>(ny)) != border) pending.push_back(next);
+      if (screen.pixel(static_cast<int>(nx), static_cast<int>(ny)) != border)
+        pending.push_back(next);
     }
   }
   return region;
@@ -217,16 +218,20 @@ std::vector<OutlinePixel> ellipse_outline(double rx, double ry) {
   std::vector<OutlinePixel> quadrant;
   for (std::size_t k = 0; k + 1 < corners.size(); ++k) {
     for_each_line_pixel(corners[k].x, corners[k].y, corners[k + 1].x, corners[k + 1].y, false,
-                        [&](long long x, long long y, long long) { append_pixel(quadrant, {x, y}); });
+                        [&](long long x, long long y, long long) {
+                          append_pixel(quadrant, {x, y});
+                        });
   }
   append_pixel(quadrant, corners.back());
 
   std::vector<OutlinePixel> outline;
   outline.reserve(4 * quadrant.size());
   for (const OutlinePixel& p : quadrant) append_pixel(outline, {p.x, p.y});
-  for (auto it = quadrant.rbegin(); it != quadrant.rend(); ++it) append_pixel(outline, {-it->x, it->y});
+  for (auto it = quadrant.rbegin(); it != quadrant.rend(); ++it)
+    append_pixel(outline, {-it->x, it->y});
   for (const OutlinePixel& p : quadrant) append_pixel(outline, {-p.x, -p.y});
-  for (auto it = quadrant.rbegin(); it != quadrant.rend(); ++it) append_pixel(outline, {it->x, -it->y});
+  for (auto it = quadrant.rbegin(); it != quadrant.rend(); ++it)
+    append_pixel(outline, {it->x, -it->y});
   if (outline.size() > 1 && outline.back() == outline.front()) outline.pop_back();
   return outline;
 }
@@ -314,8 +319,8 @@ void Console::set_window(double x1, double y1, double x2, double y2, Orientation
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
   // A window without width or height would map everything to infinity.
   if (x1 == x2 || y1 == y2) return;
-  window_ = Window{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2),
-                   orientation};
+  window_ =
+      Window{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), orientation};
 }
 
 void Console::clear_window() { window_.reset(); }
@@ -355,7 +360,8 @@ void Console::draw_pixel_line(double x0, double y0, double x1, double y1, int at
   const long long iy1 = nearest_pixel(y1);
   const int phase = style_phase;
   for_each_line_pixel(ix0, iy0, ix1, iy1, true, [&](long long x, long long y, long long step) {
-    if (style_draws(style, phase + step)) plot_pixel(static_cast<long>(x), static_cast<long>(y), attribute);
+    if (style_draws(style, phase + step))
+      plot_pixel(static_cast<long>(x), static_cast<long>(y), attribute);
   });
   const long long length = std::max(std::llabs(ix1 - ix0), std::llabs(iy1 - iy0)) + 1;
   style_phase = static_cast<int>((phase + length) & 15);
@@ -518,7 +524,8 @@ void Console::flood_fill(Point start, int fill_attribute, int border_attribute) 
   const double x = to_pixel_x(start.x);
   const double y = to_pixel_y(start.y);
   if (!usable(x) || !usable(y)) return;
-  for (std::size_t index : fill_region(screen_, nearest_pixel(x), nearest_pixel(y), border_attribute)) {
+  for (std::size_t index :
+       fill_region(screen_, nearest_pixel(x), nearest_pixel(y), border_attribute)) {
     plot_pixel(static_cast<long>(index % kScreenWidth), static_cast<long>(index / kScreenWidth),
                fill_attribute);
   }
@@ -533,7 +540,8 @@ void Console::flood_fill_tiled(Point start, std::string_view tile, int border_at
   const double x = to_pixel_x(start.x);
   const double y = to_pixel_y(start.y);
   if (!usable(x) || !usable(y)) return;
-  for (std::size_t index : fill_region(screen_, nearest_pixel(x), nearest_pixel(y), border_attribute)) {
+  for (std::size_t index :
+       fill_region(screen_, nearest_pixel(x), nearest_pixel(y), border_attribute)) {
     const auto px = static_cast<long long>(index % kScreenWidth);
     const auto py = static_cast<long long>(index / kScreenWidth);
     plot_pixel(static_cast<long>(px), static_cast<long>(py), tile_attribute(tile, rows, px, py));
@@ -585,7 +593,8 @@ void Console::save_block(Point first, Point second, Block& buffer) {
 void Console::put_block(Point top_left, const Block& buffer, PutAction action) {
   if (screen_.mode() != ScreenMode::graphics) return;
   if (buffer.width <= 0 || buffer.height <= 0 ||
-      buffer.pixels.size() != static_cast<std::size_t>(buffer.width) * static_cast<std::size_t>(buffer.height)) {
+      buffer.pixels.size() !=
+          static_cast<std::size_t>(buffer.width) * static_cast<std::size_t>(buffer.height)) {
     return;
   }
   const double x = to_pixel_x(top_left.x);
@@ -606,11 +615,21 @@ void Console::put_block(Point top_left, const Block& buffer, PutAction action) {
       const int shown = screen_.pixel(static_cast<int>(sx), static_cast<int>(sy));
       int result = saved;
       switch (action) {
-        case PutAction::or_: result = shown | saved; break;
-        case PutAction::and_: result = shown & saved; break;
-        case PutAction::inverted_copy: result = ~saved & 15; break;
-        case PutAction::copy: result = saved; break;
-        case PutAction::xor_: result = shown ^ saved; break;
+        case PutAction::or_:
+          result = shown | saved;
+          break;
+        case PutAction::and_:
+          result = shown & saved;
+          break;
+        case PutAction::inverted_copy:
+          result = ~saved & 15;
+          break;
+        case PutAction::copy:
+          result = saved;
+          break;
+        case PutAction::xor_:
+          result = shown ^ saved;
+          break;
       }
       plot_pixel(sx, sy, result);
     }
@@ -636,8 +655,9 @@ void Console::draw_pen_string(std::string_view pen_string) {
     y = pen_clamp(y);
     if (!blind) {
       int phase = 0;
-      draw_pixel_line(static_cast<double>(pen_x), static_cast<double>(pen_y), static_cast<double>(x),
-                      static_cast<double>(y), stroke_attribute, 0xFFFF, phase);
+      draw_pixel_line(static_cast<double>(pen_x), static_cast<double>(pen_y),
+                      static_cast<double>(x), static_cast<double>(y), stroke_attribute, 0xFFFF,
+                      phase);
     }
     if (!no_update) {
       pen_x = x;
@@ -652,8 +672,12 @@ void Console::draw_pen_string(std::string_view pen_string) {
     if (command == 0) break;
     bool malformed = false;
     switch (command) {
-      case 'B': blind = true; break;
-      case 'N': no_update = true; break;
+      case 'B':
+        blind = true;
+        break;
+      case 'N':
+        no_update = true;
+        break;
       case 'C': {
         const std::optional<long long> n = reader.number();
         if (!n || *n > 15) {
@@ -677,18 +701,27 @@ void Console::draw_pen_string(std::string_view pen_string) {
         move_to(*x, *y);
         break;
       }
-      case 'U': case 'D': case 'L': case 'R': case 'E': case 'F': case 'G': case 'H': {
+      case 'U':
+      case 'D':
+      case 'L':
+      case 'R':
+      case 'E':
+      case 'F':
+      case 'G':
+      case 'H': {
         const long long n = reader.number().value_or(1);
-        const long long dx = (command == 'L' || command == 'G' || command == 'H') ? -n
+        const long long dx = (command == 'L' || command == 'G' || command == 'H')   ? -n
                              : (command == 'R' || command == 'E' || command == 'F') ? n
-                                                                                     : 0;
-        const long long dy = (command == 'U' || command == 'E' || command == 'H') ? -n
+                                                                                    : 0;
+        const long long dy = (command == 'U' || command == 'E' || command == 'H')   ? -n
                              : (command == 'D' || command == 'F' || command == 'G') ? n
-                                                                                     : 0;
+                                                                                    : 0;
         move_to(pen_x + dx, pen_y + dy);
         break;
       }
-      default: malformed = true; break;
+      default:
+        malformed = true;
+        break;
     }
     if (malformed) break;
   }

@@ -146,6 +146,8 @@ std::string Console::read_key() {
 
 void Console::wait_key() { read_key(); }
 
-void Console::tone(double freq_hz, double duration_ticks) { backend_.tone(freq_hz, duration_ticks); }
+void Console::tone(double freq_hz, double duration_ticks) {
+  backend_.tone(freq_hz, duration_ticks);
+}
 
 }  // namespace foucault

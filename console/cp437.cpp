@@ -74,10 +74,14 @@ int unicode_to_cp437(char32_t code_point) {
   }
   // Look-alikes that other character sets use for the same Greek signs.
   switch (code_point) {
-    case 0x03B2: return 0xE1;  // beta, drawn as the sharp s
-    case 0x03BC: return 0xE6;  // mu, drawn as the micro sign
-    case 0x2126: return 0xEA;  // ohm sign, drawn as omega
-    default: return -1;
+    case 0x03B2:
+      return 0xE1;  // beta, drawn as the sharp s
+    case 0x03BC:
+      return 0xE6;  // mu, drawn as the micro sign
+    case 0x2126:
+      return 0xEA;  // ohm sign, drawn as omega
+    default:
+      return -1;
   }
 }
 

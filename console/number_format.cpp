@@ -112,8 +112,7 @@ struct Field {
 std::optional<Field> find_field(std::string_view picture) {
   for (std::size_t i = 0; i < picture.size(); ++i) {
     const bool starts_here =
-        picture[i] == '#' ||
-        (picture[i] == '.' && i + 1 < picture.size() && picture[i + 1] == '#');
+        picture[i] == '#' || (picture[i] == '.' && i + 1 < picture.size() && picture[i + 1] == '#');
     if (!starts_here) continue;
     Field field;
     field.start = i;

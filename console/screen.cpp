@@ -23,8 +23,8 @@ std::size_t pixel_index(int x, int y) {
 }
 
 // Paints one glyph into an attribute buffer of kScreenWidth columns.
-void paint_glyph(std::vector<std::uint8_t>& pixels, int row, int column,
-                 std::uint8_t character, std::uint8_t attribute) {
+void paint_glyph(std::vector<std::uint8_t>& pixels, int row, int column, std::uint8_t character,
+                 std::uint8_t attribute) {
   const Glyph& glyph = font_glyphs()[character];
   const int x0 = (column - 1) * kCellWidth;
   const int y0 = (row - 1) * kCellHeight;
@@ -41,10 +41,22 @@ void paint_glyph(std::vector<std::uint8_t>& pixels, int row, int column,
 
 Palette standard_palette() {
   return {{
-      {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-      {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-      {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-      {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+      {0, 0, 0},
+      {0, 0, 42},
+      {0, 42, 0},
+      {0, 42, 42},
+      {42, 0, 0},
+      {42, 0, 42},
+      {42, 21, 0},
+      {42, 42, 42},
+      {21, 21, 21},
+      {21, 21, 63},
+      {21, 63, 21},
+      {21, 63, 63},
+      {63, 21, 21},
+      {63, 21, 63},
+      {63, 63, 21},
+      {63, 63, 63},
   }};
 }
 

@@ -84,8 +84,8 @@ class Screen {
 
  private:
   ScreenMode mode_ = ScreenMode::text;
-  std::vector<Cell> cells_;            // kGraphicsRows * kColumns, only rows() used
-  std::vector<std::uint8_t> pixels_;   // kScreenWidth * kGraphicsHeight
+  std::vector<Cell> cells_;           // kGraphicsRows * kColumns, only rows() used
+  std::vector<std::uint8_t> pixels_;  // kScreenWidth * kGraphicsHeight
   Palette palette_;
 };
 

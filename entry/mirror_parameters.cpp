@@ -122,7 +122,7 @@ void ask_conic(Console& console, ProgramState& state) {
     const char* text;
   };
   static constexpr Line kLines[] = {
-      {8, "HYPERBOLE         b  < -1"},    {10, "PARABOLE          b  = -1"},
+      {8, "HYPERBOLE         b  < -1"},     {10, "PARABOLE          b  = -1"},
       {12, "ELLIPSE         -1 < b  <  0"}, {14, "CIRCONFÉR.        b  =  0"},
       {16, "ELLIPSE           b  >  0"},
   };
@@ -172,8 +172,7 @@ void ask_radii(Console& console, ProgramState& state) {
     float& radius = state.zones.at(i, kRadExt);
     radius = console.input_number("", QuestionMark::yes);
     if (radius == 0) {
-      const double proposal =
-          proposed_radius(i, state.mirror.zone_count, state.mirror.diameter_mm);
+      const double proposal = proposed_radius(i, state.mirror.zone_count, state.mirror.diameter_mm);
       radius = to_single(std::floor(proposal + 0.5));
     }
   }

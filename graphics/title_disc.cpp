@@ -24,8 +24,8 @@ void draw_title_disc(Console& console) {
   // The outer circle, in two parts: its arc from 0 to 0.34 in colour 8.
   console.draw_ellipse(centre, 150, EllipseOptions{.color = 8, .start = 0, .end = 0.34});
   static constexpr Arc kArcs[] = {
-      {150, 0.34, 0},   {130, 2.75, 3.53}, {130, 5.89, 0.39}, {100, 2.62, 3.66},
-      {100, 5.76, 0.52}, {60, 2.17, 4.1},  {60, 5.29, 0.94},
+      {150, 0.34, 0},    {130, 2.75, 3.53}, {130, 5.89, 0.39}, {100, 2.62, 3.66},
+      {100, 5.76, 0.52}, {60, 2.17, 4.1},   {60, 5.29, 0.94},
   };
   for (const Arc& arc : kArcs) {
     console.draw_ellipse(centre, arc.radius, EllipseOptions{.start = arc.start, .end = arc.end});

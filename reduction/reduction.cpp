@@ -66,11 +66,10 @@ void compute_reduction(ProgramState& state) {
     cell(i, kDrt1) = to_single(value(i, kDrt0) - value(1, kDrt0));
     cell(i, kErrObs) = to_single(value(i, kDrt1) - value(i, kDro1));
     cell(i, kKn) = to_single(mean_radius / (r * r) * inverse_wavelength * y_scale);
-    result.weighted_error_sum =
-        to_single(static_cast<double>(result.weighted_error_sum) +
-                  value(i, kErrObs) * value(i, kKn) * value(i, kLargZone));
-    result.weight_sum = to_single(static_cast<double>(result.weight_sum) +
-                                  value(i, kKn) * value(i, kLargZone));
+    result.weighted_error_sum = to_single(static_cast<double>(result.weighted_error_sum) +
+                                          value(i, kErrObs) * value(i, kKn) * value(i, kLargZone));
+    result.weight_sum =
+        to_single(static_cast<double>(result.weight_sum) + value(i, kKn) * value(i, kLargZone));
   }
 
   // The one correction that brings the edge of the mirror back to the height

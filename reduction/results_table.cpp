@@ -16,8 +16,8 @@ namespace {
 // The column headers, in the order of the columns. Their blanks shift them
 // within their column and are part of them.
 constexpr std::array<std::string_view, 12> results_header_list = {
-    "RAD.EXT.", "RAD.MED.", "LARG.ZONE", "  DRT(0)", " DRT(1)", " DRO(1)",
-    " ERR.OBS.", "  CORR.", "ERR.CORR.", "  < KN >", " PENTE",  " < DH >"};
+    "RAD.EXT.",  "RAD.MED.", "LARG.ZONE", "  DRT(0)", " DRT(1)", " DRO(1)",
+    " ERR.OBS.", "  CORR.",  "ERR.CORR.", "  < KN >", " PENTE",  " < DH >"};
 
 constexpr int kBlockColumns = 6;
 // At most ten zones fit in the rows of a block.

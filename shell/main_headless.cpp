@@ -90,12 +90,13 @@ int main(int argc, char** argv) {
   }
 
   foucault::HeadlessBackend backend(std::move(script));
-  backend.set_snapshot_writer([&snapshots_dir](const std::string& name, const foucault::Screen& screen) {
-    std::string base = snapshots_dir + "/" + name;
-    std::string error = foucault::write_screen_png(screen, base + ".png");
-    if (error.empty()) error = foucault::write_screen_text(screen, base + ".txt");
-    if (!error.empty()) throw OutputError{error};
-  });
+  backend.set_snapshot_writer(
+      [&snapshots_dir](const std::string& name, const foucault::Screen& screen) {
+        std::string base = snapshots_dir + "/" + name;
+        std::string error = foucault::write_screen_png(screen, base + ".png");
+        if (error.empty()) error = foucault::write_screen_text(screen, base + ".txt");
+        if (!error.empty()) throw OutputError{error};
+      });
   foucault::Console console(backend);
   foucault::ProgramState state;
 
@@ -110,9 +111,12 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  if (error.empty() && !screen_png.empty()) error = foucault::write_screen_png(console.screen(), screen_png);
-  if (error.empty() && !screen_text.empty()) error = foucault::write_screen_text(console.screen(), screen_text);
-  if (error.empty() && !tones_file.empty()) error = foucault::write_tones(backend.tones(), tones_file);
+  if (error.empty() && !screen_png.empty())
+    error = foucault::write_screen_png(console.screen(), screen_png);
+  if (error.empty() && !screen_text.empty())
+    error = foucault::write_screen_text(console.screen(), screen_text);
+  if (error.empty() && !tones_file.empty())
+    error = foucault::write_tones(backend.tones(), tones_file);
   if (!error.empty()) {
     std::cerr << "foucault-headless: " << error << "\n";
     return 1;

@@ -161,10 +161,12 @@ TEST(DrawLine, RelativeSecondPointAndTheLastPoint) {
   // Under a window the offset is a world distance and the last point a pixel.
   DrawRun world;
   world.console.set_window(0, -24, 255, 175, Orientation::upward);
-  world.console.draw_line({0, 0}, {0, 160}, LineOptions{.color = 7, .second = SecondPoint::relative});
+  world.console.draw_line({0, 0}, {0, 160},
+                          LineOptions{.color = 7, .second = SecondPoint::relative});
   EXPECT_EQ(world.lit(), rectangle_area(0, 36, 0, 421));
   EXPECT_DOUBLE_EQ(world.console.last_y(), world.console.to_pixel_y(160));
-  world.console.draw_line_from_last({255, 0}, LineOptions{.color = 7, .second = SecondPoint::relative});
+  world.console.draw_line_from_last({255, 0},
+                                    LineOptions{.color = 7, .second = SecondPoint::relative});
   EXPECT_EQ(world.pixel(639, 36), 7);
 }
 
@@ -182,7 +184,7 @@ TEST(DrawLine, ClippedAtTheEdgesAndSafeWithAbsurdCoordinates) {
 
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  const Point absurd[][2] = {{{-1e9, 0}, {1e9, 0}}, {{nan, 10}, {20, 10}},   {{0, 0}, {inf, 0}},
+  const Point absurd[][2] = {{{-1e9, 0}, {1e9, 0}}, {{nan, 10}, {20, 10}},    {{0, 0}, {inf, 0}},
                              {{0, -inf}, {5, 5}},   {{1e300, 1e300}, {0, 0}}, {{0, 0}, {0, nan}}};
   for (const auto& line : absurd) {
     for (LineKind kind : {LineKind::line, LineKind::box, LineKind::filled_box}) {
@@ -212,7 +214,8 @@ TEST(DrawEllipse, CircleIsClosedAndRoundWithTheCentreAsLastPoint) {
   for (const auto& [x, y] : outline) {
     EXPECT_NEAR(std::hypot(x - 100, y - 100), 20, 0.75) << x << "," << y;
   }
-  for (auto p : {std::pair{120, 100}, std::pair{80, 100}, std::pair{100, 80}, std::pair{100, 120}}) {
+  for (auto p :
+       {std::pair{120, 100}, std::pair{80, 100}, std::pair{100, 80}, std::pair{100, 120}}) {
     EXPECT_TRUE(outline.count(p)) << p.first << "," << p.second;
   }
   EXPECT_EQ(run.console.last_x(), 100);
@@ -248,7 +251,8 @@ TEST(DrawEllipse, ArcsRunCounterClockwiseOnTheScreen) {
     DrawRun run;
     run.console.set_window(0, 0, 639, 479, orientation);
     const double cy = orientation == Orientation::upward ? 279 : 200;
-    run.console.draw_ellipse({320, cy}, 50, EllipseOptions{.color = 3, .start = 0, .end = std::numbers::pi / 2});
+    run.console.draw_ellipse({320, cy}, 50,
+                             EllipseOptions{.color = 3, .start = 0, .end = std::numbers::pi / 2});
     const PixelSet arc = run.lit(3);
     EXPECT_TRUE(arc.count({370, 200}) && arc.count({320, 150}));
     for (const auto& [x, y] : arc) EXPECT_TRUE(x >= 320 && y <= 200) << x << "," << y;
@@ -285,7 +289,8 @@ TEST(DrawEllipse, ArcEndsMeetLinesDrawnToTheCurve) {
   console.flood_fill({400, 190}, 12, 15);
   const PixelSet filled = run.lit(12);
   EXPECT_GT(filled.size(), 1000u);
-  for (const auto& [x, y] : filled) ASSERT_TRUE(x > 350 && x < 420 && y > 150 && y < 200) << x << "," << y;
+  for (const auto& [x, y] : filled)
+    ASSERT_TRUE(x > 350 && x < 420 && y > 150 && y < 200) << x << "," << y;
 }
 
 // A comb: a frame whose top edge grows teeth down to near the bottom, with
@@ -330,7 +335,12 @@ TEST(FloodFillTiled, PlanesBitsAndRowsAnchoredToTheScreen) {
   // Row 0: plane k has bit 7 - k set, so column x mod 8 = k gets 2^k;
   // row 1: all planes of the leftmost pixel (15 is the border colour);
   // row 2: nothing; its extra byte is ignored.
-  const std::string tile("\x80\x40\x20\x10" "\x80\x80\x80\x80" "\x00\x00\x00\x00" "\x01", 13);
+  const std::string tile(
+      "\x80\x40\x20\x10"
+      "\x80\x80\x80\x80"
+      "\x00\x00\x00\x00"
+      "\x01",
+      13);
   run.console.flood_fill_tiled({20, 15}, tile, 15);
   for (int y = 9; y < 20; ++y) {
     for (int x = 9; x < 40; ++x) {
@@ -352,7 +362,8 @@ TEST(FloodFillTiled, TileOfTheBorderColourFillsCompletelyAndEnds) {
   const PixelSet region = run.lit(9);
   ASSERT_GT(region.size(), 10000u);
   console.flood_fill_tiled({200, 200}, std::string("\xFF\xFF\xFF\xFF\x00\x00\x00\x00", 8), 15);
-  for (const auto& [x, y] : region) ASSERT_EQ(run.pixel(x, y), y % 2 == 0 ? 15 : 0) << x << "," << y;
+  for (const auto& [x, y] : region)
+    ASSERT_EQ(run.pixel(x, y), y % 2 == 0 ? 15 : 0) << x << "," << y;
   // The even rows are now of the border colour: a fill on an odd row
   // stays on that row.
   console.flood_fill_tiled({200, 201}, std::string("\x00\x00\x00\x00\xAA\x00\x00\x00", 8), 15);
@@ -374,8 +385,9 @@ TEST(SetPalette, RecoloursWhatIsDrawn) {
   EXPECT_EQ(frame.palette[4], (Rgb6{30, 20, 10}));
   EXPECT_EQ(frame.pixels[0], 4);
   // Out of range: a component above 63, a negative colour, attribute 16.
-  for (auto [attribute, colour] : {std::pair{4, 64L}, std::pair{4, 64L * 256}, std::pair{4, 64L * 65536},
-                                   std::pair{4, -1L}, std::pair{16, 0L}, std::pair{-1, 0L}}) {
+  for (auto [attribute, colour] :
+       {std::pair{4, 64L}, std::pair{4, 64L * 256}, std::pair{4, 64L * 65536}, std::pair{4, -1L},
+        std::pair{16, 0L}, std::pair{-1, 0L}}) {
     run.console.set_palette(attribute, colour);
   }
   Palette expected = standard_palette();

@@ -16,8 +16,8 @@ TEST(Cp437, ProgramLettersConvertToTheirCodes) {
     const char* utf8;
     unsigned code;
   };
-  const Case cases[] = {{"é", 0x82}, {"è", 0x8A}, {"ê", 0x88}, {"É", 0x90}, {"ô", 0x93},
-                        {"«", 0xAE}, {"»", 0xAF}, {"Å", 0x8F}, {"░", 0xB0}, {"█", 0xDB},
+  const Case cases[] = {{"é", 0x82}, {"è", 0x8A}, {"ê", 0x88},     {"É", 0x90}, {"ô", 0x93},
+                        {"«", 0xAE}, {"»", 0xAF}, {"Å", 0x8F},     {"░", 0xB0}, {"█", 0xDB},
                         {"☺", 0x01}, {"⌂", 0x7F}, {"\u00A0", 0xFF}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
@@ -47,9 +47,9 @@ TEST(Cp437, EveryCodeSurvivesARoundTrip) {
 TEST(Cp437, CharactersOutsideTheCodePageAndMalformedBytesAreDropped) {
   EXPECT_EQ(cp437("aλb"), "ab");
   EXPECT_EQ(unicode_to_cp437(U'λ'), -1);
-  EXPECT_EQ(cp437("a\xC3"), "a");          // truncated sequence
-  EXPECT_EQ(cp437("a\x80z"), "az");        // stray continuation byte
-  EXPECT_EQ(cp437("\xC3(x"), "(x");        // lead byte without continuation
+  EXPECT_EQ(cp437("a\xC3"), "a");    // truncated sequence
+  EXPECT_EQ(cp437("a\x80z"), "az");  // stray continuation byte
+  EXPECT_EQ(cp437("\xC3(x"), "(x");  // lead byte without continuation
 }
 
 bool blank(const Glyph& glyph) {

@@ -2,6 +2,8 @@
 // limits, proposals and screens, the zone readings over the title picture,
 // and the Y-scale question with the announcement of the computation.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "entry/input_line.h"
 #include "entry/mirror_parameters.h"
 #include "entry/zone_readings.h"
@@ -28,14 +27,15 @@
 namespace foucault {
 namespace {
 
-using testing::ScriptedRun;
 using testing::run_until_keys_run_out;
+using testing::ScriptedRun;
 
 // A scripted run that keeps a copy of the screen at every {Snap:NAME}.
 struct StageRun {
   explicit StageRun(std::string_view keys) : run(keys) {
-    run.backend.set_snapshot_writer(
-        [this](const std::string& name, const Screen& screen) { shots.insert_or_assign(name, screen); });
+    run.backend.set_snapshot_writer([this](const std::string& name, const Screen& screen) {
+      shots.insert_or_assign(name, screen);
+    });
   }
 
   Console& console() { return run.console; }
@@ -65,7 +65,8 @@ void expect_text_screen(const Screen& screen, const std::map<int, std::string>& 
   const std::vector<std::string> lines = screen.text_lines();
   for (int row = 1; row <= static_cast<int>(lines.size()); ++row) {
     const auto expected = rows.find(row);
-    EXPECT_EQ(lines[static_cast<std::size_t>(row - 1)], expected == rows.end() ? "" : expected->second)
+    EXPECT_EQ(lines[static_cast<std::size_t>(row - 1)],
+              expected == rows.end() ? "" : expected->second)
         << "row " << row;
   }
 }
@@ -176,9 +177,10 @@ TEST(ParameterEntry, DiameterLimits) {
     float stored;
   };
   const Case cases[] = {
-      {"50\n", true, 50},          {"1000\n", true, 1000},      {"49.9\n", false, 49.9f},
-      {"1000.5\n", false, 1000.5f}, {"\n", false, 0},           {"-200\n", false, -200},
-      {"49.9\n200\n", true, 200},  {"\n1000.5\n50\n", true, 50},
+      {"50\n", true, 50},         {"1000\n", true, 1000},
+      {"49.9\n", false, 49.9f},   {"1000.5\n", false, 1000.5f},
+      {"\n", false, 0},           {"-200\n", false, -200},
+      {"49.9\n200\n", true, 200}, {"\n1000.5\n50\n", true, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -205,8 +207,8 @@ TEST(ParameterEntry, FocalLengthLimits) {
     bool accepted;
   };
   const Case cases[] = {
-      {"200\n", true}, {"20000\n", true}, {"199\n", false}, {"20001\n", false}, {"\n", false},
-      {"20001\n1200\n", true},
+      {"200\n", true},    {"20000\n", true}, {"199\n", false},
+      {"20001\n", false}, {"\n", false},     {"20001\n1200\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -254,7 +256,7 @@ TEST(ParameterEntry, ZoneCountReplacementsAndRounding) {
     float zones;
   };
   const Case cases[] = {
-      {"12\n", 10}, {"2.5\n", 2}, {"3.5\n", 4},        {"9.6\n", 10},
+      {"12\n", 10}, {"2.5\n", 2}, {"3.5\n", 4},           {"9.6\n", 10},
       {"\n", 4},    {"0\n", 4},   {"1\n1.9\n-3\n5\n", 5},
   };
   for (const Case& c : cases) {
@@ -295,7 +297,8 @@ TEST(ParameterEntry, TypedRadiiAreStoredAsTyped) {
 }
 
 TEST(InputLine, ClearsColumnsOneToSeventyNineOfItsRow) {
-  for (const auto& [flag, row] : {std::pair{LayoutFlag::normal, 25}, std::pair{LayoutFlag::after_graph, 28}}) {
+  for (const auto& [flag, row] :
+       {std::pair{LayoutFlag::normal, 25}, std::pair{LayoutFlag::after_graph, 28}}) {
     SCOPED_TRACE(row);
     ScriptedRun run;
     Console& console = run.console;
@@ -304,7 +307,8 @@ TEST(InputLine, ClearsColumnsOneToSeventyNineOfItsRow) {
       console.locate(r, 1);
       console.print_text(std::string(80, 'X'));
     }
-    console.draw_line({0, 16.0 * (row - 1) + 8}, {639, 16.0 * (row - 1) + 8}, LineOptions{.color = 12});
+    console.draw_line({0, 16.0 * (row - 1) + 8}, {639, 16.0 * (row - 1) + 8},
+                      LineOptions{.color = 12});
     clear_input_line(console, flag);
     EXPECT_EQ(console.cursor_row(), row);
     EXPECT_EQ(console.cursor_column(), 1);
@@ -326,7 +330,8 @@ void set_typical_mirror(ProgramState& state, int zones) {
   state.mirror.conic = -1;
   state.mirror.zone_count = static_cast<float>(zones);
   for (int i = 1; i <= zones; ++i) {
-    state.zones.at(i, kRadExt) = static_cast<float>(std::floor(std::pow(double(i) / zones, 0.6) * 100 + 0.5));
+    state.zones.at(i, kRadExt) =
+        static_cast<float>(std::floor(std::pow(double(i) / zones, 0.6) * 100 + 0.5));
   }
 }
 
@@ -354,7 +359,8 @@ TEST(ZoneReadings, QuestionsOverTheTitlePictureThenTheDisplayReset) {
   int differing = 0;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      differing += first.pixel(170 + x, 50 + y) != image.pixels[static_cast<std::size_t>(y * image.width + x)];
+      differing += first.pixel(170 + x, 50 + y) !=
+                   image.pixels[static_cast<std::size_t>(y * image.width + x)];
     }
   }
   EXPECT_EQ(differing, 0);
@@ -487,7 +493,8 @@ TEST(EntryDialogue, TypicalRunThroughTheHeadlessRunner) {
   fs::create_directories(dir);
   {
     std::ofstream script(dir / "keys.txt");
-    script << "x{Snap:diameter}200\n{Snap:focal}1200\n{Snap:zones}\n{Snap:conic}-1\n{Snap:radii}\n\n\n\n"
+    script << "x{Snap:diameter}200\n{Snap:focal}1200\n{Snap:zones}\n{Snap:conic}-1\n{Snap:radii}"
+              "\n\n\n\n"
               "{Snap:reading}.1\n.2\n.3\n.4\n{Snap:scale}\n{Snap:menu}5";
   }
   const std::string command = std::string(FOUCAULT_HEADLESS_BIN) + " --keys-file " +
@@ -518,8 +525,9 @@ TEST(EntryDialogue, TypicalRunThroughTheHeadlessRunner) {
   EXPECT_EQ(rows("reading")[24], "      DRO1 zone  1 = mm. ?");
   EXPECT_EQ(rows("scale")[24], " augmentation échelle Y =");
   const std::vector<std::string> menu = rows("menu");
-  EXPECT_TRUE(std::any_of(menu.begin(), menu.end(),
-                          [](const std::string& row) { return row.find("Menu Principal") != std::string::npos; }));
+  EXPECT_TRUE(std::any_of(menu.begin(), menu.end(), [](const std::string& row) {
+    return row.find("Menu Principal") != std::string::npos;
+  }));
   fs::remove_all(dir);
 }
 

@@ -1,14 +1,14 @@
 // The headless runner from the outside: its options, exit statuses and dumps,
 // and the key scripts it reads.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "console/cp437.h"
@@ -91,11 +91,21 @@ TEST_F(RunnerTest, SnapshotIsTakenWhenTheProgramNextReadsAKey) {
 }
 
 TEST(KeyScript, NamedKeysAndCharacters) {
-  std::vector<ScriptItem> items = parse_key_script("aé\n{Enter}{Esc}{F1}{F11}{Up}{{{Ahead}5{Snap:x}");
+  std::vector<ScriptItem> items =
+      parse_key_script("aé\n{Enter}{Esc}{F1}{F11}{Up}{{{Ahead}5{Snap:x}");
   std::vector<std::string> keys;
   for (const ScriptItem& item : items) keys.push_back(item.text);
-  std::vector<std::string> expected = {"a", cp437("é"), "\r", "\r", "\x1b", std::string("\0;", 2),
-                                       std::string("\0\x85", 2), std::string("\0H", 2), "{", "5", "x"};
+  std::vector<std::string> expected = {"a",
+                                       cp437("é"),
+                                       "\r",
+                                       "\r",
+                                       "\x1b",
+                                       std::string("\0;", 2),
+                                       std::string("\0\x85", 2),
+                                       std::string("\0H", 2),
+                                       "{",
+                                       "5",
+                                       "x"};
   EXPECT_EQ(keys, expected);
   EXPECT_TRUE(items[9].ahead);
   EXPECT_FALSE(items[8].ahead);

@@ -1,27 +1,31 @@
 // The main menu: centring, the menu block and its frames, the panel of general
 // data with its focal-ratio text and overflow forms, and the key loop.
+#include "shell/main_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
-#include "shell/main_menu.h"
 #include "tests/support/script_backend.h"
 
 namespace foucault {
 namespace {
 
-using testing::ScriptedRun;
 using testing::run_until_keys_run_out;
+using testing::ScriptedRun;
 
 // A console as the menu finds it: graphics mode with the graph's window.
 struct MenuRun : ScriptedRun {
   explicit MenuRun(std::string_view keys) : ScriptedRun(keys) {
     console.set_mode(ScreenMode::graphics);
     console.set_window(0, -24, 255, 175, Orientation::upward);
-    state.mirror = {.diameter_mm = 200, .focal_length_mm = 1200, .radius_mm = 2400,
-                    .conic = -1, .zone_count = 4};
+    state.mirror = {.diameter_mm = 200,
+                    .focal_length_mm = 1200,
+                    .radius_mm = 2400,
+                    .conic = -1,
+                    .zone_count = 4};
   }
   // Shows the menu; the choice, or 0 when the keys ran out first.
   int show() {
@@ -64,9 +68,20 @@ TEST(MainMenu, ScreenOfTheTypicalMirror) {
   EXPECT_EQ(screen.cell(21, 22).attribute, 7);
   EXPECT_EQ(screen.cell(26, 55).attribute, 7);
   // Both frames, corners and sides, in colour 10, over the blank cells.
-  for (auto [x, y] : std::vector<std::pair<int, int>>{
-           {100, 10}, {530, 10}, {100, 180}, {530, 180}, {315, 10}, {100, 95}, {530, 95},
-           {315, 180}, {100, 275}, {530, 275}, {100, 445}, {530, 445}, {315, 445}, {100, 360}}) {
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{100, 10},
+                                                      {530, 10},
+                                                      {100, 180},
+                                                      {530, 180},
+                                                      {315, 10},
+                                                      {100, 95},
+                                                      {530, 95},
+                                                      {315, 180},
+                                                      {100, 275},
+                                                      {530, 275},
+                                                      {100, 445},
+                                                      {530, 445},
+                                                      {315, 445},
+                                                      {100, 360}}) {
     SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
     EXPECT_EQ(screen.pixel(x, y), 10);
   }
@@ -97,8 +112,11 @@ TEST(MainMenu, FocalRatioText) {
 
 TEST(MainMenu, PanelValuesRoundedOrInOverflowForm) {
   MenuRun run("1");
-  run.state.mirror = {.diameter_mm = 1000, .focal_length_mm = 100000, .radius_mm = 200000,
-                      .conic = -0.5f, .zone_count = 10};
+  run.state.mirror = {.diameter_mm = 1000,
+                      .focal_length_mm = 100000,
+                      .radius_mm = 200000,
+                      .conic = -0.5f,
+                      .zone_count = 10};
   EXPECT_EQ(run.show(), 1);
   EXPECT_EQ(run.row(21), kIndent + " Diamétre du miroir .........  1000");
   EXPECT_EQ(run.row(22), kIndent + " Longueur focale ............ %100000");
@@ -157,9 +175,16 @@ TEST(MainMenu, KeepsRefusingUntilAValidKey) {
 }
 
 TEST(PrintCentred, ColumnsWithHalvesToEven) {
-  for (auto [length, column] : std::vector<std::pair<int, int>>{
-           {30, 26}, {14, 34}, {18, 32}, {41, 20}, {35, 24}, {1, 40}, {2, 40}, {3, 40},
-           {80, 1}, {79, 2}}) {
+  for (auto [length, column] : std::vector<std::pair<int, int>>{{30, 26},
+                                                                {14, 34},
+                                                                {18, 32},
+                                                                {41, 20},
+                                                                {35, 24},
+                                                                {1, 40},
+                                                                {2, 40},
+                                                                {3, 40},
+                                                                {80, 1},
+                                                                {79, 2}}) {
     SCOPED_TRACE(length);
     ScriptedRun run;
     run.console.set_mode(ScreenMode::graphics);

@@ -128,8 +128,14 @@ TEST(PenString, SamePixelsUnderAWorldWindow) {
 TEST(PenString, DoubleArrow) {
   PenRun run;
   run.console.draw_pen_string("c14 BM 35,178  E2 L4 F2 U18 G2 R4 H1");
-  EXPECT_EQ(run.lit(), polyline({{35, 178}, {37, 176}, {33, 176}, {35, 178}, {35, 160}, {33, 162},
-                                 {37, 162}, {36, 161}}));
+  EXPECT_EQ(run.lit(), polyline({{35, 178},
+                                 {37, 176},
+                                 {33, 176},
+                                 {35, 178},
+                                 {35, 160},
+                                 {33, 162},
+                                 {37, 162},
+                                 {36, 161}}));
   EXPECT_EQ(run.attributes(), std::set<int>{14});
 }
 
@@ -141,7 +147,9 @@ TEST(PenString, BlindAndNoUpdateActOnOneMoveOnly) {
   };
   const Case cases[] = {
       {"bm10,10 bd1 br2 r1", polyline({{12, 11}, {13, 11}}), {13, 11}},
-      {"BM10,10 NR3 D2", join({polyline({{10, 10}, {13, 10}}), polyline({{10, 10}, {10, 12}})}), {10, 12}},
+      {"BM10,10 NR3 D2",
+       join({polyline({{10, 10}, {13, 10}}), polyline({{10, 10}, {10, 12}})}),
+       {10, 12}},
       {"BM10,10 NBR3 D2", polyline({{10, 10}, {10, 12}}), {10, 12}},
       // A missing number moves one pixel.
       {"BM10,10 R E F", polyline({{10, 10}, {11, 10}, {12, 9}, {13, 10}}), {13, 10}},

@@ -1,6 +1,8 @@
 // The profile graph: header and legend, boundaries and radius labels, the
 // polyline and the bars, the result line with its lambda signs and tones, and
 // the end of the bar loop whatever the radii.
+#include "graphics/profile_graph.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,15 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/profile_graph.h"
 #include "reduction/reduction.h"
 #include "tests/support/script_backend.h"
 
 namespace foucault {
 namespace {
 
-using testing::ScriptedRun;
 using testing::run_until_keys_run_out;
+using testing::ScriptedRun;
 
 // A console as the graph finds it: graphics mode with the graph's window.
 struct GraphRun : ScriptedRun {
@@ -29,7 +30,9 @@ struct GraphRun : ScriptedRun {
   }
   // A mirror reduced from its radii and readings, at magnification 1.
   void reduce(float d, float f, float b, const std::vector<std::pair<float, float>>& zones) {
-    state.mirror = {.diameter_mm = d, .focal_length_mm = f, .conic = b,
+    state.mirror = {.diameter_mm = d,
+                    .focal_length_mm = f,
+                    .conic = b,
                     .zone_count = static_cast<float>(zones.size())};
     for (std::size_t k = 0; k < zones.size(); ++k) {
       state.zones.at(static_cast<int>(k + 1), kRadExt) = zones[k].first;
@@ -63,8 +66,8 @@ struct GraphRun : ScriptedRun {
 // A flat mirror whose profile closes, filled by hand: zone 1 to radius 50,
 // zone 2 to 100, everything at the axis.
 void load_closed_profile(ProgramState& state, float n) {
-  state.mirror = {.diameter_mm = 200, .focal_length_mm = 1200, .radius_mm = 2400,
-                  .conic = -1, .zone_count = 2};
+  state.mirror = {
+      .diameter_mm = 200, .focal_length_mm = 1200, .radius_mm = 2400, .conic = -1, .zone_count = 2};
   for (int i = 1; i <= 2; ++i) {
     state.zones.at(i, kRadExt) = 50.0f * static_cast<float>(i);
     state.zones.at(i, kLargZone) = 50;
@@ -77,9 +80,12 @@ void load_closed_profile(ProgramState& state, float n) {
 }
 
 TEST(TrimBlanks, RemovesOnlyLeadingAndTrailingBlanks) {
-  for (auto [text, trimmed] : std::vector<std::pair<std::string, std::string>>{
-           {"", ""}, {"   ", ""}, {" 8.33", "8.33"}, {"  a b  ", "a b"}, {"\ta\t ", "\ta\t"},
-           {"x", "x"}}) {
+  for (auto [text, trimmed] : std::vector<std::pair<std::string, std::string>>{{"", ""},
+                                                                               {"   ", ""},
+                                                                               {" 8.33", "8.33"},
+                                                                               {"  a b  ", "a b"},
+                                                                               {"\ta\t ", "\ta\t"},
+                                                                               {"x", "x"}}) {
     SCOPED_TRACE("[" + text + "]");
     EXPECT_EQ(trim_blanks(text), trimmed);
   }
@@ -164,11 +170,11 @@ TEST(ProfileGraph, LabelsOutsideTheGridAreMovedOntoIt) {
     std::string row_2;
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (const Case& c : std::vector<Case>{
-           {{-50, 100}, "-50" + std::string(74, ' ') + "100"},
-           {{1e30f, 100}, "0" + std::string(74, ' ') + "1E100"},
-           {{1.234567f, 100}, "1.234567" + std::string(69, ' ') + "100"},
-           {{nan, 100}, "0" + std::string(76, ' ') + "100"}}) {
+  for (const Case& c :
+       std::vector<Case>{{{-50, 100}, "-50" + std::string(74, ' ') + "100"},
+                         {{1e30f, 100}, "0" + std::string(74, ' ') + "1E100"},
+                         {{1.234567f, 100}, "1.234567" + std::string(69, ' ') + "100"},
+                         {{nan, 100}, "0" + std::string(76, ' ') + "100"}}) {
     SCOPED_TRACE(c.row_2);
     GraphRun run;
     load_closed_profile(run.state, 0);
@@ -238,7 +244,8 @@ TEST(ProfileGraph, ResultLineWithLambdaSignsAndTones) {
   for (const Case& c : std::vector<Case>{
            {8.33f, "Max. surface error for   = 5600 Å:   / 8.33    ( wawefront error:   / 4.16 )"},
            {-8.33f, "Max. surface error for   = 5600 Å:   / 8.33    ( wawefront error:   / 4.17 )"},
-           {12.5f, "Max. surface error for   = 5600 Å:   / 12.5    ( wawefront error:   / 6.25 )"}}) {
+           {12.5f,
+            "Max. surface error for   = 5600 Å:   / 12.5    ( wawefront error:   / 6.25 )"}}) {
     SCOPED_TRACE(c.n);
     GraphRun run;
     load_closed_profile(run.state, c.n);
@@ -324,17 +331,15 @@ TEST(ProfileGraph, BarLoopEndsWhateverTheRadii) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<std::vector<float>> radii_cases = {
-      {100, 50},            // a negative width
-      {-1e9f, 100},         // steps of 1.998 no longer advance x
-      {-1e7f, 100},         // x starts far to the left and advances slowly
-      {1e30f, 100},         // a huge width and a huge ordinate
-      {1e-30f, 100},        // a zone so thin its width vanishes
-      {-100, 100},          // the inner edge far outside the screen
-      {50, 50, 100},        // a zone of width 0
-      {inf, 100},           // radii beyond single precision
-      {nan, 100},
-      {100, nan},
-      {50, 1e38f, 100},
+      {100, 50},      // a negative width
+      {-1e9f, 100},   // steps of 1.998 no longer advance x
+      {-1e7f, 100},   // x starts far to the left and advances slowly
+      {1e30f, 100},   // a huge width and a huge ordinate
+      {1e-30f, 100},  // a zone so thin its width vanishes
+      {-100, 100},    // the inner edge far outside the screen
+      {50, 50, 100},  // a zone of width 0
+      {inf, 100},     // radii beyond single precision
+      {nan, 100},    {100, nan}, {50, 1e38f, 100},
   };
   for (const auto& radii : radii_cases) {
     SCOPED_TRACE(::testing::PrintToString(radii));

@@ -1,5 +1,7 @@
 // The whole program in one session: every menu choice, the row of the input
 // line before and after the graph, and the key dropped after the computation.
+#include "shell/program_flow.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "shell/program_flow.h"
 #include "support/script_backend.h"
 
 namespace foucault {
@@ -65,8 +66,10 @@ TEST(ProgramFlow, EveryMenuChoiceInOneSession) {
   EXPECT_EQ(s.row("menu", 24), "                     Relation focale ............   f/6");
 
   // Choice 1: the table, then the same menu again with nothing asked.
-  EXPECT_EQ(s.row("table", 2), "       RAD.EXT.   RAD.MED.   LARG.ZONE    DRT(0)    DRT(1)     DRO(1)");
-  EXPECT_EQ(s.row("table", 4), "        44.000     22.000     44.000      0.101      0.000      0.000");
+  EXPECT_EQ(s.row("table", 2),
+            "       RAD.EXT.   RAD.MED.   LARG.ZONE    DRT(0)    DRT(1)     DRO(1)");
+  EXPECT_EQ(s.row("table", 4),
+            "        44.000     22.000     44.000      0.101      0.000      0.000");
   EXPECT_EQ(s.snapshots.at("menu_after_table"), s.snapshots.at("menu"));
   EXPECT_EQ(s.frames.at("menu_after_table").pixels, s.frames.at("menu").pixels);
 
@@ -89,7 +92,8 @@ TEST(ProgramFlow, EveryMenuChoiceInOneSession) {
   // Choice 4: everything asked again, on row 25; three zones from now on.
   EXPECT_EQ(s.row("diameter_again", 25), cp437_to_utf8(cp437("      Diamétre du miroir = mm. ?")));
   EXPECT_EQ(s.row("reading_again", 25), "      DRO1 zone  1 = mm. ?");
-  EXPECT_EQ(s.row("menu_after_parameters", 26), "                     Nombre de zones ............     3");
+  EXPECT_EQ(s.row("menu_after_parameters", 26),
+            "                     Nombre de zones ............     3");
 }
 
 TEST(ProgramFlow, OneKeyTypedDuringTheComputationIsDropped) {
@@ -123,7 +127,8 @@ TEST(ProgramFlow, TheIntroductionIsInItsThreeColours) {
   struct Case {
     int row, column, attribute;
   };
-  for (const Case& c : std::vector<Case>{{3, 11, 10}, {5, 11, 7}, {18, 11, 7}, {21, 20, 14}, {22, 25, 14}}) {
+  for (const Case& c :
+       std::vector<Case>{{3, 11, 10}, {5, 11, 7}, {18, 11, 7}, {21, 20, 14}, {22, 25, 14}}) {
     SCOPED_TRACE(c.row);
     EXPECT_NE(screen.cell(c.row, c.column).character, ' ');
     EXPECT_EQ(screen.cell(c.row, c.column).attribute, c.attribute);

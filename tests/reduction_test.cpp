@@ -1,5 +1,7 @@
 // The Foucault reduction: the worked mirror, the identities every run keeps,
 // the rounding of the λ fraction, and inputs that overflow or vanish.
+#include "reduction/reduction.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "reduction/lambda_fraction.h"
-#include "reduction/reduction.h"
 #include "reduction/zone_table.h"
 #include "shell/program_state.h"
 
@@ -48,7 +49,8 @@ std::vector<ProgramState> assorted_mirrors() {
       worked_example(),
       f6_paraboloid({0, 0.62f, 1.31f, 2.25f}),
       f6_paraboloid({0.1f, 0.5f, 1.6f, 1.9f}, 3.5f),
-      make_mirror(3000, -1.2f, {30, 55, 80, 101, 120, 136, 150}, {0, .1f, .3f, .5f, .8f, 1.0f, 1.3f}),
+      make_mirror(3000, -1.2f, {30, 55, 80, 101, 120, 136, 150},
+                  {0, .1f, .3f, .5f, .8f, 1.0f, 1.3f}),
       make_mirror(500, 0, {20, 40, 50}, {-0.05f, 0.02f, 0.11f}),
       make_mirror(2500, -0.6f, {60, 40, 120, 200}, {0, 0.3f, 0.5f, 0.9f}, -2),
   };
@@ -292,10 +294,10 @@ TEST(LambdaFraction, RoundsToTheStepOfItsRange) {
     float step;
   };
   const Case cases[] = {
-      {0, 0, 100},         {0.0049f, 0, 100},   {0.004f, 0, 100},    {1.125f, 1.13f, 100},
-      {9.994f, 9.99f, 100}, {9.996f, 10, 100},  {10, 10, 10},        {11.1116f, 11.1f, 10},
-      {12.34f, 12.3f, 10},  {12.35f, 12.4f, 10}, {15, 15, 10},       {15.04f, 15, 1},
-      {15.4f, 15, 1},       {15.5f, 16, 1},     {150.2f, 150, 1},    {-11.1111f, -11.11f, 100},
+      {0, 0, 100},          {0.0049f, 0, 100},   {0.004f, 0, 100}, {1.125f, 1.13f, 100},
+      {9.994f, 9.99f, 100}, {9.996f, 10, 100},   {10, 10, 10},     {11.1116f, 11.1f, 10},
+      {12.34f, 12.3f, 10},  {12.35f, 12.4f, 10}, {15, 15, 10},     {15.04f, 15, 1},
+      {15.4f, 15, 1},       {15.5f, 16, 1},      {150.2f, 150, 1}, {-11.1111f, -11.11f, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);

@@ -1,5 +1,7 @@
 // The numerical results table: layout of the two blocks, colours, frame,
 // display rounding to thousandths and the overflow form.
+#include "reduction/results_table.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -7,15 +9,14 @@
 #include <vector>
 
 #include "reduction/reduction.h"
-#include "reduction/results_table.h"
 #include "shell/program_flow.h"
 #include "tests/support/script_backend.h"
 
 namespace foucault {
 namespace {
 
-using testing::ScriptedRun;
 using testing::run_until_keys_run_out;
+using testing::ScriptedRun;
 
 // A console in the state the table finds it in: graphics mode, with the
 // world window of the table and the graph.
@@ -69,12 +70,31 @@ TEST(ResultsTable, WorkedExampleLayout) {
       "",
       table_row({" 60.000", " 30.000", " 60.000", "  0.225", "  0.000", "  0.000"}),
       table_row({"100.000", " 80.000", " 40.000", "  1.600", "  1.375", "  1.200"}),
-      "", "", "", "", "", "", "", "", "", "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
       table_row({" ERR.OBS.", "  CORR.", "ERR.CORR.", "  < KN >", " PENTE", " < DH >"}),
       "",
       table_row({"  0.000", " -0.112", " -0.112", "  0.013", " -0.001", " -0.090"}),
       table_row({"  0.175", " -0.112", "  0.063", "  0.036", "  0.002", "  0.090"}),
-      "", "", "", "", "", "", "", "", "", "", "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
   };
   EXPECT_EQ(run.console.screen().text_lines(), expected);
   EXPECT_EQ(run.row(19), "         0.175     -0.112      0.063      0.036      0.002      0.090");
@@ -93,8 +113,10 @@ TEST(ResultsTable, WorkedExampleLayout) {
 TEST(ResultsTable, AfterTheDialogueOfARun) {
   ScriptedRun run("x200\n1000\n2\n-1\n60\n100\n0\n1.2\n\n1");
   ASSERT_FALSE(run_until_keys_run_out([&run] { run_program(run.console, run.state); }));
-  EXPECT_EQ(run.row(4), table_row({" 60.000", " 30.000", " 60.000", "  0.225", "  0.000", "  0.000"}));
-  EXPECT_EQ(run.row(19), table_row({"  0.175", " -0.112", "  0.063", "  0.036", "  0.002", "  0.090"}));
+  EXPECT_EQ(run.row(4),
+            table_row({" 60.000", " 30.000", " 60.000", "  0.225", "  0.000", "  0.000"}));
+  EXPECT_EQ(run.row(19),
+            table_row({"  0.175", " -0.112", "  0.063", "  0.036", "  0.002", "  0.090"}));
   EXPECT_EQ(run.state.result.lambda_fraction, 11.1f);
 }
 
@@ -163,8 +185,8 @@ TEST(ResultsTable, ShowsZonesOneToZOnly) {
     ASSERT_TRUE(run.show());
     for (int zone = 1; zone <= 10; ++zone) {
       SCOPED_TRACE(zone);
-      const std::string shown = zone <= z ? (zone < 10 ? "  " : " ") + std::to_string(zone) + ".000"
-                                          : "       ";
+      const std::string shown =
+          zone <= z ? (zone < 10 ? "  " : " ") + std::to_string(zone) + ".000" : "       ";
       EXPECT_EQ(run.field(zone + 3, 1), shown);
       EXPECT_EQ(run.field(zone + 17, 1), zone <= z ? "  0.000" : "       ");
     }
@@ -176,11 +198,18 @@ TEST(ResultsTable, RoundsToThousandthsWithHalvesUp) {
     float value;
     const char* shown;
   } cases[] = {
-      {1.2344f, "  1.234"},   {1.2346f, "  1.235"},    {-1.2346f, " -1.235"},
-      {-0.0004f, "  0.000"},  {-0.0f, "  0.000"},      {-0.0006f, " -0.001"},
+      {1.2344f, "  1.234"},
+      {1.2346f, "  1.235"},
+      {-1.2346f, " -1.235"},
+      {-0.0004f, "  0.000"},
+      {-0.0f, "  0.000"},
+      {-0.0006f, " -0.001"},
       // 1.3225 is held as 1.32249999 and so is just below the half.
-      {1.3225f, "  1.322"},   {0.0625f, "  0.063"},   {-0.0625f, " -0.062"},
-      {999.9994f, "999.999"}, {-99.9994f, "-99.999"},
+      {1.3225f, "  1.322"},
+      {0.0625f, "  0.063"},
+      {-0.0625f, " -0.062"},
+      {999.9994f, "999.999"},
+      {-99.9994f, "-99.999"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -210,7 +239,8 @@ TEST(ResultsTable, OverflowForm) {
     run.state.mirror.zone_count = 2;
     run.state.zones.at(1, kRadExt) = c.value;
     ASSERT_TRUE(run.show());
-    EXPECT_EQ(run.row(4).substr(0, 7 + std::string(c.shown).size()), "       " + std::string(c.shown));
+    EXPECT_EQ(run.row(4).substr(0, 7 + std::string(c.shown).size()),
+              "       " + std::string(c.shown));
     EXPECT_EQ(run.field(5, 1), "  0.000");
   }
 }

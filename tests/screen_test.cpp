@@ -101,8 +101,8 @@ TEST(Screen, ScrollMovesCellsAndPixelsUpOneRow) {
   screen.write_cell(1, 1, 'a', 7);
   screen.write_cell(2, 1, 'b', 7);
   screen.write_cell(30, 5, 'z', 7);
-  screen.set_pixel(100, 16 + 3, 4);   // in row 2
-  screen.set_pixel(200, 479, 6);      // bottom row
+  screen.set_pixel(100, 16 + 3, 4);  // in row 2
+  screen.set_pixel(200, 479, 6);     // bottom row
   screen.scroll_up();
   EXPECT_EQ(screen.cell(1, 1).character, 'b');
   EXPECT_EQ(screen.cell(29, 5).character, 'z');
@@ -133,7 +133,7 @@ TEST(Screen, TextLinesAreUtf8WithoutTrailingBlanks) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     screen.write_cell(3, static_cast<int>(i) + 5, static_cast<std::uint8_t>(text[i]), 7);
   }
-  screen.write_cell(4, 1, 0, 7);    // a NUL counts as a blank
+  screen.write_cell(4, 1, 0, 7);  // a NUL counts as a blank
   screen.write_cell(4, 2, 'x', 7);
   screen.write_cell(4, 3, 0, 7);
   const auto lines = screen.text_lines();

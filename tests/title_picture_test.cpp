@@ -1,5 +1,7 @@
 // The pictures of the entry screens: the title disc drawn unseen and kept,
 // shown again in greys by exclusive or, and the checkered cylinder of the form.
+#include "graphics/title_picture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <utility>
 
 #include "graphics/title_disc.h"
-#include "graphics/title_picture.h"
 #include "tests/support/script_backend.h"
 
 namespace foucault {
@@ -91,7 +92,8 @@ TEST(TitlePicture, IsSavedFromTheDiscAndTheTextModeComesBack) {
       ++counts[attribute];
       const int disc_x = kBlockLeft + x;
       const int disc_y = kBlockTop + y;
-      if (attribute != 8 || (disc_x >= 299 && disc_x <= 302 && disc_y >= 150 && disc_y <= 250)) continue;
+      if (attribute != 8 || (disc_x >= 299 && disc_x <= 302 && disc_y >= 150 && disc_y <= 250))
+        continue;
       ++grey_arc;
       EXPECT_GE(disc_x, 455);
       EXPECT_GE(disc_y, 145);
@@ -143,7 +145,8 @@ TEST(TitlePicture, IsPutByExclusiveOr) {
   const Screen& screen = console.screen();
   const Block& image = shown.run.state.title_image;
   // Over a white square the outlines (15) cancel and the regions invert.
-  console.draw_line({kBlockLeft, kBlockTop}, {kBlockLeft + kBlockSize - 1, kBlockTop + kBlockSize - 1},
+  console.draw_line({kBlockLeft, kBlockTop},
+                    {kBlockLeft + kBlockSize - 1, kBlockTop + kBlockSize - 1},
                     LineOptions{.color = 15, .kind = LineKind::filled_box});
   show_title_picture(console, shown.run.state);
   int differing = 0;

@@ -115,7 +115,7 @@ struct Font {
   int font_ascent = 0;
   int font_descent = 0;
   int min_byte2 = 0, max_byte2 = 0, min_byte1 = 0, max_byte1 = 0;
-  std::vector<std::uint16_t> glyph_index;   // 0xFFFF: no glyph
+  std::vector<std::uint16_t> glyph_index;  // 0xFFFF: no glyph
 };
 
 // Positions the reader after the format word of a table and returns the format.
@@ -271,10 +271,9 @@ std::optional<std::size_t> glyph_for(const Font& font, char32_t code_point) {
       byte2 < font.min_byte2 || byte2 > font.max_byte2) {
     return std::nullopt;
   }
-  const std::size_t slot =
-      static_cast<std::size_t>(byte1 - font.min_byte1) *
-          static_cast<std::size_t>(font.max_byte2 - font.min_byte2 + 1) +
-      static_cast<std::size_t>(byte2 - font.min_byte2);
+  const std::size_t slot = static_cast<std::size_t>(byte1 - font.min_byte1) *
+                               static_cast<std::size_t>(font.max_byte2 - font.min_byte2 + 1) +
+                           static_cast<std::size_t>(byte2 - font.min_byte2);
   const std::uint16_t index = font.glyph_index[slot];
   if (index == 0xFFFF || index >= font.metrics.size()) return std::nullopt;
   return index;
@@ -285,8 +284,8 @@ std::array<std::uint8_t, kCellHeight> cell_glyph(const Font& font, std::size_t i
   const Metric& m = font.metrics[index];
   const int width = m.right_bearing - m.left_bearing;
   const int height = m.ascent + m.descent;
-  const int row_bytes = (width + 8 * font.row_bytes_pad - 1) / (8 * font.row_bytes_pad) *
-                        font.row_bytes_pad;
+  const int row_bytes =
+      (width + 8 * font.row_bytes_pad - 1) / (8 * font.row_bytes_pad) * font.row_bytes_pad;
   // The baseline sits where the font's ascent puts it in a cell of the
   // font's height, that cell centred vertically in the 16 rows.
   const int top =
@@ -294,8 +293,8 @@ std::array<std::uint8_t, kCellHeight> cell_glyph(const Font& font, std::size_t i
   std::array<std::uint8_t, kCellHeight> rows{};
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const std::size_t at = font.bitmap_offsets[index] +
-                             static_cast<std::size_t>(y * row_bytes + x / 8);
+      const std::size_t at =
+          font.bitmap_offsets[index] + static_cast<std::size_t>(y * row_bytes + x / 8);
       if (at >= font.bitmaps.size()) throw FontError("glyph bitmap outside the bitmap table");
       if ((font.bitmaps[at] & (0x80u >> (x % 8))) == 0) continue;
       const int cx = m.left_bearing + x;

@@ -15,20 +15,18 @@ struct NamedKey {
   std::string key;
 };
 
-std::string scan_key(int scan_code) {
-  return std::string(1, '\0') + static_cast<char>(scan_code);
-}
+std::string scan_key(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
 
 const std::vector<NamedKey>& named_keys() {
   static const std::vector<NamedKey> keys = {
-      {"Enter", "\r"},        {"Esc", "\x1b"},        {"Backspace", "\b"},
-      {"Tab", "\t"},          {"F1", scan_key(59)},   {"F2", scan_key(60)},
-      {"F3", scan_key(61)},   {"F4", scan_key(62)},   {"F5", scan_key(63)},
-      {"F6", scan_key(64)},   {"F7", scan_key(65)},   {"F8", scan_key(66)},
-      {"F9", scan_key(67)},   {"F10", scan_key(68)},  {"F11", scan_key(133)},
-      {"F12", scan_key(134)}, {"Up", scan_key(72)},   {"Down", scan_key(80)},
+      {"Enter", "\r"},        {"Esc", "\x1b"},         {"Backspace", "\b"},
+      {"Tab", "\t"},          {"F1", scan_key(59)},    {"F2", scan_key(60)},
+      {"F3", scan_key(61)},   {"F4", scan_key(62)},    {"F5", scan_key(63)},
+      {"F6", scan_key(64)},   {"F7", scan_key(65)},    {"F8", scan_key(66)},
+      {"F9", scan_key(67)},   {"F10", scan_key(68)},   {"F11", scan_key(133)},
+      {"F12", scan_key(134)}, {"Up", scan_key(72)},    {"Down", scan_key(80)},
       {"Left", scan_key(75)}, {"Right", scan_key(77)}, {"Home", scan_key(71)},
-      {"End", scan_key(79)},  {"PgUp", scan_key(73)}, {"PgDn", scan_key(81)},
+      {"End", scan_key(79)},  {"PgUp", scan_key(73)},  {"PgDn", scan_key(81)},
       {"Ins", scan_key(82)},  {"Del", scan_key(83)},
   };
   return keys;

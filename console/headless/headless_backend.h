@@ -19,8 +19,8 @@ namespace foucault {
 struct ScriptItem {
   enum class Kind { key, snapshot };
   Kind kind = Kind::key;
-  std::string text;     // the key (code page 437 text) or the snapshot name
-  bool ahead = false;   // the key is already waiting at the next poll
+  std::string text;    // the key (code page 437 text) or the snapshot name
+  bool ahead = false;  // the key is already waiting at the next poll
 };
 
 // A key script that cannot be read; what() names the offending token.

@@ -24,7 +24,9 @@ struct ScriptedRun {
   ProgramState state;
 
   // The text grid row (from 1), trailing blanks removed.
-  std::string row(int r) const { return console.screen().text_lines().at(static_cast<std::size_t>(r - 1)); }
+  std::string row(int r) const {
+    return console.screen().text_lines().at(static_cast<std::size_t>(r - 1));
+  }
 };
 
 // Runs `stage` until it returns or the keys run out; true when it returned.
