@@ -43,12 +43,8 @@ measure() {
     'BEGIN {printf "%.2f", t / hz / s * 100}'
 }
 
-type_keys() {
-  local text=$1 segment
-  while [[ -n $text ]]; do
-    if [[ $text == $'\n'* ]]; then
-      xdotool key --delay 30 Return
-      text=${text#$'\n'}
+# shellcheck source=../tests/scripts/send_keys.bash
+source "$(dirname "$0")/../tests/scripts/send_keys.bash"
     else
       segment=${text%%$'\n'*}
       xdotool type --delay 30 -- "$segment"
@@ -63,12 +59,12 @@ PIDS+=("$pid")
 wid=$(xdotool search --sync --onlyvisible --name '^Foucault$' | head -n 1)
 xdotool windowfocus --sync "$wid"
 
-type_keys x
+send_keys x
 sleep 1
 entry=$(measure "$pid")
 echo "line entry (blinking cursor): $entry % of one core over $SECONDS_IDLE s"
 
-type_keys $'200\n1200\n\n-1\n\n\n\n\n0.5\n1.2\n1.9\n2.5\n\n'
+send_keys $'200\n1200\n\n-1\n\n\n\n\n0.5\n1.2\n1.9\n2.5\n\n'
 sleep 1
 menu=$(measure "$pid")
 echo "menu: $menu % of one core over $SECONDS_IDLE s (target: under 1 %)"

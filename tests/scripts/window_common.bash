@@ -72,14 +72,8 @@ find_window() {
   fail "the window did not appear"
 }
 
-# Types a key text into the window: each character is typed, a newline is
-# Enter. Small delays, as a fast typist.
-send_keys() {
-  local text=$1 segment
-  while [[ -n $text ]]; do
-    if [[ $text == $'\n'* ]]; then
-      xdotool key --delay 30 Return
-      text=${text#$'\n'}
+# shellcheck source=send_keys.bash
+source "$(dirname "${BASH_SOURCE[0]}")/send_keys.bash"
     else
       segment=${text%%$'\n'*}
       xdotool type --delay 30 -- "$segment"
