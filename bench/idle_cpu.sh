@@ -45,13 +45,6 @@ measure() {
 
 # shellcheck source=../tests/scripts/send_keys.bash
 source "$(dirname "$0")/../tests/scripts/send_keys.bash"
-    else
-      segment=${text%%$'\n'*}
-      xdotool type --delay 30 -- "$segment"
-      text=${text#"$segment"}
-    fi
-  done
-}
 
 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$BIN" >/dev/null 2>&1 &
 pid=$!

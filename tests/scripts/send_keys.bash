@@ -8,3 +8,10 @@ send_keys() {
     if [[ $text == $'\n'* ]]; then
       xdotool key --delay 30 Return
       text=${text#$'\n'}
+    else
+      segment=${text%%$'\n'*}
+      xdotool type --delay 30 -- "$segment"
+      text=${text#"$segment"}
+    fi
+  done
+}

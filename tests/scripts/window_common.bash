@@ -74,13 +74,6 @@ find_window() {
 
 # shellcheck source=send_keys.bash
 source "$(dirname "${BASH_SOURCE[0]}")/send_keys.bash"
-    else
-      segment=${text%%$'\n'*}
-      xdotool type --delay 30 -- "$segment"
-      text=${text#"$segment"}
-    fi
-  done
-}
 
 # Writes the window's picture of a frame of the given height (480 graphics,
 # 400 text), cut out of its 4:3 area and scaled back to 640 pixels wide.
