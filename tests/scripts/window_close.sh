@@ -57,13 +57,7 @@ end_at() {
     close) "$WORK/close_window" "$WINDOW_ID" || fail "$name: could not send the close message" ;;
     *) kill -"$how" "$pid" ;;
   esac
-  local deadline=$(($(now_ms) + 1000))
-  while kill -0 "$pid" 2>/dev/null && (($(now_ms) < deadline)); do sleep 0.02; done
-  kill -0 "$pid" 2>/dev/null && fail "$name: the program did not end within a second"
-  wait "$pid"
-  local status=$?
-  ((status == 0)) || fail "$name: status $status, expected 0"
-  [[ -s $WORK/err ]] && fail "$name: the program wrote on stderr: $(cat "$WORK/err")"
+  expect_clean_end "$pid" "$WORK/err" "$name"
   echo "ok: $name"
 }
 

@@ -46,6 +46,20 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$WORK/lsan.supp
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# Fails unless the process ends within a second, with status 0 and nothing
+# written in its stderr file. Usage: expect_clean_end PID STDERR_FILE WHAT
+expect_clean_end() {
+  local pid=$1 err=$2 what=$3 deadline status
+  deadline=$(($(now_ms) + 1000))
+  while kill -0 "$pid" 2>/dev/null && (($(now_ms) < deadline)); do sleep 0.02; done
+  kill -0 "$pid" 2>/dev/null && fail "$what: the program did not end within a second"
+  wait "$pid"
+  status=$?
+  ((status == 0)) || fail "$what: status $status, expected 0"
+  [[ -s $err ]] && fail "$what: the program wrote on stderr: $(cat "$err")"
+  return 0
+}
+
 # Starts Xvfb on a free display (Xvfb picks it) and exports DISPLAY.
 start_xvfb() {
   local fifo=$WORK/displayfd

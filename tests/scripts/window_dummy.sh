@@ -49,12 +49,6 @@ for signal in TERM INT; do
     fail "with the dummy drivers the program ended by itself (status $?): $(cat "$WORK/err")"
   }
   kill -"$signal" "$pid"
-  deadline=$(($(now_ms) + 1000))
-  while kill -0 "$pid" 2>/dev/null && (($(now_ms) < deadline)); do sleep 0.02; done
-  kill -0 "$pid" 2>/dev/null && fail "SIG$signal did not end the program within a second"
-  wait "$pid"
-  status=$?
-  ((status == 0)) || fail "SIG$signal: status $status, expected 0"
-  [[ -s $WORK/err ]] && fail "SIG$signal: the program wrote on stderr: $(cat "$WORK/err")"
+  expect_clean_end "$pid" "$WORK/err" "SIG$signal"
   echo "ok: dummy drivers, SIG$signal ends the program with status 0"
 done

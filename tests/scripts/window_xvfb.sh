@@ -95,13 +95,7 @@ total_ms=$(awk '{ms += $2 / 18.2 * 1000} END {printf "%d", ms}' "$WORK/tones.txt
 sleep $(((total_ms + 999) / 1000 + 1))
 
 type_keys 5
-deadline=$(($(now_ms) + 1000))
-while kill -0 "$PID" 2>/dev/null && (($(now_ms) < deadline)); do sleep 0.02; done
-kill -0 "$PID" 2>/dev/null && fail "menu choice 5 did not end the program within a second"
-wait "$PID"
-status=$?
-((status == 0)) || fail "menu choice 5 ended the program with status $status"
-[[ -s $WORK/stderr ]] && fail "the program wrote on stderr: $(cat "$WORK/stderr")"
+expect_clean_end "$PID" "$WORK/stderr" "menu choice 5"
 echo "ok: choice 5 ends the program with status 0"
 
 # The speaker: the audio file holds silence with the tones in it. A tone is
