@@ -14,4 +14,12 @@ void clear_input_line(Console& console, LayoutFlag flag) {
   console.locate(row, 1);
 }
 
+float ask_zone_value(Console& console, LayoutFlag flag, std::string_view label, int zone) {
+  clear_input_line(console, flag);
+  console.print_text(label);
+  console.print_number(static_cast<float>(zone));
+  console.print_text("= mm. ");
+  return console.input_number("", QuestionMark::yes);
+}
+
 }  // namespace foucault

@@ -165,12 +165,8 @@ void show_radius_proposal(Console& console, const ProgramState& state) {
 void ask_radii(Console& console, ProgramState& state) {
   const int z = zone_count(state.mirror);
   for (int i = 1; i <= z; ++i) {
-    clear_input_line(console, state.layout_flag);
-    console.print_text("      Rayon ext. zone ");
-    console.print_number(static_cast<float>(i));
-    console.print_text("= mm. ");
     float& radius = state.zones.at(i, kRadExt);
-    radius = console.input_number("", QuestionMark::yes);
+    radius = ask_zone_value(console, state.layout_flag, "      Rayon ext. zone ", i);
     if (radius == 0) {
       const double proposal = proposed_radius(i, state.mirror.zone_count, state.mirror.diameter_mm);
       radius = to_single(std::floor(proposal + 0.5));

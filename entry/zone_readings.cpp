@@ -15,11 +15,7 @@ void enter_zone_readings(Console& console, ProgramState& state) {
   show_title_picture(console, state);
   const int z = zone_count(state.mirror);
   for (int i = 1; i <= z; ++i) {
-    clear_input_line(console, state.layout_flag);
-    console.print_text("      DRO1 zone ");
-    console.print_number(static_cast<float>(i));
-    console.print_text("= mm. ");
-    state.zones.at(i, kDro1) = console.input_number("", QuestionMark::yes);
+    state.zones.at(i, kDro1) = ask_zone_value(console, state.layout_flag, "      DRO1 zone ", i);
   }
   // 1 / 5600 angstroms, per millimetre.
   state.inverse_wavelength = 1785.714f;
