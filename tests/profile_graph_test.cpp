@@ -20,14 +20,10 @@ namespace foucault {
 namespace {
 
 using testing::run_until_keys_run_out;
-using testing::ScriptedRun;
 
 // A console as the graph finds it: graphics mode with the graph's window.
-struct GraphRun : ScriptedRun {
-  explicit GraphRun(std::string_view keys = "x") : ScriptedRun(keys) {
-    console.set_mode(ScreenMode::graphics);
-    console.set_window(0, -24, 255, 175, Orientation::upward);
-  }
+struct GraphRun : testing::ResultsWindowRun {
+  using ResultsWindowRun::ResultsWindowRun;
   // A mirror reduced from its radii and readings, at magnification 1.
   void reduce(float d, float f, float b, const std::vector<std::pair<float, float>>& zones) {
     state.mirror = {.diameter_mm = d,

@@ -20,11 +20,8 @@ using testing::ScriptedRun;
 
 // A console in the state the table finds it in: graphics mode, with the
 // world window of the table and the graph.
-struct TableRun : ScriptedRun {
-  explicit TableRun(std::string_view keys = "x") : ScriptedRun(keys) {
-    console.set_mode(ScreenMode::graphics);
-    console.set_window(0, -24, 255, 175, Orientation::upward);
-  }
+struct TableRun : testing::ResultsWindowRun {
+  using ResultsWindowRun::ResultsWindowRun;
   bool show() {
     return run_until_keys_run_out([this] { show_results_table(console, state); });
   }

@@ -29,6 +29,15 @@ struct ScriptedRun {
   }
 };
 
+// A console as the table and the graph find it: graphics mode with the world
+// window x 0..255, y -24..175 upward, which the readings stage sets.
+struct ResultsWindowRun : ScriptedRun {
+  explicit ResultsWindowRun(std::string_view keys = "x") : ScriptedRun(keys) {
+    console.set_mode(ScreenMode::graphics);
+    console.set_window(0, -24, 255, 175, Orientation::upward);
+  }
+};
+
 // Runs `stage` until it returns or the keys run out; true when it returned.
 template <typename Stage>
 bool run_until_keys_run_out(Stage&& stage) {
