@@ -1,0 +1,194 @@
+// The analysis of Foucault readings in double precision: averaging several
+// sets, the exact theory of any conic, the profile, its references and the
+// figures mirror makers quote. Pure functions over plain structs: nothing here
+// reads a file, writes output or knows the program's console.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace foucault::analysis {
+
+// Where the light source is: moving with the knife (k = 1) or fixed (k = 1/2).
+enum class Tester { moving, fixed };
+
+// Where the reading of a zone applies between its inner and outer radius.
+enum class EffectiveRadius { mean, rms, carlin, listed };
+
+enum class Average { mean, median, trimmed };
+
+// The choice of the correction: profile closed at the edge, least RMS, least PV.
+enum class Reference { edge, rms, pv };
+
+// A mirror, every length in millimetres.
+struct Mirror {
+  std::string name;
+  double diameter_mm = 0;
+  double radius_of_curvature_mm = 0;
+  double conic = -1;  // b: 0 sphere, -1 paraboloid
+  Tester tester = Tester::moving;
+  double obstruction_mm = 0;     // diameter of the central obstruction
+  std::vector<double> zones_mm;  // outer radii r(1) < ... < r(Z)
+  EffectiveRadius effective_radius = EffectiveRadius::mean;
+  std::vector<double> effective_radii_mm;  // used when effective_radius is `listed`
+  double wavelength_nm = 560;
+};
+
+// One set of readings, one per zone, in millimetres, in the user's own zero.
+struct ReadingSet {
+  std::string date;  // as written: "2026-12-20T21:30:00", "2026-12-20" or "...Z"
+  std::optional<double> angle_deg;
+  std::string notes;
+  std::vector<double> readings_mm;
+};
+
+// Sets that belong together: an explicitly named session, or a calendar day.
+struct Session {
+  std::string name;
+  std::string date;  // the date of its earliest set
+  std::vector<ReadingSet> sets;
+};
+
+struct Options {
+  Average average = Average::mean;
+  Reference reference = Reference::rms;
+  bool flip = false;           // negate every reading first
+  bool drop_outliers = false;  // leave flagged readings out of the average
+  int monte_carlo_draws = 2000;
+  std::uint64_t seed = 1;
+  std::optional<double> reading_sd_mm;  // the scatter of one set's readings
+};
+
+struct ZoneResult {
+  double outer_radius_mm = 0;
+  double effective_radius_mm = 0;
+  double reading_mm = 0;          // x(i), averaged, in the user's zero
+  std::optional<double> sd_mm;    // with two sets or more
+  std::optional<double> sem_mm;   // with two sets or more
+  int n = 0;                      // readings averaged
+  std::vector<int> outliers;      // 1-based numbers, within the session, of flagged sets
+  double theoretical_mm = 0;      // T(i), relative to zone 1
+  double error_mm = 0;            // e(i) = T(i) - x(i)
+  double corrected_error_mm = 0;  // e(i) + correction
+  double height_waves = 0;        // surface height H at the outer radius
+  double ta_over_airy = 0;        // TA(i) / rho
+  double ml_tolerance_mm = 0;     // Millies-Lacroix t(i)
+};
+
+struct SurfaceFigures {
+  double pv_waves = 0;
+  double rms_waves = 0;
+  double lambda_over_n = 0;  // 1 / PV (infinite for a flat profile)
+};
+
+struct WavefrontFigures {
+  double pv_waves = 0;
+  double rms_waves = 0;
+  double lambda_over_n = 0;
+  double strehl = 0;           // exp(-(2 pi sigma)^2)
+  double strehl_marechal = 0;  // 1 - (2 pi sigma)^2
+};
+
+// The figures the same readings give under one reference.
+struct ReferenceFigures {
+  double correction_mm = 0;
+  double surface_pv_waves = 0;
+  double wavefront_rms_waves = 0;
+  double strehl = 0;
+};
+
+enum class WarningCode {
+  readings_reversed,       // b_fit and b of opposite signs, |b| >= 0.1
+  radius_is_focal_length,  // target paraboloid and b_fit near -0.5
+  radius_is_doubled,       // target paraboloid and b_fit near -2
+  few_zones,               // fewer than 3 zones
+  outliers,                // some readings were flagged
+};
+
+// The report turns a code into a sentence in its own language; `value` is the
+// number the sentence quotes (b_fit, the zone count, the outlier count).
+struct Warning {
+  WarningCode code;
+  double value = 0;
+};
+
+struct Distribution {
+  double mean = 0;
+  double sd = 0;
+  double p05 = 0;
+  double p95 = 0;
+};
+
+struct Confidence {
+  int draws = 0;
+  std::uint64_t seed = 0;
+  Distribution wavefront_rms_waves;
+  Distribution wavefront_pv_waves;
+  Distribution strehl;
+  Distribution best_fit_conic;
+  double noise_floor_wavefront_rms_waves = 0;
+  // The 5th and 95th percentiles of the surface height at each node
+  // r(0) = 0 ... r(Z), in waves, for the band around the profile.
+  std::vector<double> node_height_p05_waves;
+  std::vector<double> node_height_p95_waves;
+};
+
+struct Analysis {
+  Average average = Average::mean;
+  Reference reference = Reference::rms;
+  double correction_mm = 0;  // Delta of the chosen reference
+  std::vector<ZoneResult> zones;
+  // The profile: nodes r(0) = 0, r(1) ... r(Z) and the surface height there.
+  std::vector<double> node_radius_mm;
+  std::vector<double> node_height_waves;
+  SurfaceFigures surface;
+  WavefrontFigures wavefront;
+  ReferenceFigures by_edge;
+  ReferenceFigures by_rms;
+  ReferenceFigures by_pv;
+  double best_fit_conic = 0;
+  double airy_radius_mm = 0;
+  double couder_max_ratio = 0;  // the largest |TA / rho|
+  bool couder_pass = false;
+  double millies_lacroix_ratio = 0;
+  double millies_lacroix_correction_mm = 0;
+  bool millies_lacroix_pass = false;
+  std::vector<Warning> warnings;
+  std::optional<Confidence> confidence;  // with two sets or more, or a reading sd
+};
+
+struct HistoryEntry {
+  std::string session;
+  std::string date;
+  int sets = 0;
+  double wavefront_pv_waves = 0;
+  double wavefront_rms_waves = 0;
+  double strehl = 0;
+  double surface_lambda_over_n = 0;
+  std::vector<double> node_height_waves;  // its profile, for charts
+};
+
+// The effective radius h(i) of every zone.
+std::vector<double> effective_radii(const Mirror& mirror);
+
+// The sag of the conic at height h; NaN where the surface does not exist.
+double sag(double h_mm, double radius_of_curvature_mm, double conic);
+
+// The knife reading of height h on this mirror's tester, from the paraxial
+// centre of curvature (moving source -b z(h), fixed source twice that).
+double theoretical_reading(const Mirror& mirror, double h_mm);
+
+// Whether the surface exists out to the last zone.
+bool surface_exists(const Mirror& mirror);
+
+// Reduces the sets of one session. Expects a mirror and sets that a reader
+// has checked: radii increasing, within D/2, one finite reading per zone.
+Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets, const Options& options);
+
+// Every session reduced alike (without Monte Carlo), in the order given.
+std::vector<HistoryEntry> history(const Mirror& mirror, const std::vector<Session>& sessions,
+                                  const Options& options);
+
+}  // namespace foucault::analysis

@@ -1,0 +1,41 @@
+// A mirror notebook: the mirror and its reading sets grouped into sessions,
+// as read from a hand-written TOML file or from the program's journal.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+
+namespace foucault::notebook {
+
+enum class Units { mm, in };
+
+struct Notebook {
+  analysis::Mirror mirror;  // lengths converted to millimetres
+  Units units = Units::mm;  // how the file wrote them, and how the report shows them
+  std::vector<analysis::Session> sessions;  // oldest first
+};
+
+// A file that cannot be taken, with the place of the fault, the way compilers
+// print it: "file:line:column: field: what is wrong".
+class InputError : public std::runtime_error {
+ public:
+  InputError(std::string file, int line, int column, std::string field, const std::string& what);
+  const std::string& file() const { return file_; }
+  int line() const { return line_; }
+  int column() const { return column_; }
+  const std::string& field() const { return field_; }
+
+ private:
+  std::string file_;
+  int line_;
+  int column_;
+  std::string field_;
+};
+
+// Reads a TOML notebook. Throws InputError.
+Notebook read_notebook(const std::string& path);
+
+}  // namespace foucault::notebook
