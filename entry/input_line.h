@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "shell/program_state.h"
+#include "reduction/program_state.h"
 
 namespace foucault {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "shell/program_state.h"
+#include "reduction/program_state.h"
 
 namespace foucault {
 

@@ -2,7 +2,7 @@
 // slopes, heights and the peak-to-valley as a fraction of the wavelength.
 #pragma once
 
-#include "shell/program_state.h"
+#include "reduction/program_state.h"
 
 namespace foucault {
 

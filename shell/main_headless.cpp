@@ -11,8 +11,8 @@
 #include "console/headless/headless_backend.h"
 #include "console/headless/screen_files.h"
 #include "console/program_exit.h"
+#include "reduction/program_state.h"
 #include "shell/program_flow.h"
-#include "shell/program_state.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "console/console.h"
 #include "console/program_exit.h"
 #include "console/sdl/sdl_backend.h"
+#include "reduction/program_state.h"
 #include "shell/program_flow.h"
-#include "shell/program_state.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "reduction/lambda_fraction.h"
+#include "reduction/program_state.h"
 #include "reduction/zone_table.h"
-#include "shell/program_state.h"
 
 namespace foucault {
 namespace {

@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/headless/headless_backend.h"
 #include "console/program_exit.h"
-#include "shell/program_state.h"
+#include "reduction/program_state.h"
 
 namespace foucault::testing {
 

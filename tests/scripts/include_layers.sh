@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Includes run downward only: the shell on the stages (entry, graphics, reduction), the
+# stages on the console, and the console on nothing of the program.
+set -euo pipefail
+cd "${FOUCAULT_SOURCE_DIR:?}"
+status=0
+# allowed FOLDER PATTERN: every project include of FOLDER must match PATTERN.
+check() {
+  local folder=$1 allowed=$2 line
+  while IFS= read -r line; do
+    echo "include against the layers: $line"
+    status=1
+  done < <(grep -rnE '^#include "[a-z_]+/' "$folder" --include='*.cpp' --include='*.h' |
+    grep -vE "#include \"($allowed)/" || true)
+}
+check console 'console'
+check entry 'console|entry|graphics|reduction'
+check graphics 'console|entry|graphics|reduction'
+check reduction 'console|reduction'
+exit "$status"
