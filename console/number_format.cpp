@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace foucault {
@@ -18,15 +19,31 @@ std::string non_finite_mark(double value) {
 }
 
 // The magnitude of a finite non-zero value with at most 7 significant
-// digits, rounded to nearest from the exact stored value.
+// digits, rounded from the exact stored value with halves going up, as every
+// rounding for display does (200.03125 gives 200.0313).
 std::string free_magnitude(double magnitude) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6e", magnitude);
-  // text is "d.dddddde[+-]x..."
+  // 120 digits after the first hold the whole exact expansion of any float,
+  // so the eighth digit alone tells whether the rest reaches a half.
+  char text[160];
+  std::snprintf(text, sizeof text, "%.120e", magnitude);
+  // text is "d.ddddddd...e[+-]x..."
   std::string digits;
   digits += text[0];
   digits.append(text + 2, 6);
-  const int exponent = std::atoi(text + 9);
+  const char* exponent_mark = std::strchr(text, 'e');
+  int exponent = exponent_mark != nullptr ? std::atoi(exponent_mark + 1) : 0;
+  if (text[8] >= '5') {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      // 9999999.5 and the like carry into one more digit.
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++exponent;
+    } else {
+      ++digits[i - 1];
+    }
+  }
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   // Exponent form from 1E+07 up, and below 1E-07 where the fixed form

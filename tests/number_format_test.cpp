@@ -53,6 +53,26 @@ TEST(FormatFree, SevenDigitsRoundedFromTheStoredValue) {
   EXPECT_EQ(format_free(16777215.0f), " 1.677722E+07 ");
 }
 
+TEST(FormatFree, ExactHalvesAtTheSeventhDigitGoUp) {
+  struct Case {
+    float value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {200.03125f, " 200.0313 "},   // exactly 200.03125
+      {-200.03125f, "-200.0313 "},  // the magnitude goes up
+      {1000000.5f, " 1000001 "},    // exactly 1000000.5
+      {1000002.5f, " 1000003 "},    // an even seventh digit goes up too
+      {8388606.5f, " 8388607 "},     {0.00048828125f, " .0004882813 "},  // 2^-11, exactly
+      {9999999.5e-7f, " .9999999 "},  // stored just below the half
+      {1.00000025f, " 1 "},           // stored 1.00000023841857910156: below the half
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(format_free(c.value), c.expected);
+  }
+}
+
 TEST(FormatFree, BareDropsBothBlanksButKeepsTheMinus) {
   EXPECT_EQ(format_free(44.0f, SignBlank::bare), "44");
   EXPECT_EQ(format_free(0.0f, SignBlank::bare), "0");
