@@ -86,7 +86,7 @@ void show_zone_proposal(Console& console, ProgramState& state) {
   console.tab_to(7);
   console.print_text("ouvert a f/");
   // The f-ratio is cut to two decimals, the proposal rounded with halves up.
-  console.print_number(to_single(std::floor(100.0 * focal / diameter) / 100.0));
+  console.print_number(to_single(floor_at_six_digits(100.0 * focal / diameter) / 100.0));
   console.print_text(" = ");
   console.print_number(to_single(std::floor((100.0 * s + 50.0) / 100.0)), EndLine::yes);
   console.print_text("", EndLine::yes);
@@ -134,9 +134,12 @@ void ask_conic(Console& console, ProgramState& state) {
   state.mirror.conic = ask(console, state, cp437("      Coeff. de déformation (b) "));
 }
 
-// The proposed outer radius of zone i of z, in millimetres, not rounded.
-double proposed_radius(int i, double z, double diameter) {
-  return std::pow(i / z, 0.6) * diameter / 2.0;
+// The proposed outer radius of zone i of z, in whole millimetres with halves
+// going up: what the list shows and what an empty entry stores. It is rounded
+// from the double value, never from a float of it, which can lie on the other
+// side of a half (D 983.7, Z 4: zone 2 is 324.4999... and would show 325).
+float proposed_radius(int i, double z, double diameter) {
+  return to_single(std::floor(std::pow(i / z, 0.6) * diameter / 2.0 + 0.5));
 }
 
 void show_radius_proposal(Console& console, const ProgramState& state) {
@@ -151,8 +154,8 @@ void show_radius_proposal(Console& console, const ProgramState& state) {
     console.print_text(" Zone ");
     console.print_formatted("##", static_cast<float>(i));
     console.print_text(":  mm.");
-    console.print_formatted(
-        "###", to_single(proposed_radius(i, state.mirror.zone_count, state.mirror.diameter_mm)));
+    console.print_formatted("###",
+                            proposed_radius(i, state.mirror.zone_count, state.mirror.diameter_mm));
     console.print_text("", EndLine::yes);
   }
   console.locate(20, 4);
@@ -167,10 +170,7 @@ void ask_radii(Console& console, ProgramState& state) {
   for (int i = 1; i <= z; ++i) {
     float& radius = state.zones.at(i, kRadExt);
     radius = ask_zone_value(console, state.layout_flag, "      Rayon ext. zone ", i);
-    if (radius == 0) {
-      const double proposal = proposed_radius(i, state.mirror.zone_count, state.mirror.diameter_mm);
-      radius = to_single(std::floor(proposal + 0.5));
-    }
+    if (radius == 0) radius = proposed_radius(i, state.mirror.zone_count, state.mirror.diameter_mm);
   }
 }
 

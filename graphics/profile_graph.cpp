@@ -37,9 +37,10 @@ std::string free_without_trailing_blank(float value) {
 
 void draw_header(Console& console, const ProgramState& state) {
   const MirrorSetup& mirror = state.mirror;
-  const float f_ratio = to_single(std::floor(static_cast<double>(mirror.focal_length_mm) * 100.0 /
-                                             static_cast<double>(mirror.diameter_mm)) /
-                                  100.0);
+  const float f_ratio =
+      to_single(floor_at_six_digits(static_cast<double>(mirror.focal_length_mm) * 100.0 /
+                                    static_cast<double>(mirror.diameter_mm)) /
+                100.0);
   console.locate(3, 5);
   console.print_text("D = mm.");
   console.print_number(mirror.diameter_mm, EndLine::yes);
@@ -169,7 +170,7 @@ void draw_bars(Console& console, ProgramState& state, int zones) {
 void draw_result_line(Console& console, const ProgramState& state) {
   const double n = state.result.lambda_fraction;
   // The integer part is taken before the magnitude: -8.33 gives 4.17.
-  const float w = to_single(std::fabs(std::floor(n * 100.0 / 2.0) / 100.0));
+  const float w = to_single(std::fabs(floor_at_six_digits(n * 100.0 / 2.0) / 100.0));
   console.print_text("Max.");
   console.set_color(15);
   console.print_text(" surface");

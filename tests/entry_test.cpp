@@ -238,6 +238,8 @@ TEST(ParameterEntry, ZoneCountProposals) {
       {"150", "1000", "6.66", "3", 3.4743f, 3},
       {"1000", "1000", "1", "16", 15.849f, 10},
       {"50", "5000", "100", "2", 2.0f, 2},
+      // 1219.2 * 100 / 203.2 is 599.99998 from the stored values: still f/6.
+      {"203.2", "1219.2", "6", "4", 4.0917f, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.diameter + " / " + c.focal);
@@ -287,6 +289,19 @@ TEST(ParameterEntry, RadiusProposalsForFiveZones) {
   EXPECT_EQ(row_text(radii, 20), "    ( Pour introduire cettes valeurs appuyer 5 fois ENTER )");
   const float stored[] = {38, 58, 74, 87, 100};
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(run.state().zones.at(i, kRadExt), stored[i - 1]) << i;
+}
+
+TEST(ParameterEntry, ProposedRadiusShownIsTheOneEnterStores) {
+  // D 983.7, Z 4: zone 2 is 324.49999... mm, whose float is 324.5.
+  StageRun run("983.7\n5000\n4\n0\n{Snap:radii}\n\n\n\n");
+  ASSERT_TRUE(run.parameters());
+  const Screen& radii = run.shot("radii");
+  const float stored[] = {214, 324, 414, 492};
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(run.state().zones.at(i, kRadExt), stored[i - 1]) << i;
+    EXPECT_EQ(row_text(radii, i + 7), "              Zone  " + std::to_string(i) + ":  mm." +
+                                          std::to_string(int(stored[i - 1])));
+  }
 }
 
 TEST(ParameterEntry, TypedRadiiAreStoredAsTyped) {

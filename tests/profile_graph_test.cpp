@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/cp437.h"
 #include "reduction/reduction.h"
 #include "tests/support/script_backend.h"
 
@@ -240,8 +241,13 @@ TEST(ProfileGraph, ResultLineWithLambdaSignsAndTones) {
   for (const Case& c : std::vector<Case>{
            {8.33f, "Max. surface error for   = 5600 Å:   / 8.33    ( wawefront error:   / 4.16 )"},
            {-8.33f, "Max. surface error for   = 5600 Å:   / 8.33    ( wawefront error:   / 4.17 )"},
-           {12.5f,
-            "Max. surface error for   = 5600 Å:   / 12.5    ( wawefront error:   / 6.25 )"}}) {
+           {12.5f, "Max. surface error for   = 5600 Å:   / 12.5    ( wawefront error:   / 6.25 )"},
+           // Stored 12.3999996, 10.1999998 and -16.8600006: half of them is
+           // still cut at the hundredth they show.
+           {12.4f, "Max. surface error for   = 5600 Å:   / 12.4    ( wawefront error:   / 6.2 )"},
+           {10.2f, "Max. surface error for   = 5600 Å:   / 10.2    ( wawefront error:   / 5.1 )"},
+           {-16.86f,
+            "Max. surface error for   = 5600 Å:   / 16.86   ( wawefront error:   / 8.43 )"}}) {
     SCOPED_TRACE(c.n);
     GraphRun run;
     load_closed_profile(run.state, c.n);
@@ -252,7 +258,8 @@ TEST(ProfileGraph, ResultLineWithLambdaSignsAndTones) {
     EXPECT_EQ(screen.cell(28, 6).attribute, 15);   // "surface"
     EXPECT_EQ(screen.cell(28, 14).attribute, 14);  // "error"
     EXPECT_EQ(screen.cell(28, 50).attribute, 15);  // "wawefront"
-    EXPECT_EQ(screen.cell(28, 76).attribute, 14);  // ")"
+    const int closing = static_cast<int>(cp437(c.row_28).size());
+    EXPECT_EQ(screen.cell(28, closing).attribute, 14);  // ")"
 
     for (auto [x0, y0] : std::vector<std::pair<int, int>>{{190, 434}, {285, 434}, {533, 434}}) {
       SCOPED_TRACE(x0);
@@ -266,6 +273,24 @@ TEST(ProfileGraph, ResultLineWithLambdaSignsAndTones) {
       EXPECT_EQ(tones[k].freq_hz, rising[k % 5]);
       EXPECT_EQ(tones[k].duration_ticks, 1);
     }
+  }
+}
+
+TEST(ProfileGraph, HeaderFRatioCutToHundredthsOfTheStoredValues) {
+  struct Case {
+    float diameter, focal;
+    std::string row_5;
+  };
+  for (const Case& c : std::vector<Case>{{120, 1000, "    (F/8.33)"},
+                                         {203.2f, 1219.2f, "    (F/6)"},
+                                         {150, 1000, "    (F/6.66)"}}) {
+    SCOPED_TRACE(c.row_5);
+    GraphRun run;
+    load_closed_profile(run.state, 8);
+    run.state.mirror.diameter_mm = c.diameter;
+    run.state.mirror.focal_length_mm = c.focal;
+    ASSERT_TRUE(run.show());
+    EXPECT_EQ(run.row(5), c.row_5);
   }
 }
 

@@ -76,7 +76,7 @@ def free_format(v, note=None):
     quantum = Decimal(1).scaleb(exp - 6)
     if note is not None and (mag / quantum) % 1 == Decimal('0.5'):
         note.add('free-tie')
-    rounded = mag.quantize(quantum, rounding=ROUND_HALF_EVEN)
+    rounded = mag.quantize(quantum, rounding=ROUND_HALF_UP)
     if rounded >= Decimal(10) ** 7:
         e = rounded.adjusted()
         mant = (rounded.scaleb(-e)).quantize(Decimal('1.000000'))
@@ -90,6 +90,20 @@ def free_format(v, note=None):
             text = text[1:]
         body = text
     return sign + body + ' '
+
+
+def floor_at_six_digits(q):
+    """Integer part of a quotient rounded first to 6 significant digits."""
+    if q == 0 or not math.isfinite(q):
+        return math.floor(q)
+    e = math.floor(math.log10(abs(q)))
+    def half_away(x):
+        return math.copysign(math.floor(abs(x) + 0.5), x)
+    if e >= 5:
+        p = 10.0 ** (e - 5)
+        return math.floor(half_away(q / p) * p)
+    p = 10.0 ** (5 - e)
+    return math.floor(half_away(q * p) / p)
 
 
 def free_bare(v, note=None):
@@ -281,7 +295,7 @@ def expected_graph(m, col, res, note):
     g = Grid()
     g.locate(3, 5); g.text('D = mm.'); g.text(free_format(D, note), True)
     g.locate(4, 5); g.text('F = mm.'); g.text(free_format(F, note), True)
-    ratio = f32(math.floor(F * 100 / D) / 100)
+    ratio = f32(floor_at_six_digits(F * 100 / D) / 100)
     g.locate(5, 5); g.text('(F/'); g.text(free_format(ratio, note)[:-1].strip(' ')); g.text(')', True)
     g.locate(6, 5); g.text('Y ='); g.text(free_format(ys, note), True)
     g.locate(7, 5); g.text('b = '); g.text(free_format(b, note), True)
@@ -316,7 +330,7 @@ def expected_graph(m, col, res, note):
         g.text(free_format(abs(N), note))
         g.tab_to(48)
         g.text('('); g.text(' wawefront'); g.text(' error:   /')
-        W = f32(abs(math.floor(N * 100 / 2) / 100))
+        W = f32(abs(floor_at_six_digits(N * 100 / 2) / 100))
         g.text(free_format(W, note)); g.text(')', True)
     rows = {r: g.line(r) for r in range(1, 31)}
     if not labels_ok:
