@@ -1,9 +1,13 @@
 // foucault-headless: the whole program on scripted keys, without a window.
 // It writes what the screen shows as PNG and text, and the tones played.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +29,7 @@ constexpr const char* kUsage =
     "                     {Left} {Right} {Home} {End} {PgUp} {PgDn} {Ins} {Del};\n"
     "                     {{ is a literal {; {Ahead} makes the next key already\n"
     "                     waiting; {Snap:NAME} writes NAME.png and NAME.txt when\n"
-    "                     the program next reads a key\n"
+    "                     the program next reads a key (NAME: a plain file name)\n"
     "  --keys-file FILE   keys read from a file (repeatable)\n"
     "  --snapshots DIR    folder for the snapshots (default: the current folder)\n"
     "  --screen-png FILE  the screen at the stop, as an indexed-colour PNG\n"
@@ -39,6 +43,36 @@ constexpr const char* kUsage =
 struct OutputError {
   std::string message;
 };
+
+// Reads the whole file into `text`; false with the reason when any part of
+// it cannot be read (missing, a directory, a read error).
+bool read_whole_file(const std::string& path, std::string& text, std::string& reason) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0;
+  if (ok && S_ISDIR(info.st_mode)) {
+    reason = std::strerror(EISDIR);
+    ok = false;
+  }
+  char buffer[65536];
+  while (ok) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      text.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      reason = std::strerror(errno);
+      ok = false;
+    }
+  }
+  ::close(fd);
+  return ok;
+}
 
 int usage_error(const std::string& message) {
   std::cerr << "foucault-headless: " << message << " (try --help)\n";
@@ -70,11 +104,12 @@ int main(int argc, char** argv) {
       if (arg == "--keys") {
         for (auto& item : foucault::parse_key_script(value)) script.push_back(std::move(item));
       } else if (arg == "--keys-file") {
-        std::ifstream in(value, std::ios::binary);
-        if (!in) return usage_error("cannot read key file " + value);
-        std::ostringstream text;
-        text << in.rdbuf();
-        for (auto& item : foucault::parse_key_script(text.str())) script.push_back(std::move(item));
+        std::string text;
+        std::string reason;
+        if (!read_whole_file(value, text, reason)) {
+          return usage_error("cannot read key file " + value + ": " + reason);
+        }
+        for (auto& item : foucault::parse_key_script(text)) script.push_back(std::move(item));
       } else if (arg == "--snapshots") {
         snapshots_dir = value;
       } else if (arg == "--screen-png") {

@@ -80,6 +80,20 @@ TEST_F(RunnerTest, UsageErrorsAndOutputErrors) {
   EXPECT_EQ(run("--bogus"), 2);
   EXPECT_EQ(run("--keys '{Nope}'"), 2);
   EXPECT_EQ(run("--keys-file " + path("missing.keys")), 2);
+  EXPECT_NE(read("stderr.txt").find("cannot read key file"), std::string::npos);
+  // A folder, and a file whose reading fails part way, are no more a key
+  // script than a missing file.
+  for (const std::string& unreadable : {dir_.string(), std::string("/proc/self/mem")}) {
+    SCOPED_TRACE(unreadable);
+    EXPECT_EQ(run("--keys-file " + unreadable), 2);
+    EXPECT_NE(read("stderr.txt").find("cannot read key file " + unreadable), std::string::npos);
+  }
+  // A snapshot is a file in the snapshot folder, never a path out of it.
+  for (const std::string name : {"../x", "a/b", "..", ".", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(run("--snapshots " + path("snaps") + " --keys '{Snap:" + name + "}x'"), 2);
+  }
+  EXPECT_FALSE(fs::exists(path("x.png")));
   EXPECT_EQ(run("--screen-text " + path("no/such/dir/t.txt")), 1);
   EXPECT_EQ(run("--help"), 0);
 }

@@ -68,8 +68,15 @@ std::vector<ScriptItem> parse_key_script(std::string_view utf8) {
         ahead = true;
         continue;
       }
-      if (token.starts_with("Snap:") && token.size() > 5) {
-        items.push_back({ScriptItem::Kind::snapshot, std::string(token.substr(5)), false});
+      if (token.starts_with("Snap:")) {
+        // The name becomes a file name in the snapshot folder, never a path.
+        const std::string_view name = token.substr(5);
+        if (name.empty() || name == "." || name == ".." ||
+            name.find('/') != std::string_view::npos) {
+          throw ScriptError("snapshot name must be a plain file name: {" + std::string(token) +
+                            "}");
+        }
+        items.push_back({ScriptItem::Kind::snapshot, std::string(name), false});
         continue;
       }
       bool found = false;
