@@ -165,25 +165,61 @@ void draw_bars(Console& console, ProgramState& state, int zones) {
   }
 }
 
+// Half of the shown N, cut to hundredths. The integer part is taken before
+// the magnitude: -8.33 gives 4.17. Where half of N is below a hundredth, so
+// that the cut would give 0 (or, for a negative N, a hundredth five times too
+// large), W is half the N shown instead, to two significant digits with
+// halves going up (.0023 gives .0012), worked out on the decimal digits of N.
+float wavefront_fraction(float n) {
+  const double cut = std::fabs(floor_at_six_digits(static_cast<double>(n) * 100.0 / 2.0) / 100.0);
+  if (!(std::fabs(n) < 0.02f) || n == 0) return to_single(cut);
+  // |N| = mantissa * 10^(exponent - 5), the mantissa of six digits.
+  const double magnitude = std::fabs(static_cast<double>(n));
+  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+  auto mantissa_at = [magnitude](int e) {
+    return e >= 5 ? std::round(magnitude / std::pow(10.0, e - 5))
+                  : std::round(magnitude * std::pow(10.0, 5 - e));
+  };
+  double mantissa = mantissa_at(exponent);
+  if (mantissa >= 1e6) mantissa = mantissa_at(++exponent);
+  if (mantissa < 1e5) mantissa = mantissa_at(--exponent);
+  // Half of it is 5 * mantissa * 10^(exponent - 6), of six or seven digits.
+  const double half = 5 * mantissa;
+  const int dropped = half >= 1e6 ? 5 : 4;
+  const double digits =
+      std::floor((half + 5 * std::pow(10.0, dropped - 1)) / std::pow(10.0, dropped));
+  const int scale = exponent - 6 + dropped;
+  return to_single(scale >= 0 ? digits * std::pow(10.0, scale) : digits / std::pow(10.0, -scale));
+}
+
+// The number of the result line in the free format, or " ∞ " (the shape of
+// a one-digit number) when the profile is flat and N was left at 0.
+void print_fraction(Console& console, float value, bool flat) {
+  if (flat) {
+    console.print_text(" \xEC ");
+  } else {
+    console.print_number(value);
+  }
+}
+
 // "Max. surface error for lambda = 5600 Å: lambda/N (wawefront error:
 // lambda/W)" on the input line, then two runs of rising tones.
 void draw_result_line(Console& console, const ProgramState& state) {
-  const double n = state.result.lambda_fraction;
-  // The integer part is taken before the magnitude: -8.33 gives 4.17.
-  const float w = to_single(std::fabs(floor_at_six_digits(n * 100.0 / 2.0) / 100.0));
+  const float n = state.result.lambda_fraction;
+  const bool flat = n == 0;
   console.print_text("Max.");
   console.set_color(15);
   console.print_text(" surface");
   console.set_color(14);
   console.print_text(cp437(" error for   = 5600 Å:   /"));
-  console.print_number(std::fabs(state.result.lambda_fraction));
+  print_fraction(console, std::fabs(n), flat);
   console.tab_to(48);
   console.print_text("(");
   console.set_color(15);
   console.print_text(" wawefront");
   console.set_color(14);
   console.print_text(" error:   /");
-  console.print_number(w);
+  print_fraction(console, wavefront_fraction(n), flat);
   console.print_text(")", EndLine::yes);
   console.draw_pen_string(lambda_at("BM 190,434"));
   console.draw_pen_string(lambda_at("BM 285,434"));

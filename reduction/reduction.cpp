@@ -27,6 +27,17 @@ LambdaFraction round_lambda_fraction(float n) {
   // inner sum (1.125 would give 1.12).
   const double step = rounded.rounding_step;
   rounded.value = to_single(std::floor(step * static_cast<double>(n) + 0.5) / step);
+  // An error of hundreds of wavelengths is not a perfect mirror: an N that
+  // the step would make 0 keeps two significant digits, halves going up.
+  if (rounded.value == 0 && n != 0 && std::isfinite(n)) {
+    const double magnitude = std::fabs(static_cast<double>(n));
+    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    if (magnitude >= std::pow(10.0, exponent + 1)) ++exponent;
+    if (magnitude < std::pow(10.0, exponent)) --exponent;
+    const double fine_step = std::pow(10.0, 1 - exponent);
+    rounded.rounding_step = to_single(fine_step);
+    rounded.value = to_single(std::floor(fine_step * static_cast<double>(n) + 0.5) / fine_step);
+  }
   return rounded;
 }
 

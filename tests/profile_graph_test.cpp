@@ -276,6 +276,37 @@ TEST(ProfileGraph, ResultLineWithLambdaSignsAndTones) {
   }
 }
 
+TEST(ProfileGraph, ResultLineOfAFlatAndOfAHopelessProfile) {
+  struct Case {
+    float n;
+    std::string row_28;
+  };
+  for (const Case& c : std::vector<Case>{
+           // A flat profile: infinity in place of both numbers.
+           {0, "Max. surface error for   = 5600 Å:   / ∞       ( wawefront error:   / ∞ )"},
+           // Hundreds of wavelengths: two significant digits, halves up for W.
+           {0.0023f,
+            "Max. surface error for   = 5600 Å:   / .0023   ( wawefront error:   / .0012 )"},
+           {-0.0023f,
+            "Max. surface error for   = 5600 Å:   / .0023   ( wawefront error:   / .0012 )"},
+           {0.0022f,
+            "Max. surface error for   = 5600 Å:   / .0022   ( wawefront error:   / .0011 )"},
+           {0.0011f,
+            "Max. surface error for   = 5600 Å:   / .0011   ( wawefront error:   / .00055 )"},
+           {0.01f, "Max. surface error for   = 5600 Å:   / .01     ( wawefront error:   / .005 )"},
+           {0.000099f,
+            "Max. surface error for   = 5600 Å:   / .000099 ( wawefront error:   / .00005 )"},
+           {0.02f,
+            "Max. surface error for   = 5600 Å:   / .02     ( wawefront error:   / .01 )"}}) {
+    SCOPED_TRACE(c.n);
+    GraphRun run;
+    load_closed_profile(run.state, c.n);
+    ASSERT_TRUE(run.show());
+    EXPECT_EQ(run.row(28), c.row_28);
+    EXPECT_EQ(run.backend.tones().size(), 10u);
+  }
+}
+
 TEST(ProfileGraph, HeaderFRatioCutToHundredthsOfTheStoredValues) {
   struct Case {
     float diameter, focal;

@@ -294,10 +294,28 @@ TEST(LambdaFraction, RoundsToTheStepOfItsRange) {
     float step;
   };
   const Case cases[] = {
-      {0, 0, 100},          {0.0049f, 0, 100},   {0.004f, 0, 100}, {1.125f, 1.13f, 100},
-      {9.994f, 9.99f, 100}, {9.996f, 10, 100},   {10, 10, 10},     {11.1116f, 11.1f, 10},
-      {12.34f, 12.3f, 10},  {12.35f, 12.4f, 10}, {15, 15, 10},     {15.04f, 15, 1},
-      {15.4f, 15, 1},       {15.5f, 16, 1},      {150.2f, 150, 1}, {-11.1111f, -11.11f, 100},
+      {0, 0, 100},
+      {0.0049f, 0.0049f, 10000},
+      {0.004f, 0.004f, 10000},
+      {1.125f, 1.13f, 100},
+      // Below a half hundredth: two significant digits, never 0.
+      {0.0023456f, 0.0023f, 10000},
+      {-0.0023456f, -0.0023f, 10000},
+      {0.00499f, 0.005f, 10000},
+      {0.0000956f, 0.000096f, 1e6f},
+      {-0.004996f, -0.005f, 10000},
+      {9.994f, 9.99f, 100},
+      {9.996f, 10, 100},
+      {10, 10, 10},
+      {11.1116f, 11.1f, 10},
+      {12.34f, 12.3f, 10},
+      {12.35f, 12.4f, 10},
+      {15, 15, 10},
+      {15.04f, 15, 1},
+      {15.4f, 15, 1},
+      {15.5f, 16, 1},
+      {150.2f, 150, 1},
+      {-11.1111f, -11.11f, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
@@ -309,13 +327,15 @@ TEST(LambdaFraction, RoundsToTheStepOfItsRange) {
   EXPECT_TRUE(std::isnan(round_lambda_fraction(kNan).value));
 }
 
-TEST(Reduction, AHugePeakToValleyRoundsNToZero) {
+TEST(Reduction, AHugePeakToValleyKeepsTwoSignificantDigitsOfN) {
   // A surface error of far more than 200 wavelengths.
   ProgramState state = make_mirror(1000, -1, {60, 100}, {0, 500});
   compute_reduction(state);
-  EXPECT_GT(state.result.ordinate_max - state.result.ordinate_min, 200);
-  EXPECT_EQ(state.result.lambda_fraction, 0);
-  EXPECT_EQ(state.result.rounding_step, 100);
+  const double pv = state.result.ordinate_max - state.result.ordinate_min;
+  EXPECT_GT(pv, 200);
+  EXPECT_GT(state.result.lambda_fraction, 0);
+  EXPECT_EQ(state.result.rounding_step, 10000);
+  EXPECT_NEAR(state.result.lambda_fraction, 1 / pv, 0.00005);
 }
 
 // Values beyond single precision or vanishing divisors give infinities and

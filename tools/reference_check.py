@@ -236,7 +236,13 @@ def reduce(D, F, b, Z, rad, dro, ys):
     elif N <= 15:
         step = 10
     if math.isfinite(N):
-        N = f32(math.floor(step * N + 0.5) / step)
+        n = N
+        N = f32(math.floor(step * n + 0.5) / step)
+        if N == 0 and n != 0:
+            # Two significant digits, halves up, from the exact value.
+            d = Decimal(n)
+            quantum = Decimal(1).scaleb(d.adjusted() - 1)
+            N = f32(float(d.quantize(quantum, rounding=ROUND_HALF_UP)))
     return col, dict(R=R, x_scale=x_scale, S1=S1, S2=S2, corr=corr, height_sum=hs,
                      omax=omax, omin=omin, PV=PV, N=N, step=step)
 
@@ -327,11 +333,16 @@ def expected_graph(m, col, res, note):
             note.add('result-edge')
         g.locate(28, 1)
         g.text('Max.'); g.text(' surface'); g.text(' error for   = 5600 Å:   /')
-        g.text(free_format(abs(N), note))
+        g.text(' ∞ ' if N == 0 else free_format(abs(N), note))
         g.tab_to(48)
         g.text('('); g.text(' wawefront'); g.text(' error:   /')
         W = f32(abs(floor_at_six_digits(N * 100 / 2) / 100))
-        g.text(free_format(W, note)); g.text(')', True)
+        if N != 0 and abs(N) < f32(0.02):
+            # Half the shown N, two significant digits, halves up.
+            half = Decimal(free_format(abs(N)).strip()) / 2
+            W = f32(float(half.quantize(Decimal(1).scaleb(half.adjusted() - 1),
+                                        rounding=ROUND_HALF_UP)))
+        g.text(' ∞ ' if N == 0 else free_format(W, note)); g.text(')', True)
     rows = {r: g.line(r) for r in range(1, 31)}
     if not labels_ok:
         note.add('labels-outside')
