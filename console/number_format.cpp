@@ -3,14 +3,19 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <limits>
 #include <string>
+#include <system_error>
 
 namespace foucault {
 namespace {
+
+// Numbers are converted with <charconv> only: its conversions never follow
+// the C locale, so a decimal comma set by anyone in the process cannot
+// change what is shown or how a typed line is read.
 
 // The mark that stands for a value that is not a finite number.
 std::string non_finite_mark(double value) {
@@ -25,13 +30,18 @@ std::string free_magnitude(double magnitude) {
   // 120 digits after the first hold the whole exact expansion of any float,
   // so the eighth digit alone tells whether the rest reaches a half.
   char text[160];
-  std::snprintf(text, sizeof text, "%.120e", magnitude);
+  const std::to_chars_result written =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 120);
   // text is "d.ddddddd...e[+-]x..."
   std::string digits;
   digits += text[0];
   digits.append(text + 2, 6);
-  const char* exponent_mark = std::strchr(text, 'e');
-  int exponent = exponent_mark != nullptr ? std::atoi(exponent_mark + 1) : 0;
+  const char* exponent_mark = std::find(text, written.ptr, 'e');
+  int exponent = 0;
+  if (exponent_mark + 2 < written.ptr) {
+    std::from_chars(exponent_mark + 2, written.ptr, exponent);
+    if (exponent_mark[1] == '-') exponent = -exponent;
+  }
   if (text[8] >= '5') {
     std::size_t i = digits.size();
     while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
@@ -54,10 +64,14 @@ std::string free_magnitude(double magnitude) {
       out += '.';
       out.append(digits, 1);
     }
-    char exponent_text[16];
-    std::snprintf(exponent_text, sizeof exponent_text, "E%c%02d", exponent < 0 ? '-' : '+',
-                  std::abs(exponent));
-    return out + exponent_text;
+    const int exponent_magnitude = std::abs(exponent);
+    out += exponent < 0 ? "E-" : "E+";
+    if (exponent_magnitude < 10) out += '0';
+    char exponent_digits[8];
+    const std::to_chars_result end = std::to_chars(
+        exponent_digits, exponent_digits + sizeof exponent_digits, exponent_magnitude);
+    out.append(exponent_digits, end.ptr);
+    return out;
   }
   std::string integer_part;
   std::string fraction;
@@ -87,8 +101,9 @@ struct RoundedMagnitude {
 RoundedMagnitude round_magnitude(double magnitude, int decimals) {
   // A float's exact expansion has at most 39 integer and 149 fraction digits.
   char text[256];
-  std::snprintf(text, sizeof text, "%.160f", magnitude);
-  std::string s = text;
+  const std::to_chars_result written =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, 160);
+  std::string s(text, written.ptr);
   const std::size_t point = s.find('.');
   std::string digits = s.substr(0, point) + s.substr(point + 1, static_cast<std::size_t>(decimals));
   const std::size_t next = point + 1 + static_cast<std::size_t>(decimals);
@@ -207,36 +222,67 @@ std::optional<float> parse_number_line(std::string_view line) {
 
   // Check the shape: [sign] digits [. [digits]] | [sign] . digits, then an
   // optional exponent letter with an optional sign and at least one digit.
+  // `normal` is the same number without a "+" and with E as its exponent
+  // letter, as from_chars reads it.
   std::string normal;
+  bool negative = false;
   std::size_t i = 0;
-  if (text[i] == '+' || text[i] == '-') normal += text[i++];
+  if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
   std::size_t mantissa_digits = 0;
+  // The power of ten of the first significant digit, for a value too large
+  // or too small for a double.
+  long long leading_power = 0;
+  bool significant = false;
   while (i < text.size() && is_digit(text[i])) {
+    if (text[i] != '0') significant = true;
+    if (significant) ++leading_power;
     normal += text[i++];
     ++mantissa_digits;
   }
   if (i < text.size() && text[i] == '.') {
     normal += text[i++];
     while (i < text.size() && is_digit(text[i])) {
+      if (!significant) {
+        --leading_power;
+        significant = text[i] != '0';
+      }
       normal += text[i++];
       ++mantissa_digits;
     }
   }
   if (mantissa_digits == 0) return std::nullopt;
+  long long exponent = 0;
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
     normal += 'E';
     ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal += text[i++];
+    bool exponent_negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+      exponent_negative = text[i] == '-';
+      normal += text[i++];
+    }
     std::size_t exponent_digits = 0;
     while (i < text.size() && is_digit(text[i])) {
+      // Saturates: past a billion the value is 0 or too large either way.
+      exponent = std::min(exponent * 10 + (text[i] - '0'), 1'000'000'000LL);
       normal += text[i++];
       ++exponent_digits;
     }
     if (exponent_digits == 0) return std::nullopt;
+    if (exponent_negative) exponent = -exponent;
   }
   if (i != text.size()) return std::nullopt;
 
-  const double parsed = std::strtod(normal.c_str(), nullptr);
+  double parsed = 0;
+  const std::from_chars_result read =
+      std::from_chars(normal.data(), normal.data() + normal.size(), parsed);
+  if (read.ec == std::errc::result_out_of_range) {
+    // Beyond a double's range: too large is not a number the program can
+    // take, too small is 0, as below the smallest single-precision value.
+    if (significant && leading_power + exponent > 0) return std::nullopt;
+    return 0.0f;
+  }
+  if (read.ec != std::errc{} || read.ptr != normal.data() + normal.size()) return std::nullopt;
+  if (negative) parsed = -parsed;
   if (!std::isfinite(parsed)) return std::nullopt;
   const auto rounded = static_cast<float>(parsed);
   if (!std::isfinite(rounded)) return std::nullopt;

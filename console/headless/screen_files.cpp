@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,10 +17,12 @@ std::string open_error(const std::string& path) {
   return "cannot write " + path + ": " + std::strerror(errno);
 }
 
+// Ten significant digits, shortest form; a point, never the locale's comma.
 std::string format_number(double value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.10g", value);
-  return buffer;
+  const std::to_chars_result written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10);
+  return std::string(buffer, written.ptr);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The locale test under a French locale: fr_FR.UTF-8 is compiled into a
+# scratch folder (LOCPATH), so the system's installed locales do not matter.
+set -u
+BUILD_DIR=${FOUCAULT_BUILD_DIR:-build/debug}
+TESTS_BIN=$BUILD_DIR/tests/foucault_tests
+[[ -x $TESTS_BIN ]] || { echo "SKIP: $TESTS_BIN is not built" >&2; exit 77; }
+command -v localedef >/dev/null 2>&1 || { echo "SKIP: localedef is not installed" >&2; exit 77; }
+[[ -f /usr/share/i18n/locales/fr_FR ]] ||
+  { echo "SKIP: the locale sources are not installed (Debian package locales)" >&2; exit 77; }
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+# localedef warns about details of the source files; only its result matters.
+localedef -i fr_FR -f UTF-8 "$WORK/fr_FR.UTF-8" >/dev/null 2>&1
+[[ -d $WORK/fr_FR.UTF-8 ]] || { echo "FAIL: localedef could not compile fr_FR.UTF-8" >&2; exit 1; }
+
+LOCPATH=$WORK FOUCAULT_COMMA_LOCALE=fr_FR.UTF-8 "$TESTS_BIN" --gtest_filter='Locale.*' >"$WORK/out" 2>&1
+status=$?
+cat "$WORK/out"
+((status == 0)) || exit 1
+if grep -q SKIPPED "$WORK/out"; then
+  echo "FAIL: the test did not find the French locale" >&2
+  exit 1
+fi
+grep -q '\[  PASSED  \] 1 test' "$WORK/out" || { echo "FAIL: the locale test did not run" >&2; exit 1; }
