@@ -104,6 +104,15 @@ TEST_F(RunnerTest, SnapshotIsTakenWhenTheProgramNextReadsAKey) {
   EXPECT_TRUE(fs::exists(path("intro.png")));
 }
 
+TEST_F(RunnerTest, APasteTypesIntoTheLineEntry) {
+  const std::string keys = "x200\n1200\n\n-1\n\n\n\n\n0\n";
+  EXPECT_EQ(run("--keys '" + keys + "{Paste:0,53}\n{Paste:0.53}\n' --screen-text " + path("p.txt")),
+            3);
+  EXPECT_EQ(run("--keys '" + keys + "0,53\n0.53\n' --screen-text " + path("t.txt")), 3);
+  EXPECT_EQ(read("p.txt"), read("t.txt"));
+  EXPECT_NE(read("p.txt").find("Redo from start"), std::string::npos);
+}
+
 TEST(KeyScript, NamedKeysAndCharacters) {
   std::vector<ScriptItem> items =
       parse_key_script("aé\n{Enter}{Esc}{F1}{F11}{Up}{{{Ahead}5{Snap:x}");

@@ -2,9 +2,11 @@
 #include "console/headless/headless_backend.h"
 
 #include <array>
+#include <iterator>
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/paste.h"
 #include "console/program_exit.h"
 
 namespace foucault {
@@ -68,6 +70,10 @@ std::vector<ScriptItem> parse_key_script(std::string_view utf8) {
         ahead = true;
         continue;
       }
+      if (token.starts_with("Paste:")) {
+        items.push_back({ScriptItem::Kind::paste, std::string(token.substr(6)), false});
+        continue;
+      }
       if (token.starts_with("Snap:")) {
         // The name becomes a file name in the snapshot folder, never a path.
         const std::string_view name = token.substr(5);
@@ -113,8 +119,9 @@ void HeadlessBackend::append(std::vector<ScriptItem> items) {
   for (ScriptItem& item : items) script_.push_back(std::move(item));
 }
 
-void HeadlessBackend::present(const Screen& screen, std::optional<EntryCursor>) {
+void HeadlessBackend::present(const Screen& screen, std::optional<EntryCursor> cursor) {
   screen_ = &screen;
+  entry_waiting_ = cursor.has_value();
 }
 
 void HeadlessBackend::take_snapshots() {
@@ -137,9 +144,21 @@ std::string HeadlessBackend::poll_key() {
 
 std::string HeadlessBackend::wait_key() {
   ++waits_;
-  take_snapshots();
-  if (next_ >= script_.size()) throw ProgramExit{3};
-  return script_[next_++].text;
+  for (;;) {
+    take_snapshots();
+    if (next_ >= script_.size()) throw ProgramExit{3};
+    if (script_[next_].kind == ScriptItem::Kind::key) return script_[next_++].text;
+    // A paste: its keys take its place in the script.
+    const std::string text = std::move(script_[next_].text);
+    script_.erase(script_.begin() + static_cast<std::ptrdiff_t>(next_));
+    if (!entry_waiting_) continue;
+    std::vector<ScriptItem> keys;
+    for (std::string& key : paste_keys(text)) {
+      keys.push_back({ScriptItem::Kind::key, std::move(key), false});
+    }
+    script_.insert(script_.begin() + static_cast<std::ptrdiff_t>(next_),
+                   std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
+  }
 }
 
 void HeadlessBackend::tone(double freq_hz, double duration_ticks) {
@@ -148,7 +167,7 @@ void HeadlessBackend::tone(double freq_hz, double duration_ticks) {
 
 bool HeadlessBackend::keys_left() const {
   for (std::size_t i = next_; i < script_.size(); ++i) {
-    if (script_[i].kind == ScriptItem::Kind::key) return true;
+    if (script_[i].kind != ScriptItem::Kind::snapshot) return true;
   }
   return false;
 }

@@ -15,11 +15,12 @@
 
 namespace foucault {
 
-// One element of a key script: a key, or a request to write the screen.
+// One element of a key script: a key, a request to write the screen, or a
+// paste.
 struct ScriptItem {
-  enum class Kind { key, snapshot };
+  enum class Kind { key, snapshot, paste };
   Kind kind = Kind::key;
-  std::string text;    // the key (code page 437 text) or the snapshot name
+  std::string text;    // the key (code page 437 text), the snapshot name or the pasted UTF-8 text
   bool ahead = false;  // the key is already waiting at the next poll
 };
 
@@ -29,7 +30,9 @@ struct ScriptError : std::runtime_error {
 };
 
 // Reads a key script: each UTF-8 character is one key, a newline is Enter,
-// {Name} names a key, {{ is a literal {, {Snap:NAME} and {Ahead} as above.
+// {Name} names a key, {{ is a literal {, {Snap:NAME} and {Ahead} as above,
+// {Paste:TEXT} pastes TEXT (up to the closing brace) as the window's Ctrl+V
+// pastes the clipboard.
 std::vector<ScriptItem> parse_key_script(std::string_view utf8);
 
 struct RecordedTone {
@@ -51,7 +54,9 @@ class HeadlessBackend : public Backend {
 
   void present(const Screen& screen, std::optional<EntryCursor> cursor) override;
   std::string poll_key() override;
-  // Throws ProgramExit{3} when the script has no key left.
+  // Throws ProgramExit{3} when the script has no key left. A paste reached
+  // while a line entry waits types its keys (see paste_keys); elsewhere it
+  // is dropped.
   std::string wait_key() override;
   void tone(double freq_hz, double duration_ticks) override;
 
@@ -67,6 +72,7 @@ class HeadlessBackend : public Backend {
   std::vector<ScriptItem> script_;
   std::size_t next_ = 0;
   const Screen* screen_ = nullptr;
+  bool entry_waiting_ = false;  // the last present came from a line entry
   SnapshotWriter snapshot_writer_;
   std::vector<RecordedTone> tones_;
   std::size_t waits_ = 0;
