@@ -65,6 +65,29 @@ TEST(SdlKeys, PrintableKeysAndModifiersAloneGiveNothingOnKeyDown) {
   EXPECT_EQ(translate_key_down(SDLK_KP_PERIOD, KMOD_NUM).action, KeyDownAction::none);
 }
 
+TEST(SdlKeys, CtrlVAndShiftInsertPaste) {
+  struct Case {
+    SDL_Keycode sym;
+    Uint16 modifiers;
+    KeyDownAction action;
+  };
+  const Case cases[] = {
+      {SDLK_v, KMOD_LCTRL, KeyDownAction::paste},
+      {SDLK_v, KMOD_RCTRL | KMOD_NUM, KeyDownAction::paste},
+      {SDLK_v, KMOD_LCTRL | KMOD_LSHIFT, KeyDownAction::paste},
+      {SDLK_INSERT, KMOD_LSHIFT, KeyDownAction::paste},
+      {SDLK_INSERT, KMOD_RSHIFT, KeyDownAction::paste},
+      {SDLK_v, KMOD_NONE, KeyDownAction::none},  // a v, from text input
+      {SDLK_v, KMOD_LCTRL | KMOD_LALT, KeyDownAction::none},
+      {SDLK_INSERT, KMOD_NONE, KeyDownAction::key},
+      {SDLK_INSERT, KMOD_LCTRL | KMOD_LSHIFT, KeyDownAction::key},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(SDL_GetKeyName(c.sym)) + " " + std::to_string(c.modifiers));
+    EXPECT_EQ(translate_key_down(c.sym, c.modifiers).action, c.action);
+  }
+}
+
 TEST(SdlKeys, AltEnterTogglesFullScreenAndNeverReachesTheProgram) {
   for (const Uint16 alt : {Uint16{KMOD_LALT}, Uint16{KMOD_RALT}, Uint16{KMOD_LALT | KMOD_NUM}}) {
     for (const SDL_Keycode sym : {SDLK_RETURN, SDLK_KP_ENTER}) {

@@ -17,31 +17,37 @@ void expect_rect(const SDL_Rect& r, int x, int y, int w, int h) {
   EXPECT_EQ(r.h, h);
 }
 
-TEST(SdlLayout, GraphicsAndTextShareOneCentredFourByThreeArea) {
-  {
-    SCOPED_TRACE("window at scale 2");
-    expect_rect(picture_rect(1280, 960, 480), 0, 0, 1280, 960);
-    // Text mode: 400 of the 480 rows, centred in the same area.
-    expect_rect(picture_rect(1280, 960, 400), 0, 80, 1280, 800);
+TEST(SdlLayout, AWholeFactorCentredOnBlack) {
+  struct Case {
+    const char* what;
+    int output_width, output_height, frame_height;
+    SDL_Rect expected;
+  };
+  const Case cases[] = {
+      {"window at scale 2", 1280, 960, 480, {0, 0, 1280, 960}},
+      // Text mode: 400 of the 480 rows, centred in the same area.
+      {"text mode at scale 2", 1280, 960, 400, {0, 80, 1280, 800}},
+      {"full HD: 2 x, not 2.25 x", 1920, 1080, 480, {320, 60, 1280, 960}},
+      {"full HD, text mode", 1920, 1080, 400, {320, 140, 1280, 800}},
+      {"1000 x 700: 1 x, not 1.458 x", 1000, 700, 480, {180, 110, 640, 480}},
+      {"just short of 3 x", 1919, 1440, 480, {319, 240, 1280, 960}},
+      {"exactly 3 x", 1920, 1440, 480, {0, 0, 1920, 1440}},
+      {"tall window", 640, 1000, 480, {0, 260, 640, 480}},
+      {"tall window, text mode", 640, 1000, 400, {0, 300, 640, 400}},
+      {"below 1 x it shrinks, 4:3", 320, 240, 480, {0, 0, 320, 240}},
+      {"below 1 x, wide", 800, 300, 480, {200, 0, 400, 300}},
+      {"below 1 x, text mode", 320, 240, 400, {0, 20, 320, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_rect(picture_rect(c.output_width, c.output_height, c.frame_height), c.expected.x,
+                c.expected.y, c.expected.w, c.expected.h);
   }
-  {
-    SCOPED_TRACE("wide full screen: black bars left and right");
-    expect_rect(picture_rect(1920, 1080, 480), 240, 0, 1440, 1080);
-    expect_rect(picture_rect(1920, 1080, 400), 240, 90, 1440, 900);
-  }
-  {
-    SCOPED_TRACE("tall window: black bars above and below");
-    expect_rect(picture_rect(640, 1000, 480), 0, 260, 640, 480);
-    expect_rect(picture_rect(640, 1000, 400), 0, 300, 640, 400);
-  }
-  {
-    SCOPED_TRACE("odd sizes stay inside the output");
-    const SDL_Rect r = picture_rect(1001, 333, 480);
-    EXPECT_LE(r.x + r.w, 1001);
-    EXPECT_LE(r.y + r.h, 333);
-    EXPECT_GE(r.x, 0);
-    EXPECT_GE(r.y, 0);
-  }
+  const SDL_Rect r = picture_rect(1001, 333, 480);
+  EXPECT_LE(r.x + r.w, 1001);
+  EXPECT_LE(r.y + r.h, 333);
+  EXPECT_GE(r.x, 0);
+  EXPECT_GE(r.y, 0);
 }
 
 TEST(SdlLayout, InitialScaleIsTheLargestWholeFactorThatFits) {

@@ -1,5 +1,5 @@
 // The window: the composed frame expanded through its palette into a
-// streaming texture, scaled nearest-neighbour by SDL's software renderer;
+// streaming texture, scaled by a whole factor by SDL's software renderer;
 // the keyboard read from SDL's event queue, sleeping in SDL's event wait.
 #include "console/sdl/sdl_backend.h"
 
@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "console/paste.h"
 #include "console/program_exit.h"
 #include "console/sdl/sdl_keys.h"
 
@@ -53,13 +54,19 @@ auto quietly(Step step) {
 }  // namespace
 
 SDL_Rect picture_rect(int output_width, int output_height, int frame_height) {
-  // The 4:3 area: the full width when the output is taller than 4:3, else
-  // the full height.
-  int area_width = output_width;
-  int area_height = output_width * 3 / 4;
-  if (area_height > output_height) {
-    area_height = output_height;
-    area_width = output_height * 4 / 3;
+  // The 640 x 480 area at the largest whole factor that fits, so that every
+  // emulated pixel is a square of the same number of pixels; in an output
+  // smaller than 640 x 480, the largest 4:3 area that fits.
+  const int factor = std::min(output_width / kScreenWidth, output_height / kGraphicsHeight);
+  int area_width = kScreenWidth * factor;
+  int area_height = kGraphicsHeight * factor;
+  if (factor < 1) {
+    area_width = output_width;
+    area_height = output_width * 3 / 4;
+    if (area_height > output_height) {
+      area_height = output_height;
+      area_width = output_height * 4 / 3;
+    }
   }
   const int area_x = (output_width - area_width) / 2;
   const int area_y = (output_height - area_height) / 2;
@@ -242,11 +249,17 @@ void SdlBackend::handle_event(const SDL_Event& event) {
           SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
           render();
         }
+      } else if (down.action == KeyDownAction::paste) {
+        paste(SDL_GetClipboardText);
       } else if (down.action == KeyDownAction::key && keys_.size() < kMaxQueuedKeys) {
         keys_.push_back(down.key);
       }
       break;
     }
+    case SDL_MOUSEBUTTONDOWN:
+      // The middle button pastes the primary selection, as in X11 terminals.
+      if (event.button.button == SDL_BUTTON_MIDDLE) paste(SDL_GetPrimarySelectionText);
+      break;
     case SDL_TEXTINPUT:
       for (std::string& key : keys_for_text(event.text.text)) {
         if (keys_.size() < kMaxQueuedKeys) keys_.push_back(std::move(key));
@@ -255,6 +268,17 @@ void SdlBackend::handle_event(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+void SdlBackend::paste(char* (*get_text)()) {
+  // Only a line entry takes a paste; it is not kept for a later one.
+  if (!cursor_) return;
+  char* text = get_text();
+  if (text == nullptr) return;
+  for (std::string& key : paste_keys(text)) {
+    if (keys_.size() < kMaxQueuedKeys) keys_.push_back(std::move(key));
+  }
+  SDL_free(text);
 }
 
 void SdlBackend::update_blink(Uint32 now_ms) {

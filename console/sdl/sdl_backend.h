@@ -21,8 +21,9 @@ inline constexpr char kWindowTitle[] = "Foucault";
 inline constexpr Uint32 kCursorBlinkMs = 266;
 
 // Where a frame of `frame_height` rows (480 in graphics, 400 in text mode)
-// goes in an output of the given size: the largest 4:3 area that fits,
-// centred, with the frame centred vertically inside it.
+// goes in an output of the given size: 640 x 480 at the largest whole factor
+// that fits (the largest 4:3 area below 1 x), centred, with the frame centred
+// vertically inside it.
 SDL_Rect picture_rect(int output_width, int output_height, int frame_height);
 
 // The largest whole factor by which 640 x 480 fits the given desktop area,
@@ -52,6 +53,10 @@ class SdlBackend final : public Backend {
   // Handles every event waiting in SDL's queue.
   void pump_events();
   void handle_event(const SDL_Event& event);
+  // Ctrl+V, Shift+Insert, the middle button: the text's first line typed as
+  // keys while a line entry waits, nothing otherwise. `get_text` is SDL's
+  // clipboard or primary selection reader.
+  void paste(char* (*get_text)());
   // Draws the last presented frame, and the cursor when it is in its
   // visible half period, into the window.
   void render();

@@ -96,6 +96,12 @@ KeyDown translate_key_down(SDL_Keycode sym, Uint16 modifiers) {
   const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_RETURN2;
   if (enter && (modifiers & KMOD_ALT) != 0) return {KeyDownAction::toggle_fullscreen, {}};
   if (enter) return {KeyDownAction::key, "\r"};
+  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+  const bool alt = (modifiers & KMOD_ALT) != 0;
+  const bool shift = (modifiers & KMOD_SHIFT) != 0;
+  if ((sym == SDLK_v && ctrl && !alt) || (sym == SDLK_INSERT && shift && !ctrl && !alt)) {
+    return {KeyDownAction::paste, {}};
+  }
   switch (sym) {
     case SDLK_BACKSPACE:
       return {KeyDownAction::key, "\b"};

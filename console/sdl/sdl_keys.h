@@ -16,6 +16,7 @@ enum class KeyDownAction {
   none,               // the key gives nothing, or gives its character through text input
   key,                // the key gives `KeyDown::key` to the program
   toggle_fullscreen,  // Alt+Enter: handled by the window, never seen by the program
+  paste,              // Ctrl+V, Shift+Insert: the clipboard typed into a line entry
 };
 
 struct KeyDown {

@@ -61,10 +61,11 @@ expect_clean_end() {
 }
 
 # Starts Xvfb on a free display (Xvfb picks it) and exports DISPLAY.
+# Usage: start_xvfb [WIDTHxHEIGHT] (1280x1024 by default)
 start_xvfb() {
-  local fifo=$WORK/displayfd
+  local fifo=$WORK/displayfd size=${1:-1280x1024}
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
   STARTED_PIDS+=("$!")
   local number
   read -r -t 10 number <"$fifo" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
@@ -89,18 +90,30 @@ find_window() {
 # shellcheck source=send_keys.bash
 source "$(dirname "${BASH_SOURCE[0]}")/send_keys.bash"
 
-# Writes the window's picture of a frame of the given height (480 graphics,
-# 400 text), cut out of its 4:3 area and scaled back to 640 pixels wide.
-window_picture() {
-  local out=$1 frame_height=$2 w h
-  read -r w h < <(xwininfo -id "$WINDOW_ID" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
-  local aw=$w ah=$((w * 3 / 4))
-  if ((ah > h)); then ah=$h aw=$((h * 4 / 3)); fi
-  local ax=$(((w - aw) / 2)) ay=$(((h - ah) / 2))
+# Where the window shows a frame of the given height (480 graphics, 400
+# text) in an output of W x H: 640 x 480 at the largest whole factor that
+# fits (the largest 4:3 area below 1 x), centred. Prints X Y WIDTH HEIGHT.
+picture_place() {
+  local w=$1 h=$2 frame_height=$3 k aw ah
+  k=$((w / 640 < h / 480 ? w / 640 : h / 480))
+  if ((k >= 1)); then
+    aw=$((640 * k)) ah=$((480 * k))
+  else
+    aw=$w ah=$((w * 3 / 4))
+    if ((ah > h)); then ah=$h aw=$((h * 4 / 3)); fi
+  fi
   local ph=$((ah * frame_height / 480))
-  local py=$((ay + (ah - ph) / 2))
+  echo $(((w - aw) / 2)) $(((h - ah) / 2 + (ah - ph) / 2)) "$aw" "$ph"
+}
+
+# Writes the window's picture of a frame of the given height (480 graphics,
+# 400 text), cut out of the window and scaled back to 640 pixels wide.
+window_picture() {
+  local out=$1 frame_height=$2 w h x y pw ph
+  read -r w h < <(xwininfo -id "$WINDOW_ID" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+  read -r x y pw ph < <(picture_place "$w" "$h" "$frame_height")
   xwd -id "$WINDOW_ID" -silent |
-    convert xwd:- -crop "${aw}x${ph}+${ax}+${py}" +repage -sample "640x${frame_height}!" \
+    convert xwd:- -crop "${pw}x${ph}+${x}+${y}" +repage -sample "640x${frame_height}!" \
       -alpha off -type TrueColor "PNG24:$out"
 }
 

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Whole-factor pixels under a window manager: the window resized to
+# 1000 x 700 and then in full screen (Alt+Enter) on a 1920 x 1080 screen
+# must show the headless runner's screen enlarged by the largest whole
+# factor that fits (1 and 2), centred on black: the whole window, compared
+# pixel for pixel with that picture. Back from full screen and at 1280 x 960
+# the factor is 2 again.
+set -u
+source "$(dirname "$0")/window_common.bash"
+require_tools Xvfb openbox xdotool xwd xwininfo xprop convert compare
+require_binaries
+start_xvfb 1920x1080
+
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+STARTED_PIDS+=("$!")
+deadline=$(($(now_ms) + 5000))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  (($(now_ms) < deadline)) || fail "the window manager did not start: $(cat "$WORK/openbox.log")"
+  sleep 0.05
+done
+
+"$WINDOW_BIN" >"$WORK/stdout" 2>"$WORK/stderr" &
+PID=$!
+STARTED_PIDS+=("$PID")
+find_window
+
+# The profile graph: thin lines and small letters, no blinking cursor.
+KEYS=$'x200\n1200\n\n-1\n\n\n\n\n0\n0.53\n1.05\n1.68\n\n2'
+send_keys "$KEYS"
+height=$(headless_picture "$KEYS" "$WORK/reference.png")
+((height == 480)) || fail "the graph is $height rows high, expected 480"
+
+window_size() {
+  xwininfo -id "$WINDOW_ID" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
+}
+
+# Waits until the window is W x H, then until the whole window equals the
+# reference enlarged by the factor, centred on black.
+check_window() {
+  local name=$1 want_w=$2 want_h=$3 factor=$4 w h x y diff
+  local deadline=$(($(now_ms) + 5000))
+  while :; do
+    read -r w h < <(window_size)
+    [[ $w == "$want_w" && $h == "$want_h" ]] && break
+    (($(now_ms) < deadline)) || fail "$name: the window is ${w}x$h, expected ${want_w}x$want_h"
+    sleep 0.05
+  done
+  x=$(((w - 640 * factor) / 2)) y=$(((h - 480 * factor) / 2))
+  convert -size "${w}x$h" xc:black \( "$WORK/reference.png" -sample "$((100 * factor))%" \) \
+    -geometry "+$x+$y" -composite -alpha off -type TrueColor "PNG24:$WORK/$name.expected.png"
+  while :; do
+    xwd -id "$WINDOW_ID" -silent | convert xwd:- -alpha off -type TrueColor "PNG24:$WORK/$name.png"
+    diff=$(differing_pixels "$WORK/$name.png" "$WORK/$name.expected.png")
+    [[ $diff == 0 ]] && break
+    (($(now_ms) < deadline)) ||
+      fail "$name: $diff pixels differ from the headless screen at ${factor} x centred in ${w}x$h (KEEP_WORK=1 keeps the pictures)"
+    sleep 0.1
+  done
+  echo "ok: $name: ${w}x$h shows ${factor} x pixels at +$x+$y on black"
+}
+
+check_window initial 1280 960 2
+
+xdotool windowsize --sync "$WINDOW_ID" 1000 700
+check_window resized 1000 700 1
+
+xdotool key --window "$WINDOW_ID" alt+Return
+check_window full_screen 1920 1080 2
+
+xdotool key --window "$WINDOW_ID" alt+Return
+check_window back_from_full_screen 1000 700 1
+
+xdotool windowsize --sync "$WINDOW_ID" 1300 1000
+check_window resized_again 1300 1000 2
+
+# After the graph a key, Enter at the scale question, then choice 5.
+send_keys $'x\n5'
+expect_clean_end "$PID" "$WORK/stderr" "menu choice 5"
+echo "ok: choice 5 ends the program with status 0"
