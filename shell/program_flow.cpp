@@ -50,7 +50,7 @@ enum class Stage { parameters, readings, scale, menu };
 
 }  // namespace
 
-void run_program(Console& console, ProgramState& state) {
+void run_program(Console& console, ProgramState& state, SetJournal* journal) {
   show_introduction(console);
   console.wait_key();
   draw_title_picture(console, state);
@@ -65,6 +65,7 @@ void run_program(Console& console, ProgramState& state) {
         [[fallthrough]];
       case Stage::readings:
         enter_zone_readings(console, state);
+        if (journal != nullptr) journal->record_set(state.mirror, state.zones);
         [[fallthrough]];
       case Stage::scale:
         ask_y_scale(console, state);

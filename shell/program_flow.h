@@ -3,11 +3,14 @@
 
 #include "console/console.h"
 #include "reduction/program_state.h"
+#include "shell/journal.h"
 
 namespace foucault {
 
 void show_introduction(Console& console);
-// Runs until the menu's choice 5, which throws ProgramExit{0}.
-void run_program(Console& console, ProgramState& state);
+// Runs until the menu's choice 5, which throws ProgramExit{0}. Each set of
+// readings goes to the journal, when there is one, as soon as its last zone
+// reading has been entered.
+void run_program(Console& console, ProgramState& state, SetJournal* journal = nullptr);
 
 }  // namespace foucault
