@@ -46,7 +46,7 @@ measure() {
 # shellcheck source=../tests/scripts/send_keys.bash
 source "$(dirname "$0")/../tests/scripts/send_keys.bash"
 
-SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$BIN" >/dev/null 2>&1 &
+SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$BIN" --no-journal >/dev/null 2>&1 &
 pid=$!
 PIDS+=("$pid")
 wid=$(xdotool search --sync --onlyvisible --name '^Foucault$' | head -n 1)

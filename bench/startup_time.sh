@@ -36,7 +36,7 @@ shows_picture() {
 times=()
 for ((run = 1; run <= RUNS; run++)); do
   start=$(now_us)
-  SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$BIN" >/dev/null 2>&1 &
+  SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$BIN" --no-journal >/dev/null 2>&1 &
   pid=$!
   wid=
   while :; do

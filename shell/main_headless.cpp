@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "console/headless/screen_files.h"
 #include "console/program_exit.h"
 #include "reduction/program_state.h"
+#include "shell/journal.h"
 #include "shell/program_flow.h"
 
 namespace {
@@ -38,10 +40,13 @@ constexpr const char* kUsage =
     "  --screen-png FILE  the screen at the stop, as an indexed-colour PNG\n"
     "  --screen-text FILE the text grid at the stop, in UTF-8\n"
     "  --tones FILE       every tone of the run: frequency in Hz and duration in ticks\n"
+    "  --journal FILE     append every set of readings typed to FILE, one JSON line\n"
+    "                     a set (without it, no journal is written)\n"
     "  --help             this text\n"
     "\n"
     "Exit status: 0 when the program ended by itself, 3 when it waited for a key\n"
-    "and none was left, 2 for a usage error, 1 when a file could not be written.\n";
+    "and none was left, 2 for a usage error, 1 when a file could not be written.\n"
+    "A journal that cannot be written costs one line on standard error, nothing more.\n";
 
 struct OutputError {
   std::string message;
@@ -90,6 +95,7 @@ int main(int argc, char** argv) {
   std::string screen_png;
   std::string screen_text;
   std::string tones_file;
+  std::string journal_file;
 
   std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -99,7 +105,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     bool takes_value = arg == "--keys" || arg == "--keys-file" || arg == "--snapshots" ||
-                       arg == "--screen-png" || arg == "--screen-text" || arg == "--tones";
+                       arg == "--screen-png" || arg == "--screen-text" || arg == "--tones" ||
+                       arg == "--journal";
     if (!takes_value) return usage_error("unknown option " + arg);
     if (i + 1 >= args.size()) return usage_error(arg + " needs a value");
     const std::string& value = args[++i];
@@ -119,6 +126,9 @@ int main(int argc, char** argv) {
         screen_png = value;
       } else if (arg == "--screen-text") {
         screen_text = value;
+      } else if (arg == "--journal") {
+        if (value.empty()) return usage_error("--journal needs a file name");
+        journal_file = value;
       } else {
         tones_file = value;
       }
@@ -137,10 +147,15 @@ int main(int argc, char** argv) {
       });
   foucault::Console console(backend);
   foucault::ProgramState state;
+  std::unique_ptr<foucault::JournalFile> journal;
+  if (!journal_file.empty()) {
+    journal = std::make_unique<foucault::JournalFile>(journal_file, foucault::MissingFolder::fail,
+                                                      "foucault-headless", std::cerr);
+  }
 
   int status = 0;
   try {
-    foucault::run_program(console, state);
+    foucault::run_program(console, state, journal.get());
   } catch (const foucault::ProgramExit& exit) {
     status = exit.status;
   } catch (const OutputError& error) {

@@ -1,44 +1,94 @@
 // foucault: the program in a window, with keyboard and sound.
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/program_exit.h"
 #include "console/sdl/sdl_backend.h"
+#include "notebook/journal_location.h"
 #include "reduction/program_state.h"
+#include "shell/journal.h"
 #include "shell/program_flow.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: foucault\n"
+    "Usage: foucault [--journal FILE | --no-journal]\n"
     "Reduces the readings of a Foucault knife-edge test of a concave mirror and\n"
     "shows the zonal results as a table and a profile graph, in a window.\n"
-    "The program takes no arguments; everything is typed in the window.\n"
+    "Everything is typed in the window.\n"
     "Alt+Enter switches between the window and full screen.\n"
     "\n"
-    "  --help     this text\n"
-    "  --version  the version\n"
+    "Every set of readings typed is kept in a journal, one line a set, which\n"
+    "foucault-report reads: by default $XDG_DATA_HOME/foucault/journal.jsonl\n"
+    "(~/.local/share/foucault/journal.jsonl when XDG_DATA_HOME is not set).\n"
+    "\n"
+    "  --journal FILE  keep the journal in FILE instead\n"
+    "  --no-journal    keep no journal\n"
+    "  --help          this text\n"
+    "  --version       the version\n"
     "\n"
     "Without a display, foucault-headless runs the same program on scripted keys.\n";
+
+constexpr const char* kUsage =
+    "Usage: foucault [--journal FILE | --no-journal | --help | --version]\n";
+
+int usage_error(const std::string& message) {
+  std::cerr << "foucault: " << message << "\n" << kUsage;
+  return 2;
+}
+
+enum class JournalChoice { default_place, file, none };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    const std::string arg = argv[1];
-    if (argc == 2 && arg == "--help") {
+  JournalChoice journal_choice = JournalChoice::default_place;
+  std::string journal_path;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" && args.size() == 1) {
       std::cout << kHelp;
       return 0;
     }
-    if (argc == 2 && arg == "--version") {
+    if (arg == "--version" && args.size() == 1) {
       std::cout << "foucault " << FOUCAULT_VERSION << "\n";
       return 0;
     }
-    std::cerr << "foucault: unexpected argument " << arg
-              << "\nUsage: foucault [--help | --version]\n";
-    return 2;
+    if (arg == "--journal") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        return usage_error("--journal needs a file name");
+      }
+      if (journal_choice == JournalChoice::none) {
+        return usage_error("--journal and --no-journal together");
+      }
+      journal_choice = JournalChoice::file;
+      journal_path = args[++i];
+    } else if (arg == "--no-journal") {
+      if (journal_choice == JournalChoice::file) {
+        return usage_error("--journal and --no-journal together");
+      }
+      journal_choice = JournalChoice::none;
+    } else {
+      return usage_error("unexpected argument " + arg);
+    }
+  }
+
+  // The journal's own folder is made when the first set is written; a folder
+  // given by the user must already exist.
+  std::optional<foucault::JournalFile> journal;
+  if (journal_choice == JournalChoice::file) {
+    journal.emplace(journal_path, foucault::MissingFolder::fail, "foucault", std::cerr);
+  } else if (journal_choice == JournalChoice::default_place) {
+    if (std::optional<std::string> path = foucault::notebook::default_journal_path()) {
+      journal.emplace(*path, foucault::MissingFolder::create, "foucault", std::cerr);
+    } else {
+      std::cerr << "foucault: no home folder for the journal; sets are not kept\n";
+    }
   }
 
   std::string error;
@@ -52,7 +102,7 @@ int main(int argc, char** argv) {
   foucault::Console console(*backend);
   foucault::ProgramState state;
   try {
-    foucault::run_program(console, state);
+    foucault::run_program(console, state, journal ? &*journal : nullptr);
   } catch (const foucault::ProgramExit& exit) {
     return exit.status;
   }

@@ -17,4 +17,11 @@ check console 'console'
 check entry 'console|entry|graphics|reduction'
 check graphics 'console|entry|graphics|reduction'
 check reduction 'console|reduction'
+# The shell on everything of the program; of the companion, only the one header the
+# two share, where the journal lives, which is of the standard library alone.
+check shell 'console|entry|graphics|reduction|shell|notebook'
+while IFS= read -r line; do
+  echo "include against the layers: $line"
+  status=1
+done < <(grep -rnE '^#include "notebook/' shell | grep -vF 'notebook/journal_location.h"' || true)
 exit "$status"

@@ -39,6 +39,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The window program keeps a journal of the sets typed in the user's data
+# folder: the tests give it one of their own.
+export XDG_DATA_HOME=$WORK/data
+
 # Under the address sanitizer: libdbus, which SDL starts, keeps one
 # allocation for the life of the process and never frees it.
 printf 'leak:libdbus-1.so\n' >"$WORK/lsan.supp"

@@ -10,10 +10,12 @@ require_binaries
 # --- Arguments -----------------------------------------------------------
 "$WINDOW_BIN" --help >"$WORK/out" 2>"$WORK/err" || fail "--help: status $?"
 grep -q 'foucault-headless' "$WORK/out" || fail "--help does not point to foucault-headless"
+grep -q -- '--no-journal' "$WORK/out" || fail "--help does not tell how to turn the journal off"
 [[ -s $WORK/err ]] && fail "--help wrote on stderr"
 "$WINDOW_BIN" --version >"$WORK/out" 2>&1 || fail "--version: status $?"
 grep -Eq '^foucault [0-9]+\.[0-9]+\.[0-9]+$' "$WORK/out" || fail "--version printed: $(cat "$WORK/out")"
-for args in "-x" "--helpme" "file.txt" "--help --version" "--version extra"; do
+for args in "-x" "--helpme" "file.txt" "--help --version" "--version extra" "--journal" \
+  "--journal j.jsonl --no-journal" "--no-journal --journal j.jsonl"; do
   # shellcheck disable=SC2086  # the cases are word lists
   SDL_VIDEODRIVER=dummy "$WINDOW_BIN" $args >"$WORK/out" 2>"$WORK/err"
   status=$?

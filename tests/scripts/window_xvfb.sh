@@ -98,6 +98,14 @@ type_keys 5
 expect_clean_end "$PID" "$WORK/stderr" "menu choice 5"
 echo "ok: choice 5 ends the program with status 0"
 
+# The set typed is in the journal of the data folder, which was made for it.
+JOURNAL=$XDG_DATA_HOME/foucault/journal.jsonl
+[[ -f $JOURNAL ]] || fail "no journal in $JOURNAL"
+(($(wc -l <"$JOURNAL") == 1)) || fail "the journal holds $(wc -l <"$JOURNAL") lines, expected 1"
+grep -Eq '^\{"version": 1, "time": "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z", "diameter_mm": 200, "focal_length_mm": 1200, "conic": -1, "zones_mm": \[44, 66, 84, 100\], "readings_mm": \[0.5, 1.2, 1.9, 2.5\]\}$' "$JOURNAL" ||
+  fail "the journal line: $(cat "$JOURNAL")"
+echo "ok: the set is in the journal"
+
 # The speaker: the audio file holds silence with the tones in it. A tone is
 # a run of non-zero samples (its faded ends start and stop at zero) whose
 # length and sign changes give its duration and frequency.
