@@ -1,0 +1,141 @@
+// The Monte Carlo confidence of the figures: the averaged readings disturbed
+// by their own scatter, reduced again and again with the same reference.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "analysis/detail.h"
+
+namespace foucault::analysis::detail {
+namespace {
+
+// The noise floor draws from a stream of its own, so that it does not depend
+// on how many deviates the figures' draws used.
+constexpr std::uint64_t kNoiseFloorStream = 0x9E3779B97F4A7C15ull;
+
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+
+// Sorts values that are all numbers; false, leaving them, when one is NaN (a
+// best-fit conic that does not exist) or there are none.
+bool sort_defined(std::vector<double>& values) {
+  if (values.empty()) return false;
+  if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) {
+    return false;
+  }
+  std::sort(values.begin(), values.end());
+  return true;
+}
+
+// The mean, sample standard deviation and percentiles of the values, which
+// it sorts.
+Distribution distribution(std::vector<double>& values) {
+  const double n = static_cast<double>(values.size());
+  double sum = 0;
+  for (double v : values) sum += v;
+  const double mean = sum / n;
+  double squares = 0;
+  for (double v : values) squares += (v - mean) * (v - mean);
+  if (!sort_defined(values)) return {kNan, kNan, kNan, kNan};
+  Distribution d;
+  d.mean = mean;
+  d.sd = values.size() > 1 ? std::sqrt(squares / (n - 1)) : 0;
+  d.p05 = percentile(values, 0.05);
+  d.p95 = percentile(values, 0.95);
+  return d;
+}
+
+}  // namespace
+
+double percentile(const std::vector<double>& sorted, double p) {
+  if (sorted.empty()) return std::numeric_limits<double>::quiet_NaN();
+  const double position = p * static_cast<double>(sorted.size() - 1);
+  const std::size_t below = static_cast<std::size_t>(std::floor(position));
+  const std::size_t above = std::min(below + 1, sorted.size() - 1);
+  const double fraction = position - static_cast<double>(below);
+  return sorted[below] + fraction * (sorted[above] - sorted[below]);
+}
+
+double NormalDeviate::uniform() {
+  // The top 53 bits of the twister's output, as a double in [0, 1).
+  const double u = static_cast<double>(engine_() >> 11) * 0x1.0p-53;
+  return 2 * u - 1;
+}
+
+double NormalDeviate::operator()() {
+  if (has_spare_) {
+    has_spare_ = false;
+    return spare_;
+  }
+  double v1 = 0;
+  double v2 = 0;
+  double s = 0;
+  do {
+    v1 = uniform();
+    v2 = uniform();
+    s = v1 * v1 + v2 * v2;
+  } while (s >= 1 || s == 0);
+  const double factor = std::sqrt(-2 * std::log(s) / s);
+  spare_ = v2 * factor;
+  has_spare_ = true;
+  return v1 * factor;
+}
+
+Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
+                      const std::vector<double>& sigma_mm, const Options& options) {
+  const std::size_t draws = static_cast<std::size_t>(std::max(options.monte_carlo_draws, 0));
+  const std::size_t z = static_cast<std::size_t>(g.zones);
+  Confidence c;
+  c.draws = static_cast<int>(draws);
+  c.seed = options.seed;
+
+  // Everything the loop writes is allocated here, once.
+  Profile profile(g);
+  std::vector<double> x(z);
+  std::vector<double> rms(draws);
+  std::vector<double> pv(draws);
+  std::vector<double> strehls(draws);
+  std::vector<double> fits(draws);
+  std::vector<double> nodes((z + 1) * draws);  // node by node, draw after draw
+
+  NormalDeviate normal(options.seed);
+  for (std::size_t d = 0; d < draws; ++d) {
+    for (std::size_t i = 0; i < z; ++i) x[i] = reading_mm[i] + sigma_mm[i] * normal();
+    reduce(g, x.data(), profile);
+    const double delta = correction(g, profile, options.reference);
+    const ProfileFigures f = profile_figures(g, profile, delta);
+    rms[d] = 2 * f.rms_waves;
+    pv[d] = 2 * f.pv_waves;
+    strehls[d] = strehl(rms[d]);
+    fits[d] = best_fit_conic(g, x.data());
+    for (std::size_t j = 0; j <= z; ++j) {
+      nodes[j * draws + d] = profile.base_nodes[j] + delta * g.unit_profile[j];
+    }
+  }
+  c.wavefront_rms_waves = distribution(rms);
+  c.wavefront_pv_waves = distribution(pv);
+  c.strehl = distribution(strehls);
+  c.best_fit_conic = distribution(fits);
+
+  c.node_height_p05_waves.resize(z + 1);
+  c.node_height_p95_waves.resize(z + 1);
+  std::vector<double> node(draws);
+  for (std::size_t j = 0; j <= z; ++j) {
+    std::copy_n(nodes.begin() + static_cast<std::ptrdiff_t>(j * draws), draws, node.begin());
+    const bool defined = sort_defined(node);
+    c.node_height_p05_waves[j] = defined ? percentile(node, 0.05) : kNan;
+    c.node_height_p95_waves[j] = defined ? percentile(node, 0.95) : kNan;
+  }
+
+  // A perfect mirror, x = T, read with the same scatter.
+  NormalDeviate floor_normal(options.seed ^ kNoiseFloorStream);
+  for (std::size_t d = 0; d < draws; ++d) {
+    for (std::size_t i = 0; i < z; ++i) x[i] = g.theory_mm[i] + sigma_mm[i] * floor_normal();
+    reduce(g, x.data(), profile);
+    const double delta = correction(g, profile, options.reference);
+    rms[d] = 2 * profile_figures(g, profile, delta).rms_waves;
+  }
+  c.noise_floor_wavefront_rms_waves = sort_defined(rms) ? percentile(rms, 0.5) : kNan;
+  return c;
+}
+
+}  // namespace foucault::analysis::detail

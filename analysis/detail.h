@@ -1,0 +1,121 @@
+// The pieces analyse() is built from, shared by its files and open to the
+// tests: the averaging of sets, the fixed geometry of a mirror, one reduction
+// of averaged readings into a profile, and the figures of that profile.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "analysis/analysis.h"
+
+namespace foucault::analysis::detail {
+
+// The sets of a session combined zone by zone.
+struct Averaged {
+  std::vector<double> reading_mm;          // x(i), in the user's zero
+  std::vector<double> sd_mm;               // NaN where fewer than two readings were averaged
+  std::vector<double> sem_mm;              // likewise
+  std::vector<int> n;                      // readings averaged in each zone
+  std::vector<std::vector<int>> outliers;  // 1-based set numbers, per zone
+  int outlier_count = 0;
+};
+
+Averaged average_sets(const std::vector<ReadingSet>& sets, int zones, const Options& options);
+
+// The median of a few values (taken by value: they are reordered).
+double median(std::vector<double> values);
+
+// What stays the same for every reduction of one mirror: the zones, the
+// theory and the aperture. The profile is linear between the nodes r(0) = 0,
+// r(1) ... r(Z); the aperture points are a0 followed by the nodes beyond it.
+struct Geometry {
+  int zones = 0;
+  double k = 1;  // 1 for a moving source, 1/2 for a fixed one
+  double radius_mm = 0;
+  double wavelength_mm = 0;
+  double airy_radius_mm = 0;
+  double inner_radius_mm = 0;              // a0
+  std::vector<double> node_radius_mm;      // r(0) = 0 ... r(Z)
+  std::vector<double> effective_mm;        // h(i), i = 0 ... Z-1
+  std::vector<double> waves_per_mm;        // k h(i) (r(i) - r(i-1)) / (R^2 lambda)
+  std::vector<double> theory_mm;           // T(i)
+  std::vector<double> tolerance_mm;        // Millies-Lacroix t(i)
+  std::vector<double> unit_profile;        // q: the heights per mm of correction, at the nodes
+  int first_node = 1;                      // first node beyond a0
+  double inner_fraction = 0;               // where a0 lies between its two nodes
+  std::vector<double> aperture_radius_mm;  // a0, then the nodes beyond it
+  std::vector<double> unit_aperture;       // q at the aperture points
+  std::vector<double> unit_centred;        // the same less its area-weighted mean
+  double aperture_area = 0;                // r(Z)^2 - a0^2 (the integrals' common 1/pi dropped)
+  double unit_variance = 0;                // the area-weighted variance of q
+  std::vector<double> fit_abscissa;        // h(i)^2 minus its mean, for the best-fit conic
+  double fit_denominator = 0;              // sum of their squares
+};
+
+Geometry make_geometry(const Mirror& mirror);
+
+// One reduction's working values, sized once for a geometry so that the
+// Monte Carlo draws allocate nothing.
+struct Profile {
+  explicit Profile(const Geometry& geometry);
+  std::vector<double> error_mm;       // e(i)
+  std::vector<double> base_nodes;     // H at the nodes with no correction
+  std::vector<double> base_aperture;  // the same at the aperture points
+  std::vector<double> scratch;        // heights at the aperture points, corrected
+  std::vector<double> kinks;          // candidate corrections of the PV reference
+  std::vector<double> hull_slope;
+  std::vector<double> hull_offset;
+};
+
+// Errors and uncorrected profile of averaged readings x(i).
+void reduce(const Geometry& geometry, const double* reading_mm, Profile& profile);
+
+// The correction Delta of a reference, for the profile of reduce().
+double correction(const Geometry& geometry, Profile& profile, Reference reference);
+
+struct ProfileFigures {
+  double pv_waves = 0;   // surface
+  double rms_waves = 0;  // surface
+};
+
+ProfileFigures profile_figures(const Geometry& geometry, Profile& profile, double correction_mm);
+
+// b_fit of the readings x(i); NaN when the zones' h(i)^2 do not spread.
+double best_fit_conic(const Geometry& geometry, const double* reading_mm);
+
+struct MilliesLacroix {
+  double ratio = 0;
+  double correction_mm = 0;
+};
+
+MilliesLacroix millies_lacroix(const Geometry& geometry, const std::vector<double>& error_mm);
+
+// exp(-(2 pi sigma)^2) for a wavefront RMS sigma in waves.
+double strehl(double wavefront_rms_waves);
+
+// The p-quantile (0 <= p <= 1) of sorted values, interpolated linearly
+// between the order statistics at p (n - 1).
+double percentile(const std::vector<double>& sorted, double p);
+
+// Standard normal deviates from a 64-bit Mersenne twister by Marsaglia's
+// polar method. The twister's output is fixed by the C++ standard, and so is
+// this sequence, whatever the standard library.
+class NormalDeviate {
+ public:
+  explicit NormalDeviate(std::uint64_t seed) : engine_(seed) {}
+  double operator()();
+
+ private:
+  double uniform();  // in [-1, 1)
+  std::mt19937_64 engine_;
+  double spare_ = 0;
+  bool has_spare_ = false;
+};
+
+// The Monte Carlo confidence of the figures of readings x(i) read with a
+// scatter sigma(i) per zone.
+Confidence confidence(const Geometry& geometry, const std::vector<double>& reading_mm,
+                      const std::vector<double>& sigma_mm, const Options& options);
+
+}  // namespace foucault::analysis::detail

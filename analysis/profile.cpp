@@ -1,0 +1,306 @@
+// The profile of one reduction and its figures: the geometry fixed for a
+// mirror, the heights, the three references, PV, RMS, the best-fit conic and
+// the Millies-Lacroix ratio.
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "analysis/detail.h"
+
+namespace foucault::analysis::detail {
+namespace {
+
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+
+// Integral of f(h) 2h dh over the aperture, f linear between the points.
+// The integrand is quadratic on each segment, so Simpson's rule is exact.
+double area_integral(const std::vector<double>& radius, const double* f) {
+  double sum = 0;
+  for (std::size_t s = 0; s + 1 < radius.size(); ++s) {
+    const double a = radius[s];
+    const double b = radius[s + 1];
+    const double m = (a + b) / 2;
+    const double fm = (f[s] + f[s + 1]) / 2;
+    sum += (b - a) / 6 * (2 * a * f[s] + 8 * m * fm + 2 * b * f[s + 1]);
+  }
+  return sum;
+}
+
+// Integral of f(h) g(h) 2h dh, f and g linear between the points: a cubic on
+// each segment, which Simpson's rule still integrates exactly.
+double product_integral(const std::vector<double>& radius, const double* f, const double* g) {
+  double sum = 0;
+  for (std::size_t s = 0; s + 1 < radius.size(); ++s) {
+    const double a = radius[s];
+    const double b = radius[s + 1];
+    const double m = (a + b) / 2;
+    const double fm = (f[s] + f[s + 1]) / 2;
+    const double gm = (g[s] + g[s + 1]) / 2;
+    sum += (b - a) / 6 * (2 * a * f[s] * g[s] + 8 * m * fm * gm + 2 * b * f[s + 1] * g[s + 1]);
+  }
+  return sum;
+}
+
+// Node values to aperture values: the profile interpolated at a0, then the
+// nodes beyond it.
+void to_aperture(const Geometry& g, const std::vector<double>& nodes, std::vector<double>& out) {
+  const int first = g.first_node;
+  if (first > g.zones) {
+    out.clear();
+    return;
+  }
+  out.resize(static_cast<std::size_t>(g.zones - first + 2));
+  const double below = nodes[static_cast<std::size_t>(first - 1)];
+  const double above = nodes[static_cast<std::size_t>(first)];
+  out[0] = below + g.inner_fraction * (above - below);
+  for (int j = first; j <= g.zones; ++j) {
+    out[static_cast<std::size_t>(j - first + 1)] = nodes[static_cast<std::size_t>(j)];
+  }
+}
+
+// The area-weighted mean over the aperture of values at its points.
+double aperture_mean(const Geometry& g, const double* values) {
+  return area_integral(g.aperture_radius_mm, values) / g.aperture_area;
+}
+
+// Replaces values by their difference from their area-weighted mean.
+void centre(const Geometry& g, std::vector<double>& values) {
+  const double m = aperture_mean(g, values.data());
+  for (double& v : values) v -= m;
+}
+
+// The kinks of the upper envelope of the lines offset + slope x, given in
+// increasing order of slope, appended to kinks.
+void envelope_kinks(const double* offset, const double* slope, std::size_t count, int step,
+                    Profile& work) {
+  std::vector<double>& hs = work.hull_slope;
+  std::vector<double>& ha = work.hull_offset;
+  hs.clear();
+  ha.clear();
+  for (std::size_t n = 0; n < count; ++n) {
+    const std::size_t k = step > 0 ? n : count - 1 - n;
+    const double s = step * slope[k];
+    const double a = step * offset[k];
+    if (!hs.empty() && s <= hs.back()) {  // parallel: the higher line alone counts
+      if (a <= ha.back()) continue;
+      hs.pop_back();
+      ha.pop_back();
+    }
+    while (hs.size() >= 2) {
+      const std::size_t last = hs.size() - 1;
+      const double with_last = (ha[last - 1] - ha[last]) / (hs[last] - hs[last - 1]);
+      const double with_new = (ha[last - 1] - a) / (s - hs[last - 1]);
+      if (with_new > with_last) break;
+      hs.pop_back();
+      ha.pop_back();
+    }
+    hs.push_back(s);
+    ha.push_back(a);
+  }
+  for (std::size_t i = 0; i + 1 < hs.size(); ++i) {
+    work.kinks.push_back((ha[i] - ha[i + 1]) / (hs[i + 1] - hs[i]));
+  }
+}
+
+double aperture_pv(const Geometry& g, const Profile& p, double correction_mm) {
+  double high = -std::numeric_limits<double>::infinity();
+  double low = std::numeric_limits<double>::infinity();
+  for (std::size_t k = 0; k < p.base_aperture.size(); ++k) {
+    const double h = p.base_aperture[k] + correction_mm * g.unit_aperture[k];
+    high = std::max(high, h);
+    low = std::min(low, h);
+  }
+  return high - low;
+}
+
+}  // namespace
+
+Geometry make_geometry(const Mirror& mirror) {
+  Geometry g;
+  g.zones = static_cast<int>(mirror.zones_mm.size());
+  const std::size_t z = mirror.zones_mm.size();
+  g.k = mirror.tester == Tester::fixed ? 0.5 : 1.0;
+  g.radius_mm = mirror.radius_of_curvature_mm;
+  g.wavelength_mm = mirror.wavelength_nm * 1e-6;
+  g.airy_radius_mm = 0.61 * g.wavelength_mm * g.radius_mm / mirror.diameter_mm;
+  g.inner_radius_mm = mirror.obstruction_mm / 2;
+  g.node_radius_mm.assign(1, 0.0);
+  g.node_radius_mm.insert(g.node_radius_mm.end(), mirror.zones_mm.begin(), mirror.zones_mm.end());
+  g.effective_mm = effective_radii(mirror);
+  assert(g.effective_mm.size() == z);
+
+  const double r2 = g.radius_mm * g.radius_mm;
+  const double t1 = z > 0 ? theoretical_reading(mirror, g.effective_mm[0]) : 0;
+  g.waves_per_mm.resize(z);
+  g.theory_mm.resize(z);
+  g.tolerance_mm.resize(z);
+  g.unit_profile.assign(z + 1, 0.0);
+  for (std::size_t i = 0; i < z; ++i) {
+    const double h = g.effective_mm[i];
+    const double width = g.node_radius_mm[i + 1] - g.node_radius_mm[i];
+    g.waves_per_mm[i] = g.k * h * width / (r2 * g.wavelength_mm);
+    g.theory_mm[i] = theoretical_reading(mirror, h) - t1;
+    g.tolerance_mm[i] = g.radius_mm * g.airy_radius_mm / (g.k * h);
+    g.unit_profile[i + 1] = g.unit_profile[i] + g.waves_per_mm[i];
+  }
+
+  // The aperture: a0 and the nodes strictly beyond it. When a0 falls on a
+  // node its fraction is 0, so that the node's own value is taken.
+  g.first_node = 1;
+  while (g.first_node <= g.zones &&
+         g.node_radius_mm[static_cast<std::size_t>(g.first_node)] <= g.inner_radius_mm) {
+    ++g.first_node;
+  }
+  if (g.first_node <= g.zones) {
+    const double below = g.node_radius_mm[static_cast<std::size_t>(g.first_node - 1)];
+    const double above = g.node_radius_mm[static_cast<std::size_t>(g.first_node)];
+    g.inner_fraction = (g.inner_radius_mm - below) / (above - below);
+  }
+  g.aperture_radius_mm.clear();
+  if (g.first_node <= g.zones) {
+    g.aperture_radius_mm.push_back(g.inner_radius_mm);
+    g.aperture_radius_mm.insert(g.aperture_radius_mm.end(), g.node_radius_mm.begin() + g.first_node,
+                                g.node_radius_mm.end());
+  }
+  to_aperture(g, g.unit_profile, g.unit_aperture);
+  g.aperture_area = z > 0 ? mirror.zones_mm.back() * mirror.zones_mm.back() -
+                                g.inner_radius_mm * g.inner_radius_mm
+                          : 0;
+  if (g.aperture_area > 0 && !g.unit_aperture.empty()) {
+    g.unit_centred = g.unit_aperture;
+    centre(g, g.unit_centred);
+    g.unit_variance =
+        product_integral(g.aperture_radius_mm, g.unit_centred.data(), g.unit_centred.data()) /
+        g.aperture_area;
+  }
+
+  double mean_square = 0;
+  for (double h : g.effective_mm) mean_square += h * h;
+  if (z > 0) mean_square /= static_cast<double>(z);
+  g.fit_abscissa.resize(z);
+  for (std::size_t i = 0; i < z; ++i) {
+    g.fit_abscissa[i] = g.effective_mm[i] * g.effective_mm[i] - mean_square;
+    g.fit_denominator += g.fit_abscissa[i] * g.fit_abscissa[i];
+  }
+  return g;
+}
+
+Profile::Profile(const Geometry& geometry) {
+  const std::size_t z = static_cast<std::size_t>(geometry.zones);
+  const std::size_t points = geometry.aperture_radius_mm.size();
+  error_mm.resize(z);
+  base_nodes.resize(z + 1);
+  base_aperture.reserve(points);
+  scratch.reserve(points);
+  kinks.reserve(2 * points);
+  hull_slope.reserve(points);
+  hull_offset.reserve(points);
+}
+
+void reduce(const Geometry& g, const double* reading_mm, Profile& p) {
+  p.base_nodes[0] = 0;
+  for (std::size_t i = 0; i < p.error_mm.size(); ++i) {
+    p.error_mm[i] = g.theory_mm[i] - reading_mm[i];
+    p.base_nodes[i + 1] = p.base_nodes[i] + g.waves_per_mm[i] * p.error_mm[i];
+  }
+  to_aperture(g, p.base_nodes, p.base_aperture);
+}
+
+double correction(const Geometry& g, Profile& p, Reference reference) {
+  switch (reference) {
+    case Reference::edge: {
+      // The profile closed at the edge: H(Z) = 0.
+      const double unit = g.unit_profile.back();
+      return unit != 0 ? -p.base_nodes.back() / unit : 0;
+    }
+    case Reference::rms: {
+      // RMS^2(Delta) = var(H0) + 2 Delta cov(H0, q) + Delta^2 var(q): its
+      // minimum is at -cov / var.
+      if (!(g.unit_variance > 0)) return 0;
+      p.scratch = p.base_aperture;
+      centre(g, p.scratch);
+      const double cov =
+          product_integral(g.aperture_radius_mm, p.scratch.data(), g.unit_centred.data());
+      return -cov / g.aperture_area / g.unit_variance;
+    }
+    case Reference::pv: {
+      // The PV is the distance between the upper and the lower envelope of
+      // the lines H0(k) + Delta q(k) of the aperture points: convex and
+      // piecewise linear, its minimum is at a kink of one of the envelopes.
+      const std::size_t count = p.base_aperture.size();
+      if (count < 2) return 0;
+      p.kinks.clear();
+      envelope_kinks(p.base_aperture.data(), g.unit_aperture.data(), count, 1, p);
+      envelope_kinks(p.base_aperture.data(), g.unit_aperture.data(), count, -1, p);
+      double best = 0;
+      double best_pv = std::numeric_limits<double>::infinity();
+      for (double candidate : p.kinks) {
+        const double pv = aperture_pv(g, p, candidate);
+        if (pv < best_pv) {
+          best_pv = pv;
+          best = candidate;
+        }
+      }
+      return best;
+    }
+  }
+  return 0;
+}
+
+ProfileFigures profile_figures(const Geometry& g, Profile& p, double correction_mm) {
+  ProfileFigures f;
+  if (p.base_aperture.empty() || !(g.aperture_area > 0)) return {kNan, kNan};
+  f.pv_waves = aperture_pv(g, p, correction_mm);
+  p.scratch.resize(p.base_aperture.size());
+  for (std::size_t k = 0; k < p.scratch.size(); ++k) {
+    p.scratch[k] = p.base_aperture[k] + correction_mm * g.unit_aperture[k];
+  }
+  centre(g, p.scratch);
+  f.rms_waves = std::sqrt(
+      product_integral(g.aperture_radius_mm, p.scratch.data(), p.scratch.data()) / g.aperture_area);
+  return f;
+}
+
+double best_fit_conic(const Geometry& g, const double* reading_mm) {
+  if (!(g.fit_denominator > 0)) return kNan;
+  // The slope of k x(i) against h(i)^2; the abscissae are centred, so the
+  // intercept drops out.
+  double sum = 0;
+  for (std::size_t i = 0; i < g.fit_abscissa.size(); ++i) {
+    sum += g.fit_abscissa[i] * g.k * reading_mm[i];
+  }
+  return -2 * g.radius_mm * sum / g.fit_denominator;
+}
+
+// The largest of the weighted distances |e(i) + Delta| / t(i) is least where
+// a rising line (e(i) + Delta) / t(i) crosses a falling one -(e(j) + Delta) /
+// t(j); in one dimension the pair whose crossing is highest decides it, at
+// |e(i) - e(j)| / (t(i) + t(j)).
+MilliesLacroix millies_lacroix(const Geometry& g, const std::vector<double>& e) {
+  MilliesLacroix best;
+  if (e.empty()) return best;
+  best.correction_mm = -e[0];
+  double worst = -1;
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    for (std::size_t j = i + 1; j < e.size(); ++j) {
+      const double ti = g.tolerance_mm[i];
+      const double tj = g.tolerance_mm[j];
+      const double ratio = std::abs(e[i] - e[j]) / (ti + tj);
+      if (ratio > worst) {
+        worst = ratio;
+        best.ratio = ratio;
+        best.correction_mm = -(e[i] * tj + e[j] * ti) / (ti + tj);
+      }
+    }
+  }
+  return best;
+}
+
+double strehl(double wavefront_rms_waves) {
+  const double phase = 2 * std::numbers::pi * wavefront_rms_waves;
+  return std::exp(-phase * phase);
+}
+
+}  // namespace foucault::analysis::detail
