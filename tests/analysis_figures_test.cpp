@@ -10,9 +10,9 @@
 
 #include "analysis/analysis.h"
 #include "analysis/detail.h"
+#include "reduction/program_state.h"
 #include "reduction/reduction.h"
 #include "reduction/zone_table.h"
-#include "shell/program_state.h"
 
 namespace foucault::analysis {
 namespace {

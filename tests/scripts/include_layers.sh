@@ -17,6 +17,8 @@ check console 'console'
 check entry 'console|entry|graphics|reduction'
 check graphics 'console|entry|graphics|reduction'
 check reduction 'console|reduction'
+# The companion's computation stands on the standard library alone.
+check analysis 'analysis'
 # The shell on everything of the program; of the companion, only the one header the
 # two share, where the journal lives, which is of the standard library alone.
 check shell 'console|entry|graphics|reduction|shell|notebook'
