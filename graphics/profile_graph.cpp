@@ -4,6 +4,7 @@
 #include "graphics/profile_graph.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -90,11 +91,15 @@ void draw_grid(Console& console, const ProgramState& state, int zones) {
 // column from which the label would not lie within columns 1 to 80; such a
 // label is moved along the row to the nearest column where it fits whole, so
 // that it stays readable and never wraps onto the next row. A label whose
-// column is not a number at all is left out.
+// column is not a number at all is left out, and so is one that would write
+// over part of a radius already on the row (narrow zones, radii typed out of
+// order): mixed digits would read as a radius nobody typed. The "0" of the
+// centre is no radius label: a label moved to column 1 takes its place.
 void draw_radius_labels(Console& console, const ProgramState& state, int zones) {
   console.set_color(14);
   console.locate(2, 1);
   console.print_text("0", EndLine::yes);
+  std::array<bool, kColumns + 1> taken{};  // by column, from 1
   const double x_scale = state.result.x_scale;
   for (int i = 1; i <= zones; ++i) {
     const float r = state.zones.at(i, kRadExt);
@@ -104,8 +109,13 @@ void draw_radius_labels(Console& console, const ProgramState& state, int zones) 
     if (std::isnan(wanted)) continue;
     const double label_length = static_cast<double>(format_free(r, SignBlank::bare).size());
     // Clamped while still a double: a huge or infinite column has no int.
-    const double column = std::clamp(wanted, 1.0, 81.0 - label_length);
-    console.locate(2, static_cast<int>(column));
+    const int column = static_cast<int>(std::clamp(wanted, 1.0, 81.0 - label_length));
+    const int last = column + static_cast<int>(label_length) - 1;
+    if (std::any_of(taken.begin() + column, taken.begin() + last + 1, [](bool t) { return t; })) {
+      continue;
+    }
+    std::fill(taken.begin() + column, taken.begin() + last + 1, true);
+    console.locate(2, column);
     console.print_number(r, EndLine::yes, SignBlank::bare);
   }
 }

@@ -169,7 +169,8 @@ TEST(ProfileGraph, LabelsOutsideTheGridAreMovedOntoIt) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (const Case& c :
        std::vector<Case>{{{-50, 100}, "-50" + std::string(74, ' ') + "100"},
-                         {{1e30f, 100}, "0" + std::string(74, ' ') + "1E100"},
+                         // 100 would write over the end of 1E+30.
+                         {{1e30f, 100}, "0" + std::string(74, ' ') + "1E+30"},
                          {{1.234567f, 100}, "1.234567" + std::string(69, ' ') + "100"},
                          {{nan, 100}, "0" + std::string(76, ' ') + "100"}}) {
     SCOPED_TRACE(c.row_2);
@@ -182,6 +183,32 @@ TEST(ProfileGraph, LabelsOutsideTheGridAreMovedOntoIt) {
     EXPECT_EQ(run.row(2), c.row_2);
     // Nothing wrapped onto row 3, whose header starts at column 5.
     EXPECT_EQ(run.row(3).substr(0, 5), "    D");
+  }
+}
+
+TEST(ProfileGraph, LabelsThatWouldOverwriteOneAnotherAreLeftOut) {
+  struct Case {
+    std::vector<float> radii;
+    std::string row_2;
+  };
+  for (const Case& c : std::vector<Case>{
+           // 98, 99 and 100 would each write over 97 (columns 77 and 78).
+           {{90, 95, 97, 98, 99, 100}, "0" + std::string(69, ' ') + "90  9597"},
+           // Decreasing radii: 69 would write over 70.
+           {{70, 69, 200}, "0" + std::string(25, ' ') + "70" + std::string(49, ' ') + "200"},
+           {{100, 100}, "0" + std::string(76, ' ') + "100"}}) {
+    SCOPED_TRACE(c.row_2);
+    GraphRun run;
+    std::vector<std::pair<float, float>> zones;
+    for (float r : c.radii) zones.push_back({r, 0});
+    run.reduce(200, 1200, -1, zones);
+    ASSERT_TRUE(run.show());
+    EXPECT_EQ(run.row(2), c.row_2);
+    // Every boundary line is drawn all the same, just below row 2.
+    for (float r : c.radii) {
+      const double x = r * run.state.result.x_scale - 1;
+      EXPECT_EQ(run.pixel(static_cast<int>(std::lround(x * 639 / 255)), 40), 7) << r;
+    }
   }
 }
 

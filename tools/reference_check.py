@@ -311,6 +311,7 @@ def expected_graph(m, col, res, note):
     labels_ok = True
     xs = res['x_scale']
     g.locate(2, 1); g.text('0', True)
+    taken = set()
     for i in range(1, Z + 1):
         r = col[1][i]
         L = len(free_format(r, note)) - 1
@@ -325,6 +326,10 @@ def expected_graph(m, col, res, note):
         if c < 1 or c + len(text) - 1 > 80:
             labels_ok = False
             break
+        span = set(range(c, c + len(text)))
+        if span & taken:
+            continue  # would write over part of a radius already shown
+        taken |= span
         g.locate(2, c); g.text(text, True)
     hs = res['height_sum']
     N = res['N']
