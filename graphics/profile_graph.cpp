@@ -12,6 +12,7 @@
 #include "console/number_format.h"
 #include "console/pen_string.h"
 #include "entry/input_line.h"
+#include "graphics/profile_bars.h"
 #include "reduction/single_precision.h"
 
 namespace foucault {
@@ -132,19 +133,12 @@ void draw_profile(Console& console, const ProgramState& state, int zones) {
   }
 }
 
-enum class BarsEnd { next_zone, all_zones };
-
 // The bars of one zone, 1.998 world units apart from its inner edge, each up
 // (or down) from the base line to the running ordinate, which rises linearly
 // across the zone by the zone's DH. The running ordinate is kept in the
-// zone's graph-ordinate cell.
-//
-// Every accepted input must end the loop. Widths and positions come from
-// radii typed as they are, so x may be huge, negative or not a number; in
-// single precision a step of 1.998 no longer advances x beyond about 2^25.
-// The zone's bars therefore end as soon as x or the ordinate is not finite or
-// x stops advancing. Bars left of the screen are counted but not drawn, so a
-// zone that starts far to the left only costs the arithmetic of its steps.
+// zone's graph-ordinate cell. Widths and positions come from radii typed as
+// they are, so x may be huge, negative or not a number: the walk ends
+// whatever they are, and passes over the bars left of the screen.
 BarsEnd draw_zone_bars(Console& console, ProgramState& state, int zone) {
   ZoneTable& table = state.zones;
   const double x_scale = state.result.x_scale;
@@ -152,20 +146,22 @@ BarsEnd draw_zone_bars(Console& console, ProgramState& state, int zone) {
   h = zone > 1 ? to_single(static_cast<double>(table.at(zone - 1, kCumulativeDh)) + 80.0) : 80.0f;
   const double outer = static_cast<double>(table.at(zone, kRadExt)) * x_scale;
   const double width = static_cast<double>(table.at(zone, kLargZone)) * x_scale;
-  const double rise = static_cast<double>(table.at(zone, kDh)) / width * 1.998;
-  float x = to_single(outer - width);
-  for (;;) {
-    if (!std::isfinite(x) || !std::isfinite(h)) return BarsEnd::next_zone;
-    if (console.to_pixel_x(x) >= -1.0) {
-      console.draw_line({x, 0}, {0, std::floor(static_cast<double>(h))}, kRelative);
-    }
-    const float next_x = to_single(static_cast<double>(x) + 1.998);
-    h = to_single(static_cast<double>(h) + rise);
-    if (!(next_x > x)) return BarsEnd::next_zone;
-    x = next_x;
-    if (!(x < outer)) return BarsEnd::next_zone;
-    if (!(x < 255)) return BarsEnd::all_zones;
-  }
+  const ZoneBars bars{.x = to_single(outer - width),
+                      .h = h,
+                      .outer = outer,
+                      .rise = static_cast<double>(table.at(zone, kDh)) / width * 1.998};
+  // A bar is drawn from one pixel left of the screen on; below two pixels
+  // left of it none can be.
+  const double origin = console.to_pixel_x(0);
+  const double factor = console.x_factor();
+  const double hidden_below = factor > 0 ? (-2.0 - origin) / factor : -HUGE_VAL;
+  const ZoneBarsEnd end = walk_zone_bars(
+      bars, hidden_below, [&console](float x) { return console.to_pixel_x(x) >= -1.0; },
+      [&console](float x, float bar_h) {
+        console.draw_line({x, 0}, {0, std::floor(static_cast<double>(bar_h))}, kRelative);
+      });
+  h = end.h;
+  return end.end;
 }
 
 void draw_bars(Console& console, ProgramState& state, int zones) {
