@@ -75,7 +75,6 @@ class SdlBackend final : public Backend {
 
   std::deque<std::string> keys_;
   Speaker speaker_;
-  bool quit_requested_ = false;
 };
 
 }  // namespace foucault::sdl
