@@ -16,6 +16,7 @@
 #include "console/headless/headless_backend.h"
 #include "console/headless/screen_files.h"
 #include "console/program_exit.h"
+#include "foucault/version.h"
 #include "reduction/program_state.h"
 #include "shell/journal.h"
 #include "shell/program_flow.h"
@@ -42,7 +43,8 @@ constexpr const char* kUsage =
     "  --tones FILE       every tone of the run: frequency in Hz and duration in ticks\n"
     "  --journal FILE     append every set of readings typed to FILE, one JSON line\n"
     "                     a set (without it, no journal is written)\n"
-    "  --help             this text\n"
+    "  -h, --help         this text\n"
+    "  --version          the version\n"
     "\n"
     "Exit status: 0 when the program ended by itself, 3 when it waited for a key\n"
     "and none was left, 2 for a usage error, 1 when a file could not be written.\n"
@@ -102,6 +104,10 @@ int main(int argc, char** argv) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "foucault-headless " << foucault::kVersion << "\n";
       return 0;
     }
     bool takes_value = arg == "--keys" || arg == "--keys-file" || arg == "--snapshots" ||

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/program_exit.h"
 #include "console/sdl/sdl_backend.h"
+#include "foucault/version.h"
 #include "notebook/journal_location.h"
 #include "reduction/program_state.h"
 #include "shell/journal.h"
@@ -28,13 +29,13 @@ constexpr const char* kHelp =
     "\n"
     "  --journal FILE  keep the journal in FILE instead\n"
     "  --no-journal    keep no journal\n"
-    "  --help          this text\n"
+    "  -h, --help      this text\n"
     "  --version       the version\n"
     "\n"
     "Without a display, foucault-headless runs the same program on scripted keys.\n";
 
 constexpr const char* kUsage =
-    "Usage: foucault [--journal FILE | --no-journal | --help | --version]\n";
+    "Usage: foucault [--journal FILE | --no-journal | -h | --help | --version]\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "foucault: " << message << "\n" << kUsage;
@@ -51,12 +52,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--help" && args.size() == 1) {
+    if ((arg == "--help" || arg == "-h") && args.size() == 1) {
       std::cout << kHelp;
       return 0;
     }
     if (arg == "--version" && args.size() == 1) {
-      std::cout << "foucault " << FOUCAULT_VERSION << "\n";
+      std::cout << "foucault " << foucault::kVersion << "\n";
       return 0;
     }
     if (arg == "--journal") {

@@ -8,10 +8,12 @@ source "$(dirname "$0")/window_common.bash"
 require_binaries
 
 # --- Arguments -----------------------------------------------------------
-"$WINDOW_BIN" --help >"$WORK/out" 2>"$WORK/err" || fail "--help: status $?"
-grep -q 'foucault-headless' "$WORK/out" || fail "--help does not point to foucault-headless"
-grep -q -- '--no-journal' "$WORK/out" || fail "--help does not tell how to turn the journal off"
-[[ -s $WORK/err ]] && fail "--help wrote on stderr"
+for arg in --help -h; do
+  "$WINDOW_BIN" "$arg" >"$WORK/out" 2>"$WORK/err" || fail "$arg: status $?"
+  grep -q 'foucault-headless' "$WORK/out" || fail "$arg does not point to foucault-headless"
+  grep -q -- '--no-journal' "$WORK/out" || fail "$arg does not tell how to turn the journal off"
+  [[ -s $WORK/err ]] && fail "$arg wrote on stderr"
+done
 "$WINDOW_BIN" --version >"$WORK/out" 2>&1 || fail "--version: status $?"
 grep -Eq '^foucault [0-9]+\.[0-9]+\.[0-9]+$' "$WORK/out" || fail "--version printed: $(cat "$WORK/out")"
 for args in "-x" "--helpme" "file.txt" "--help --version" "--version extra" "--journal" \
@@ -22,7 +24,7 @@ for args in "-x" "--helpme" "file.txt" "--help --version" "--version extra" "--j
   ((status == 2)) || fail "'$args': status $status, expected 2"
   grep -q 'Usage' "$WORK/err" || fail "'$args': no usage text on stderr"
 done
-echo "ok: --help, --version and usage errors"
+echo "ok: --help, -h, --version and usage errors"
 
 # --- No display ----------------------------------------------------------
 # Neither X nor Wayland: SDL would quietly fall back to an invisible
