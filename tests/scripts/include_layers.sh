@@ -20,8 +20,9 @@ check reduction 'console|reduction'
 # The companion's computation stands on the standard library alone.
 check analysis 'analysis'
 # The shell on everything of the program; of the companion, only the one header the
-# two share, where the journal lives, which is of the standard library alone.
-check shell 'console|entry|graphics|reduction|shell|notebook'
+# two share, where the journal lives, which is of the standard library alone; and the
+# version header that the build writes (foucault/version.h), the same for every program.
+check shell 'console|entry|graphics|reduction|shell|notebook|foucault'
 while IFS= read -r line; do
   echo "include against the layers: $line"
   status=1
