@@ -111,10 +111,32 @@ class Console {
     Orientation orientation;
   };
 
+  // A pixel from which a flood fill still has to look along its row.
+  struct FillSeed {
+    int x = 0;
+    int y = 0;
+  };
+  // What the flood fills keep between calls so that a fill allocates nothing
+  // once the seed stack has grown: one bit per pixel for what the fill has
+  // reached (cleared again after each fill over the rows it touched), and
+  // the stack of seeds, which grows as far as a region needs.
+  struct FillScratch {
+    std::vector<std::uint64_t> reached;
+    std::vector<FillSeed> seeds;
+  };
+
   void put_character(std::uint8_t character);
   void new_line();
-  // The one function through which every drawing primitive writes a pixel.
+  // The functions through which the drawing primitives write pixels: one
+  // pixel anywhere (clipped), a run of one row (clipped once), and a pixel
+  // already known to lie on the screen.
   void plot_pixel(long x, long y, int attribute);
+  void plot_run(long long y, long long left, long long right, std::uint8_t attribute);
+  void plot_on_screen(long long x, long long y, std::uint8_t attribute) {
+    screen_.pixel_row(static_cast<int>(y))[x] = attribute;
+  }
+  template <typename PaintRun>
+  void fill_region(long long x, long long y, int border, PaintRun&& paint_run);
   void draw_pixel_line(double x0, double y0, double x1, double y1, int attribute,
                        std::uint16_t style, int& style_phase);
 
@@ -126,6 +148,7 @@ class Console {
   std::optional<Window> window_;
   double last_x_ = 0;
   double last_y_ = 0;
+  FillScratch fill_scratch_;
 };
 
 }  // namespace foucault

@@ -3,6 +3,7 @@
 // Every primitive computes its pixels and hands them to plot_pixel, the one
 // place that clips and writes the screen.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstddef>
@@ -41,10 +42,6 @@ bool on_screen(long long x, long long y) {
   return x >= 0 && x < kScreenWidth && y >= 0 && y < kGraphicsHeight;
 }
 
-std::size_t pixel_index(long long x, long long y) {
-  return static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x);
-}
-
 long long ceil_div(long long a, long long b) {  // b > 0
   return a >= 0 ? (a + b - 1) / b : -((-a) / b);
 }
@@ -72,14 +69,18 @@ void limit_to_band(long long start, int sign, long long size, long long& lo, lon
 // are visited, so a long line that mostly lies outside costs no more than
 // its visible part; the step numbers stay those of the whole line so that a
 // style pattern keeps its phase.
+// With LineClip::exact only on-screen pixels are visited; with
+// LineClip::near_screen a pixel just off the screen may be visited too.
+enum class LineClip { near_screen, exact };
+
 template <typename Visit>
 void for_each_line_pixel(long long x0, long long y0, long long x1, long long y1, bool include_last,
-                         Visit&& visit) {
+                         LineClip clip, Visit&& visit) {
   const long long dx = x1 - x0;
   const long long dy = y1 - y0;
   const long long n = std::max(std::llabs(dx), std::llabs(dy));
   if (n == 0) {
-    if (include_last) visit(x0, y0, 0LL);
+    if (include_last && (clip == LineClip::near_screen || on_screen(x0, y0))) visit(x0, y0, 0LL);
     return;
   }
   const bool x_major = std::llabs(dx) >= std::llabs(dy);
@@ -107,10 +108,22 @@ void for_each_line_pixel(long long x0, long long y0, long long x1, long long y1,
     lo = std::max(lo, floor_div((a - 1) * n, minor_run));
     hi = std::min(hi, ceil_div((b + 1) * n, minor_run));
   }
+  auto minor_at = [&](long long i) {
+    return minor0 + minor_sign * ((2 * i * minor_run + n) / (2 * n));
+  };
+  if (clip == LineClip::exact) {
+    // Both coordinates move monotonically along the line, so the steps on
+    // the screen are one interval: only its ends need trimming.
+    auto minor_on_screen = [&](long long i) {
+      const long long minor = minor_at(i);
+      return minor >= 0 && minor < minor_size;
+    };
+    while (lo <= hi && !minor_on_screen(lo)) ++lo;
+    while (hi >= lo && !minor_on_screen(hi)) --hi;
+  }
   for (long long i = lo; i <= hi; ++i) {
-    const long long k = (2 * i * minor_run + n) / (2 * n);
     const long long major = major0 + major_sign * i;
-    const long long minor = minor0 + minor_sign * k;
+    const long long minor = minor_at(i);
     if (x_major) {
       visit(major, minor, i);
     } else {
@@ -135,47 +148,18 @@ PixelRect sorted_rect(long long xa, long long ya, long long xb, long long yb) {
 
 // The attribute a tile gives pixel (x, y): bit 7 - (x mod 8) of the four
 // plane bytes of row y mod rows, plane k worth 2^k.
-int tile_attribute(std::string_view tile, std::size_t rows, long long x, long long y) {
-  const std::size_t row = static_cast<std::size_t>(y) % rows;
-  const int bit = 7 - static_cast<int>(x % 8);
+std::uint8_t tile_attribute(std::string_view tile, std::size_t row, int column) {
+  const int bit = 7 - column;
   int attribute = 0;
   for (std::size_t plane = 0; plane < 4; ++plane) {
     const auto byte = static_cast<unsigned char>(tile[row * 4 + plane]);
     if ((byte >> bit) & 1u) attribute |= 1 << plane;
   }
-  return attribute;
+  return static_cast<std::uint8_t>(attribute);
 }
 
-// Every on-screen pixel 4-connected to the start whose attribute is not the
-// border's, found from the screen as it is before any of them is painted.
-// The visited mask alone decides what is reached, so painting cannot make
-// the search loop or stop short; the stack grows as far as the region needs.
-std::vector<std::size_t> fill_region(const Screen& screen, long long x, long long y, int border) {
-  std::vector<std::size_t> region;
-  if (!on_screen(x, y) || screen.pixel(static_cast<int>(x), static_cast<int>(y)) == border) {
-    return region;
-  }
-  std::vector<std::uint8_t> visited(static_cast<std::size_t>(kScreenWidth) * kGraphicsHeight, 0);
-  std::vector<std::size_t> pending{pixel_index(x, y)};
-  visited[pending.back()] = 1;
-  while (!pending.empty()) {
-    const std::size_t index = pending.back();
-    pending.pop_back();
-    region.push_back(index);
-    const long long px = static_cast<long long>(index % kScreenWidth);
-    const long long py = static_cast<long long>(index / kScreenWidth);
-    const long long neighbours[4][2] = {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}};
-    for (const auto& [nx, ny] : neighbours) {
-      if (!on_screen(nx, ny)) continue;
-      const std::size_t next = pixel_index(nx, ny);
-      if (visited[next]) continue;
-      visited[next] = 1;
-      if (screen.pixel(static_cast<int>(nx), static_cast<int>(ny)) != border)
-        pending.push_back(next);
-    }
-  }
-  return region;
-}
+// The attributes a tile gives the pixels of one screen row, for x mod 8.
+using TileRow = std::array<std::uint8_t, 8>;
 
 // --- Ellipse outlines ----------------------------------------------------
 
@@ -218,7 +202,7 @@ std::vector<OutlinePixel> ellipse_outline(double rx, double ry) {
   std::vector<OutlinePixel> quadrant;
   for (std::size_t k = 0; k + 1 < corners.size(); ++k) {
     for_each_line_pixel(corners[k].x, corners[k].y, corners[k + 1].x, corners[k + 1].y, false,
-                        [&](long long x, long long y, long long) {
+                        LineClip::near_screen, [&](long long x, long long y, long long) {
                           append_pixel(quadrant, {x, y});
                         });
   }
@@ -348,7 +332,16 @@ double Console::x_factor() const {
 void Console::plot_pixel(long x, long y, int attribute) {
   if (screen_.mode() != ScreenMode::graphics || !valid_attribute(attribute)) return;
   if (!on_screen(x, y)) return;
-  screen_.set_pixel(static_cast<int>(x), static_cast<int>(y), static_cast<std::uint8_t>(attribute));
+  plot_on_screen(x, y, static_cast<std::uint8_t>(attribute));
+}
+
+void Console::plot_run(long long y, long long left, long long right, std::uint8_t attribute) {
+  if (y < 0 || y >= kGraphicsHeight) return;
+  left = std::max(left, 0LL);
+  right = std::min(right, static_cast<long long>(kScreenWidth - 1));
+  if (left > right) return;
+  std::uint8_t* pixels = screen_.pixel_row(static_cast<int>(y));
+  std::fill(pixels + left, pixels + right + 1, attribute);
 }
 
 void Console::draw_pixel_line(double x0, double y0, double x1, double y1, int attribute,
@@ -359,10 +352,17 @@ void Console::draw_pixel_line(double x0, double y0, double x1, double y1, int at
   const long long ix1 = nearest_pixel(x1);
   const long long iy1 = nearest_pixel(y1);
   const int phase = style_phase;
-  for_each_line_pixel(ix0, iy0, ix1, iy1, true, [&](long long x, long long y, long long step) {
-    if (style_draws(style, phase + step))
-      plot_pixel(static_cast<long>(x), static_cast<long>(y), attribute);
-  });
+  if (valid_attribute(attribute)) {
+    const auto value = static_cast<std::uint8_t>(attribute);
+    if (iy0 == iy1 && style == 0xFFFF) {
+      plot_run(iy0, std::min(ix0, ix1), std::max(ix0, ix1), value);
+    } else {
+      for_each_line_pixel(ix0, iy0, ix1, iy1, true, LineClip::exact,
+                          [&](long long x, long long y, long long step) {
+                            if (style_draws(style, phase + step)) plot_on_screen(x, y, value);
+                          });
+    }
+  }
   const long long length = std::max(std::llabs(ix1 - ix0), std::llabs(iy1 - iy0)) + 1;
   style_phase = static_cast<int>((phase + length) & 15);
 }
@@ -426,15 +426,17 @@ void Console::draw_line_from_last(Point second, const LineOptions& options) {
       }
       // Round the outline from the first corner, each side without its last
       // pixel, so every pixel is drawn once and the style runs on unbroken.
+      if (!valid_attribute(attribute)) break;
+      const auto value = static_cast<std::uint8_t>(attribute);
       const long long corners[5][2] = {{ax, ay}, {bx, ay}, {bx, by}, {ax, by}, {ax, ay}};
       long long position = 0;
       for (int side = 0; side < 4; ++side) {
         const auto& from = corners[side];
         const auto& to = corners[side + 1];
-        for_each_line_pixel(from[0], from[1], to[0], to[1], false,
+        for_each_line_pixel(from[0], from[1], to[0], to[1], false, LineClip::exact,
                             [&](long long x, long long y, long long step) {
                               if (style_draws(options.style, position + step)) {
-                                plot_pixel(static_cast<long>(x), static_cast<long>(y), attribute);
+                                plot_on_screen(x, y, value);
                               }
                             });
         position += std::max(std::llabs(to[0] - from[0]), std::llabs(to[1] - from[1]));
@@ -442,16 +444,13 @@ void Console::draw_line_from_last(Point second, const LineOptions& options) {
       break;
     }
     case LineKind::filled_box: {
+      if (!valid_attribute(attribute)) break;
       const PixelRect r =
           sorted_rect(nearest_pixel(fx), nearest_pixel(fy), nearest_pixel(sx), nearest_pixel(sy));
-      const long long left = std::max(r.left, 0LL);
-      const long long right = std::min(r.right, static_cast<long long>(kScreenWidth - 1));
       const long long top = std::max(r.top, 0LL);
       const long long bottom = std::min(r.bottom, static_cast<long long>(kGraphicsHeight - 1));
       for (long long y = top; y <= bottom; ++y) {
-        for (long long x = left; x <= right; ++x) {
-          plot_pixel(static_cast<long>(x), static_cast<long>(y), attribute);
-        }
+        plot_run(y, r.left, r.right, static_cast<std::uint8_t>(attribute));
       }
       break;
     }
@@ -518,17 +517,76 @@ void Console::draw_ellipse(Point centre, double radius, const EllipseOptions& op
 
 // --- Fills -----------------------------------------------------------------
 
+// Every on-screen pixel 4-connected to the start whose attribute is not the
+// border's, found from the screen as it is before any of them is painted,
+// and handed to paint_run one row run at a time. The reached mask alone
+// decides where the search goes, whatever colours the runs are painted in,
+// so painting cannot make it loop or stop short. Each run found is a whole
+// row run of the region; from it the rows above and below are scanned for
+// runs not reached yet, and one seed per such run goes on the stack.
+template <typename PaintRun>
+void Console::fill_region(long long x, long long y, int border, PaintRun&& paint_run) {
+  if (!on_screen(x, y)) return;
+  const auto border_attribute = static_cast<std::uint8_t>(border);
+  if (screen_.pixel_row(static_cast<int>(y))[x] == border_attribute) return;
+
+  constexpr int kWordsPerRow = kScreenWidth / 64;
+  static_assert(kScreenWidth % 64 == 0);
+  std::vector<std::uint64_t>& reached = fill_scratch_.reached;
+  if (reached.empty()) reached.assign(static_cast<std::size_t>(kWordsPerRow) * kGraphicsHeight, 0);
+  auto reached_row = [&](int row) {
+    return reached.data() + static_cast<std::size_t>(row) * kWordsPerRow;
+  };
+  auto is_open = [&](const std::uint8_t* pixels, const std::uint64_t* bits, int px) {
+    return pixels[px] != border_attribute && ((bits[px / 64] >> (px % 64)) & 1u) == 0;
+  };
+
+  std::vector<FillSeed>& seeds = fill_scratch_.seeds;
+  seeds.clear();
+  seeds.push_back({static_cast<int>(x), static_cast<int>(y)});
+  int top = static_cast<int>(y);
+  int bottom = top;
+  while (!seeds.empty()) {
+    const FillSeed seed = seeds.back();
+    seeds.pop_back();
+    std::uint8_t* pixels = screen_.pixel_row(seed.y);
+    std::uint64_t* bits = reached_row(seed.y);
+    if (!is_open(pixels, bits, seed.x)) continue;
+    int left = seed.x;
+    int right = seed.x;
+    while (left > 0 && is_open(pixels, bits, left - 1)) --left;
+    while (right < kScreenWidth - 1 && is_open(pixels, bits, right + 1)) ++right;
+    for (int px = left; px <= right; ++px) bits[px / 64] |= std::uint64_t{1} << (px % 64);
+    top = std::min(top, seed.y);
+    bottom = std::max(bottom, seed.y);
+    paint_run(pixels, seed.y, left, right);
+
+    for (const int next : {seed.y - 1, seed.y + 1}) {
+      if (next < 0 || next >= kGraphicsHeight) continue;
+      const std::uint8_t* next_pixels = screen_.pixel_row(next);
+      const std::uint64_t* next_bits = reached_row(next);
+      bool in_run = false;
+      for (int px = left; px <= right; ++px) {
+        const bool open = is_open(next_pixels, next_bits, px);
+        if (open && !in_run) seeds.push_back({px, next});
+        in_run = open;
+      }
+    }
+  }
+  std::fill(reached_row(top), reached_row(bottom + 1), std::uint64_t{0});
+}
+
 void Console::flood_fill(Point start, int fill_attribute, int border_attribute) {
   if (screen_.mode() != ScreenMode::graphics) return;
   if (!valid_attribute(fill_attribute) || !valid_attribute(border_attribute)) return;
   const double x = to_pixel_x(start.x);
   const double y = to_pixel_y(start.y);
   if (!usable(x) || !usable(y)) return;
-  for (std::size_t index :
-       fill_region(screen_, nearest_pixel(x), nearest_pixel(y), border_attribute)) {
-    plot_pixel(static_cast<long>(index % kScreenWidth), static_cast<long>(index / kScreenWidth),
-               fill_attribute);
-  }
+  const auto fill = static_cast<std::uint8_t>(fill_attribute);
+  fill_region(nearest_pixel(x), nearest_pixel(y), border_attribute,
+              [fill](std::uint8_t* pixels, int, int left, int right) {
+                std::fill(pixels + left, pixels + right + 1, fill);
+              });
 }
 
 void Console::flood_fill_tiled(Point start, std::string_view tile, int border_attribute) {
@@ -540,12 +598,17 @@ void Console::flood_fill_tiled(Point start, std::string_view tile, int border_at
   const double x = to_pixel_x(start.x);
   const double y = to_pixel_y(start.y);
   if (!usable(x) || !usable(y)) return;
-  for (std::size_t index :
-       fill_region(screen_, nearest_pixel(x), nearest_pixel(y), border_attribute)) {
-    const auto px = static_cast<long long>(index % kScreenWidth);
-    const auto py = static_cast<long long>(index / kScreenWidth);
-    plot_pixel(static_cast<long>(px), static_cast<long>(py), tile_attribute(tile, rows, px, py));
+  std::array<TileRow, kMaxTileRows> tile_rows;
+  for (std::size_t row = 0; row < rows; ++row) {
+    for (int column = 0; column < 8; ++column) {
+      tile_rows[row][static_cast<std::size_t>(column)] = tile_attribute(tile, row, column);
+    }
   }
+  fill_region(nearest_pixel(x), nearest_pixel(y), border_attribute,
+              [&](std::uint8_t* pixels, int row, int left, int right) {
+                const TileRow& attributes = tile_rows[static_cast<std::size_t>(row) % rows];
+                for (int px = left; px <= right; ++px) pixels[px] = attributes[px & 7];
+              });
 }
 
 // --- Palette -----------------------------------------------------------------
@@ -579,16 +642,31 @@ void Console::save_block(Point first, Point second, Block& buffer) {
   buffer.width = static_cast<int>(width);
   buffer.height = static_cast<int>(height);
   buffer.pixels.assign(static_cast<std::size_t>(width * height), 0);
-  for (long long y = 0; y < height; ++y) {
-    for (long long x = 0; x < width; ++x) {
-      const long long sx = r.left + x;
-      const long long sy = r.top + y;
-      if (!on_screen(sx, sy)) continue;
-      buffer.pixels[static_cast<std::size_t>(y * width + x)] =
-          screen_.pixel(static_cast<int>(sx), static_cast<int>(sy));
-    }
+  // Only the part of the rectangle on the screen is read; the rest stays 0.
+  const long long x_from = std::max(r.left, 0LL);
+  const long long x_to = std::min(r.right, static_cast<long long>(kScreenWidth - 1));
+  const long long y_from = std::max(r.top, 0LL);
+  const long long y_to = std::min(r.bottom, static_cast<long long>(kGraphicsHeight - 1));
+  if (x_from > x_to) return;
+  for (long long sy = y_from; sy <= y_to; ++sy) {
+    const std::uint8_t* pixels = screen_.pixel_row(static_cast<int>(sy));
+    std::copy(pixels + x_from, pixels + x_to + 1,
+              buffer.pixels.begin() +
+                  static_cast<std::ptrdiff_t>((sy - r.top) * width + (x_from - r.left)));
   }
 }
+
+namespace {
+
+// Combines a row of saved attributes with the shown ones.
+template <typename Combine>
+void put_row(const std::uint8_t* saved, std::uint8_t* shown, long long count, Combine combine) {
+  for (long long i = 0; i < count; ++i) {
+    shown[i] = static_cast<std::uint8_t>(combine(shown[i], saved[i] & 15) & 15);
+  }
+}
+
+}  // namespace
 
 void Console::put_block(Point top_left, const Block& buffer, PutAction action) {
   if (screen_.mode() != ScreenMode::graphics) return;
@@ -607,31 +685,28 @@ void Console::put_block(Point top_left, const Block& buffer, PutAction action) {
   const long long bx_to = std::min<long long>(buffer.width, kScreenWidth - left);
   const long long by_from = std::max(0LL, -top);
   const long long by_to = std::min<long long>(buffer.height, kGraphicsHeight - top);
+  const long long count = bx_to - bx_from;
+  if (count <= 0) return;
   for (long long by = by_from; by < by_to; ++by) {
-    for (long long bx = bx_from; bx < bx_to; ++bx) {
-      const int saved = buffer.pixels[static_cast<std::size_t>(by * buffer.width + bx)] & 15;
-      const long sx = static_cast<long>(left + bx);
-      const long sy = static_cast<long>(top + by);
-      const int shown = screen_.pixel(static_cast<int>(sx), static_cast<int>(sy));
-      int result = saved;
-      switch (action) {
-        case PutAction::or_:
-          result = shown | saved;
-          break;
-        case PutAction::and_:
-          result = shown & saved;
-          break;
-        case PutAction::inverted_copy:
-          result = ~saved & 15;
-          break;
-        case PutAction::copy:
-          result = saved;
-          break;
-        case PutAction::xor_:
-          result = shown ^ saved;
-          break;
-      }
-      plot_pixel(sx, sy, result);
+    const std::uint8_t* saved =
+        buffer.pixels.data() + static_cast<std::size_t>(by * buffer.width + bx_from);
+    std::uint8_t* shown = screen_.pixel_row(static_cast<int>(top + by)) + left + bx_from;
+    switch (action) {
+      case PutAction::or_:
+        put_row(saved, shown, count, [](int s, int b) { return s | b; });
+        break;
+      case PutAction::and_:
+        put_row(saved, shown, count, [](int s, int b) { return s & b; });
+        break;
+      case PutAction::inverted_copy:
+        put_row(saved, shown, count, [](int, int b) { return ~b; });
+        break;
+      case PutAction::copy:
+        put_row(saved, shown, count, [](int, int b) { return b; });
+        break;
+      case PutAction::xor_:
+        put_row(saved, shown, count, [](int s, int b) { return s ^ b; });
+        break;
     }
   }
 }

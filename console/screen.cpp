@@ -117,6 +117,16 @@ void Screen::set_pixel(int x, int y, std::uint8_t attribute) {
   pixels_[pixel_index(x, y)] = attribute;
 }
 
+std::uint8_t* Screen::pixel_row(int y) {
+  assert(mode_ == ScreenMode::graphics && y >= 0 && y < kGraphicsHeight);
+  return pixels_.data() + pixel_index(0, y);
+}
+
+const std::uint8_t* Screen::pixel_row(int y) const {
+  assert(mode_ == ScreenMode::graphics && y >= 0 && y < kGraphicsHeight);
+  return pixels_.data() + pixel_index(0, y);
+}
+
 IndexedFrame Screen::compose() const {
   IndexedFrame frame;
   frame.width = kScreenWidth;

@@ -73,6 +73,11 @@ class Screen {
   // Pixels (graphics mode only; ignored in text mode and outside the screen).
   std::uint8_t pixel(int x, int y) const;
   void set_pixel(int x, int y, std::uint8_t attribute);
+  // The kScreenWidth attributes of pixel row y, for the drawing primitives'
+  // inner loops, which clip once before they read or write a run of pixels.
+  // Graphics mode only, 0 <= y < kGraphicsHeight.
+  std::uint8_t* pixel_row(int y);
+  const std::uint8_t* pixel_row(int y) const;
 
   Palette& palette() { return palette_; }
   const Palette& palette() const { return palette_; }
