@@ -41,5 +41,5 @@ if(TARGET foucault)
   endforeach()
 endif()
 
-install(FILES LICENSE CHANGELOG.md README.md licenses/Terminus-OFL.txt
+install(FILES LICENSE CHANGELOG.md README.md README.fr.md licenses/Terminus-OFL.txt
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
