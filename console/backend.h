@@ -38,6 +38,11 @@ class Backend {
 
   // Queues a tone; returns at once. Tones play one after the other.
   virtual void tone(double freq_hz, double duration_ticks) = 0;
+
+  // Whether a tone queued earlier is still sounding. Asked before a warning
+  // tone, which is not queued behind one still heard. A backend without
+  // sound has none sounding.
+  virtual bool tone_sounding() { return false; }
 };
 
 }  // namespace foucault

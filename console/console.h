@@ -20,6 +20,7 @@ enum class Orientation { upward, screen };
 enum class LineKind { line, box, filled_box };
 enum class SecondPoint { absolute, relative };
 enum class PutAction { or_, and_, inverted_copy, copy, xor_ };
+enum class ToneBacklog { queue, skip_while_sounding };
 
 // A point in world coordinates when a window is set, else in pixels.
 struct Point {
@@ -98,7 +99,10 @@ class Console {
   double last_y() const { return last_y_; }
 
   // --- Sound -------------------------------------------------------------
-  void tone(double freq_hz, double duration_ticks);
+  // With ToneBacklog::skip_while_sounding the tone is left out while an
+  // earlier one still sounds: a warning repeated by a held key then never
+  // sounds behind the screen.
+  void tone(double freq_hz, double duration_ticks, ToneBacklog backlog = ToneBacklog::queue);
 
   // World to pixel mapping, not rounded (identity without a window).
   double to_pixel_x(double x) const;

@@ -146,7 +146,8 @@ std::string Console::read_key() {
 
 void Console::wait_key() { read_key(); }
 
-void Console::tone(double freq_hz, double duration_ticks) {
+void Console::tone(double freq_hz, double duration_ticks, ToneBacklog backlog) {
+  if (backlog == ToneBacklog::skip_while_sounding && backend_.tone_sounding()) return;
   backend_.tone(freq_hz, duration_ticks);
 }
 

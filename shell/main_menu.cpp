@@ -107,7 +107,8 @@ int show_main_menu(Console& console, const ProgramState& state) {
     if (v >= 1 && v <= 5) return static_cast<int>(std::nearbyint(v));
     // The message stays on the screen until the chosen stage clears it.
     print_centred(console, 17, refusal);
-    console.tone(500, 4);
+    // Key repeat of a held key must not queue seconds of warnings.
+    console.tone(500, 4, ToneBacklog::skip_while_sounding);
   }
 }
 

@@ -98,6 +98,17 @@ TEST_F(RunnerTest, UsageErrorsAndOutputErrors) {
   EXPECT_EQ(run("--help"), 0);
 }
 
+TEST_F(RunnerTest, HeldKeyAtTheMenuSoundsOneToneAndTheGraphItsTen) {
+  // To the menu, then a refused key held (its repeats typed ahead), then 2.
+  std::ofstream(path("keys.txt"))
+      << "x200\n1200\n\n-1\n\n\n\n\n0\n0.53\n1.05\n1.68\n\na{Ahead}a{Ahead}a{Ahead}a{Ahead}2";
+  EXPECT_EQ(run("--keys-file " + path("keys.txt") + " --tones " + path("tones.txt")), 3);
+  const std::vector<std::string> tones = lines("tones.txt");
+  ASSERT_EQ(tones.size(), 11u);
+  EXPECT_EQ(tones[0].substr(0, 3), "500");
+  for (std::size_t k = 1; k < tones.size(); ++k) EXPECT_NE(tones[k].substr(0, 3), "500") << k;
+}
+
 TEST_F(RunnerTest, SnapshotIsTakenWhenTheProgramNextReadsAKey) {
   EXPECT_EQ(run("--snapshots " + dir_.string() + " --keys '{Snap:intro}x'"), 3);
   EXPECT_NE(read("intro.txt").find("L O G I C I E L"), std::string::npos);

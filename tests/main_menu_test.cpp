@@ -174,6 +174,25 @@ TEST(MainMenu, KeepsRefusingUntilAValidKey) {
   EXPECT_EQ(refused.backend.tones().size(), 2u);
 }
 
+TEST(MainMenu, KeysTypedAheadAddNoToneWhileOneSounds) {
+  struct Case {
+    std::string keys;
+    std::size_t tones;
+  };
+  for (const Case& c :
+       std::vector<Case>{// A held key: each repeat arrives while the last tone still sounds.
+                         {"a{Ahead}a{Ahead}a{Ahead}a{Ahead}2", 1},
+                         // Keys pressed one by one, each after the tone before it ended.
+                         {"aaaa2", 4},
+                         // A pause after the first repeats: the tone may sound again.
+                         {"a{Ahead}a{Ahead}aa{Ahead}a2", 2}}) {
+    SCOPED_TRACE(c.keys);
+    MenuRun run(c.keys);
+    EXPECT_EQ(run.show(), 2);
+    EXPECT_EQ(run.backend.tones().size(), c.tones);
+  }
+}
+
 TEST(PrintCentred, ColumnsWithHalvesToEven) {
   for (auto [length, column] : std::vector<std::pair<int, int>>{{30, 26},
                                                                 {14, 34},

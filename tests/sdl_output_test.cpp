@@ -104,5 +104,20 @@ TEST(SdlTone, InaudibleFrequenciesAreSilenceOfTheSameLength) {
   }
 }
 
+TEST(SdlSpeaker, SoundingWhileItsQueueHoldsATone) {
+  // SDL's dummy driver plays queued samples at their real rate, silently.
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Speaker speaker;
+  EXPECT_FALSE(speaker.sounding());  // no device yet
+  speaker.open();
+  if (!speaker.is_open()) GTEST_SKIP() << "no audio device: " << SDL_GetError();
+  EXPECT_FALSE(speaker.sounding());
+  speaker.tone(500, 91);  // five seconds
+  EXPECT_TRUE(speaker.sounding());
+  speaker.close();
+  EXPECT_FALSE(speaker.sounding());
+  ::unsetenv("SDL_AUDIODRIVER");
+}
+
 }  // namespace
 }  // namespace foucault::sdl

@@ -147,7 +147,10 @@ std::string HeadlessBackend::wait_key() {
   for (;;) {
     take_snapshots();
     if (next_ >= script_.size()) throw ProgramExit{3};
-    if (script_[next_].kind == ScriptItem::Kind::key) return script_[next_++].text;
+    if (script_[next_].kind == ScriptItem::Kind::key) {
+      if (!script_[next_].ahead) tone_sounding_ = false;
+      return script_[next_++].text;
+    }
     // A paste: its keys take its place in the script.
     const std::string text = std::move(script_[next_].text);
     script_.erase(script_.begin() + static_cast<std::ptrdiff_t>(next_));
@@ -163,6 +166,7 @@ std::string HeadlessBackend::wait_key() {
 
 void HeadlessBackend::tone(double freq_hz, double duration_ticks) {
   tones_.push_back({freq_hz, duration_ticks});
+  tone_sounding_ = true;
 }
 
 bool HeadlessBackend::keys_left() const {

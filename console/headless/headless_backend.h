@@ -59,6 +59,9 @@ class HeadlessBackend : public Backend {
   // is dropped.
   std::string wait_key() override;
   void tone(double freq_hz, double duration_ticks) override;
+  // The runner's clock moves only while it waits for a key not typed ahead:
+  // a tone still sounds until such a key comes.
+  bool tone_sounding() override { return tone_sounding_; }
 
   const std::vector<RecordedTone>& tones() const { return tones_; }
   void clear_tones() { tones_.clear(); }
@@ -75,6 +78,7 @@ class HeadlessBackend : public Backend {
   bool entry_waiting_ = false;  // the last present came from a line entry
   SnapshotWriter snapshot_writer_;
   std::vector<RecordedTone> tones_;
+  bool tone_sounding_ = false;
   std::size_t waits_ = 0;
 };
 

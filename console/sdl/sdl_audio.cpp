@@ -78,6 +78,8 @@ void Speaker::open() {
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
+bool Speaker::sounding() const { return device_ != 0 && SDL_GetQueuedAudioSize(device_) > 0; }
+
 void Speaker::tone(double freq_hz, double duration_ticks) {
   if (device_ == 0) return;
   const std::vector<std::int16_t> samples = tone_samples(freq_hz, duration_ticks, sample_rate_);

@@ -33,6 +33,8 @@ class Speaker {
   void close();
   // Queues a tone after those still playing; does nothing when silent.
   void tone(double freq_hz, double duration_ticks);
+  // Whether samples of a queued tone are still waiting to be played.
+  bool sounding() const;
 
  private:
   SDL_AudioDeviceID device_ = 0;

@@ -46,6 +46,7 @@ class SdlBackend final : public Backend {
   std::string poll_key() override;
   std::string wait_key() override;
   void tone(double freq_hz, double duration_ticks) override;
+  bool tone_sounding() override { return speaker_.sounding(); }
 
  private:
   SdlBackend() = default;
