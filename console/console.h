@@ -130,6 +130,7 @@ class Console {
   };
 
   void put_character(std::uint8_t character);
+  EntryCursor entry_cursor() const;
   void new_line();
   // The functions through which the drawing primitives write pixels: one
   // pixel anywhere (clipped), a run of one row (clipped once), and a pixel

@@ -58,6 +58,15 @@ void Console::put_character(std::uint8_t character) {
   ++column_;
 }
 
+// Where the next character typed goes: after a character in column 80, column
+// 1 of the next row. On the bottom row that cell appears only once the grid
+// has scrolled, so the cursor stays under column 80 until then.
+EntryCursor Console::entry_cursor() const {
+  if (column_ <= kColumns) return EntryCursor{row_, column_, color_};
+  if (row_ < screen_.rows()) return EntryCursor{row_ + 1, 1, color_};
+  return EntryCursor{row_, kColumns, color_};
+}
+
 void Console::new_line() {
   column_ = 1;
   if (row_ >= screen_.rows()) {
@@ -101,7 +110,7 @@ float Console::input_number(std::string_view prompt, QuestionMark question_mark)
     // even across a wrap to the next row.
     std::vector<std::pair<int, int>> positions;
     for (;;) {
-      backend_.present(screen_, EntryCursor{row_, std::min(column_, kColumns), color_});
+      backend_.present(screen_, entry_cursor());
       const std::string key = backend_.wait_key();
       // Keys without a character code come as two bytes and are ignored.
       if (key.size() != 1) continue;

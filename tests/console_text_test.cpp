@@ -223,6 +223,32 @@ TEST_F(ConsoleTest, InputNumberWithPromptAndQuestionMark) {
   EXPECT_EQ(backend.presents[4]->column, 14);
 }
 
+TEST_F(ConsoleTest, EntryCursorAfterColumn80StandsWhereTheNextCharacterGoes) {
+  console.set_mode(ScreenMode::graphics);
+  console.locate(28, 1);
+  backend.type(std::string(80, '0') + "2\r");
+  console.input_number("", QuestionMark::no);
+  ASSERT_EQ(backend.presents.size(), 82u);
+  EXPECT_EQ(backend.presents[79]->row, 28);
+  EXPECT_EQ(backend.presents[79]->column, 80);
+  // Column 80 filled: the next key goes to row 29, column 1, and so does the
+  // cursor.
+  EXPECT_EQ(backend.presents[80]->row, 29);
+  EXPECT_EQ(backend.presents[80]->column, 1);
+  EXPECT_EQ(console.screen().cell(29, 1).character, '2');
+  EXPECT_EQ(backend.presents[81]->column, 2);
+
+  // On the bottom row the next key scrolls the grid first: until then the
+  // cursor stays under column 80.
+  backend.presents.clear();
+  console.locate(30, 1);
+  backend.type(std::string(80, '0') + "\r");
+  console.input_number("", QuestionMark::no);
+  ASSERT_EQ(backend.presents.size(), 81u);
+  EXPECT_EQ(backend.presents[80]->row, 30);
+  EXPECT_EQ(backend.presents[80]->column, 80);
+}
+
 TEST_F(ConsoleTest, InputNumberEchoesInTheCurrentColour) {
   console.set_color(11);
   backend.type("5\r");
