@@ -14,6 +14,7 @@
 #include "console/paste.h"
 #include "console/program_exit.h"
 #include "console/sdl/sdl_keys.h"
+#include "console/sdl/window_icon.h"
 
 namespace foucault::sdl {
 namespace {
@@ -121,6 +122,14 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
                        kScreenWidth * scale, kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
   if (backend->window_ != nullptr) {
     SDL_SetWindowMinimumSize(backend->window_, kScreenWidth / 4, kGraphicsHeight / 4);
+    // SDL copies the pixels; the surface only lends them.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(kWindowIconPixels), kWindowIconSize, kWindowIconSize, 32,
+        kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon != nullptr) {
+      SDL_SetWindowIcon(backend->window_, icon);
+      SDL_FreeSurface(icon);
+    }
     backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (backend->renderer_ != nullptr) {
