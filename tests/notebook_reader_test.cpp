@@ -1,0 +1,308 @@
+// The TOML notebook reader: units, the radius from a focal length, sessions
+// grouped and ordered, and every bad notebook refused at its place.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "notebook/notebook.h"
+
+namespace foucault::notebook {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NotebookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("foucault-notebook-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string write(const std::string& text, const std::string& name = "mirror.toml") {
+    fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+
+  fs::path dir_;
+};
+
+const std::string kMirror = R"([mirror]
+name = "test"
+diameter = 200
+radius_of_curvature = 2400
+conic = -1
+zones = [44, 66, 84, 100]
+)";
+
+TEST_F(NotebookTest, ReadsTheMirrorWithItsDefaults) {
+  Notebook book = read_notebook(
+      write(kMirror + "[[set]]\ndate = 2026-12-20T21:30:00\nreadings = [0, 0.52, 1.06, 1.66]\n"));
+  const analysis::Mirror& m = book.mirror;
+  EXPECT_EQ(m.name, "test");
+  EXPECT_EQ(book.units, Units::mm);
+  EXPECT_EQ(m.diameter_mm, 200);
+  EXPECT_EQ(m.radius_of_curvature_mm, 2400);
+  EXPECT_EQ(m.conic, -1);
+  EXPECT_EQ(m.tester, analysis::Tester::moving);
+  EXPECT_EQ(m.obstruction_mm, 0);
+  EXPECT_EQ(m.zones_mm, (std::vector<double>{44, 66, 84, 100}));
+  EXPECT_EQ(m.effective_radius, analysis::EffectiveRadius::mean);
+  EXPECT_EQ(m.wavelength_nm, 560);
+  ASSERT_EQ(book.sessions.size(), 1u);
+  EXPECT_EQ(book.sessions[0].name, "2026-12-20");
+  EXPECT_EQ(book.sessions[0].sets[0].readings_mm, (std::vector<double>{0, 0.52, 1.06, 1.66}));
+}
+
+TEST_F(NotebookTest, InchesBecomeMillimetresAndAFocalLengthHalfTheRadius) {
+  Notebook book = read_notebook(write(R"([mirror]
+units = "in"
+diameter = 8
+focal_length = 48
+conic = -1
+tester = "fixed"
+obstruction = 1.5
+zones = [2, 3, 4]
+effective_radii = [1.2, 2.6, 3.6]
+wavelength_nm = 550
+[[set]]
+date = 2026-12-20
+readings = [0, 0.02, 0.05]
+)",
+                                      "eight inch.toml"));
+  const analysis::Mirror& m = book.mirror;
+  EXPECT_EQ(book.units, Units::in);
+  EXPECT_EQ(m.name, "eight inch");  // no name: the file's
+  EXPECT_DOUBLE_EQ(m.diameter_mm, 203.2);
+  EXPECT_DOUBLE_EQ(m.radius_of_curvature_mm, 96 * 25.4);
+  EXPECT_DOUBLE_EQ(m.obstruction_mm, 1.5 * 25.4);
+  EXPECT_EQ(m.tester, analysis::Tester::fixed);
+  EXPECT_EQ(m.effective_radius, analysis::EffectiveRadius::listed);
+  ASSERT_EQ(m.effective_radii_mm.size(), 3u);
+  EXPECT_DOUBLE_EQ(m.effective_radii_mm[1], 2.6 * 25.4);
+  EXPECT_DOUBLE_EQ(m.zones_mm[2], 101.6);
+  EXPECT_DOUBLE_EQ(book.sessions[0].sets[0].readings_mm[2], 0.05 * 25.4);
+  EXPECT_EQ(m.wavelength_nm, 550);  // not a length
+}
+
+TEST_F(NotebookTest, SetsFormSessionsByNameOrDayOldestFirst) {
+  Notebook book = read_notebook(write(kMirror + R"(
+[[set]]
+date = 2026-12-21T20:00:00
+readings = [0, 1, 2, 3]
+[[set]]
+date = 2026-12-20T23:50:00
+session = "after W strokes"
+angle = 90
+notes = "rotated"
+readings = [0, 1, 2, 3]
+[[set]]
+date = 2026-12-21T19:00:00Z
+readings = [0, 1, 2, 3]
+[[set]]
+date = 2026-12-21T00:10:00
+session = "after W strokes"
+readings = [0, 1, 2, 3]
+[[set]]
+date = 2026-12-19
+readings = [0, 1, 2, 3]
+[[set]]
+date = 2026-12-22T08:00:00+01:30
+readings = [0, 1, 2, 3]
+)"));
+  ASSERT_EQ(book.sessions.size(), 4u);
+  const std::vector<analysis::Session>& s = book.sessions;
+  EXPECT_EQ(s[0].name, "2026-12-19");
+  EXPECT_EQ(s[0].date, "2026-12-19");
+  // A named session spans midnight; it dates from its earliest set.
+  EXPECT_EQ(s[1].name, "after W strokes");
+  EXPECT_EQ(s[1].date, "2026-12-20T23:50:00");
+  ASSERT_EQ(s[1].sets.size(), 2u);
+  EXPECT_EQ(s[1].sets[0].angle_deg, 90);
+  EXPECT_EQ(s[1].sets[0].notes, "rotated");
+  EXPECT_FALSE(s[1].sets[1].angle_deg);
+  // Sets of one day keep the order of the file; the date is the earliest.
+  EXPECT_EQ(s[2].name, "2026-12-21");
+  EXPECT_EQ(s[2].date, "2026-12-21T19:00:00Z");
+  ASSERT_EQ(s[2].sets.size(), 2u);
+  EXPECT_EQ(s[2].sets[0].date, "2026-12-21T20:00:00");
+  EXPECT_EQ(s[3].sets[0].date, "2026-12-22T08:00:00+01:30");
+}
+
+// Each bad notebook, and the message it must give: the place of the value at
+// fault, the field, and what is wrong.
+TEST_F(NotebookTest, RefusesEveryBadNotebookAtItsPlace) {
+  const std::string set = "[[set]]\ndate = 2026-12-20\nreadings = [0, 1, 2, 3]\n";
+  struct Case {
+    std::string text;
+    std::string message;  // after "file:"
+  };
+  const std::vector<Case> cases = {
+      {"", "1:1: mirror: missing: the notebook needs a [mirror] table"},
+      {"[mirror\n", "1:8: "},
+      {"\xff\xfe\x00garbage", "1:1: "},
+      {"mirror = 3\n" + set, "1:10: mirror: expected a [mirror] table"},
+      {kMirror, "1:1: set: no reading set"},
+      {"set = []\n" + kMirror, "1:7: set: expected [[set]] tables"},
+      {"set = 5\n" + kMirror, "1:7: set: expected [[set]] tables"},
+      {"[mirror]\nradius_of_curvature = 2400\nconic = -1\nzones = [50]\n" + set,
+       "1:1: mirror.diameter: missing"},
+      {"[mirror]\ndiameter = \"200\"\n", "2:12: mirror.diameter: expected a number, found a text"},
+      {"[mirror]\ndiameter = true\n",
+       "2:12: mirror.diameter: expected a number, found true or false"},
+      {"[mirror]\ndiameter = 0\n", "2:12: mirror.diameter: must be positive"},
+      {"[mirror]\ndiameter = nan\n", "2:12: mirror.diameter: must be a finite number"},
+      {"[mirror]\ndiameter = 200\nconic = -1\nzones = [50]\n" + set,
+       "1:1: mirror.radius_of_curvature: missing (or give focal_length)"},
+      {"[mirror]\ndiameter = 200\nradius_of_curvature = -2400\n",
+       "3:23: mirror.radius_of_curvature: must be positive"},
+      {"[mirror]\ndiameter = 200\nradius_of_curvature = 2400\nfocal_length = 1200\n",
+       "4:16: mirror.focal_length: give radius_of_curvature or focal_length, not both"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 0\n",
+       "3:16: mirror.focal_length: must be positive"},
+      {"[mirror]\ndiameter = 200\nradius_of_curvature = 2400\nzones = [50]\n",
+       "1:1: mirror.conic: missing"},
+      {"[mirror]\nunits = \"cm\"\n",
+       "2:9: mirror.units: unknown word \"cm\" (expected \"mm\", \"in\")"},
+      {"[mirror]\nunits = 1\n", "2:9: mirror.units: expected a text in quotes, found an integer"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\ntester = \"sliding\"\n",
+       "5:10: mirror.tester: unknown word \"sliding\""},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\n", "1:1: mirror.zones: missing"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = 50\n",
+       "5:9: mirror.zones: expected a list of numbers, found an integer"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = []\n",
+       "5:9: mirror.zones: needs at least one zone radius"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, \"x\"]\n",
+       "5:14: mirror.zones[2]: expected a number, found a text"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [0, 50]\n",
+       "5:10: mirror.zones[1]: a zone radius must be positive"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 40, 100]\n",
+       "5:14: mirror.zones[2]: the zone radii must increase outwards"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 50]\n",
+       "5:14: mirror.zones[2]: the zone radii must increase outwards"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100.5]\n",
+       "5:14: mirror.zones[2]: beyond the mirror's edge (diameter / 2)"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100]\n"
+       "obstruction = 200\n",
+       "6:15: mirror.obstruction: as large as the last zone: no aperture is left"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100]\n"
+       "obstruction = -1\n",
+       "6:15: mirror.obstruction: must not be negative"},
+      {kMirror + "effective_radius = \"median\"\n",
+       "7:20: mirror.effective_radius: unknown word \"median\" (expected \"mean\", \"rms\", "
+       "\"carlin\")"},
+      {kMirror + "effective_radii = [20, 50, 70]\n",
+       "7:19: mirror.effective_radii: expected 4 radii, one per zone, found 3"},
+      {kMirror + "effective_radii = [20, 70, 70, 90]\n",
+       "7:24: mirror.effective_radii[2]: outside its zone"},
+      {kMirror + "effective_radius = \"rms\"\neffective_radii = [20, 50, 70, 90]\n",
+       "8:19: mirror.effective_radii: give effective_radius or effective_radii, not both"},
+      {kMirror + "wavelength_nm = 0\n", "7:17: mirror.wavelength_nm: must be positive"},
+      {kMirror + "obstuction = 40\n", "7:1: mirror.obstuction: unknown field (known: name,"},
+      {kMirror + "[mirrors]\n", "7:2: mirrors: unknown field (known: mirror, set)"},
+      // A hyperboloid-like conic beyond the sphere's own limit: the surface
+      // R^2 - (1 + b) r^2 < 0 stops before the edge.
+      {"[mirror]\ndiameter = 200\nradius_of_curvature = 100\nconic = 1\nzones = [50, 100]\n"
+       "[[set]]\ndate = 2026-12-20\nreadings = [0, 1]\n",
+       "4:9: mirror.conic: this conic has no surface out to the last zone"},
+      {kMirror + "[[set]]\nreadings = [0, 1, 2, 3]\n", "7:1: set[1].date: missing"},
+      {kMirror + "[[set]]\ndate = \"2026-12-20\"\nreadings = [0, 1, 2, 3]\n",
+       "8:8: set[1].date: expected a TOML date such as 2026-12-20 or 2026-12-20T21:30:00, found a "
+       "text"},
+      {kMirror + "[[set]]\ndate = 21:30:00\nreadings = [0, 1, 2, 3]\n",
+       "8:8: set[1].date: expected a TOML date"},
+      {kMirror + set + "[[set]]\ndate = 2026-12-20\nreadings = [0, 1, 2]\n",
+       "12:12: set[2].readings: expected 4 readings, one per zone, found 3"},
+      {kMirror + set + "[[set]]\ndate = 2026-12-20\nreadings = [0, 1, 2, 3, 4]\n",
+       "12:12: set[2].readings: expected 4 readings, one per zone, found 5"},
+      {kMirror + "[[set]]\ndate = 2026-12-20\nreadings = [0, inf, 2, 3]\n",
+       "9:16: set[1].readings[2]: must be a finite number"},
+      {kMirror + "[[set]]\ndate = 2026-12-20\nreadings = [0, [1], 2, 3]\n",
+       "9:16: set[1].readings[2]: expected a number, found a list"},
+      {kMirror + "[[set]]\ndate = 2026-12-20\n", "7:1: set[1].readings: missing"},
+      {kMirror + "[[set]]\ndate = 2026-12-20\nsession = 3\nreadings = [0, 1, 2, 3]\n",
+       "9:11: set[1].session: expected a text in quotes, found an integer"},
+      {kMirror + "[[set]]\ndate = 2026-12-20\nsession = \"\"\nreadings = [0, 1, 2, 3]\n",
+       "9:11: set[1].session: empty name"},
+      {kMirror + "[[set]]\ndate = 2026-12-20\nangle = \"north\"\nreadings = [0, 1, 2, 3]\n",
+       "9:9: set[1].angle: expected a number, found a text"},
+      {kMirror + "[[set]]\ndate = 2026-12-20\nnote = \"x\"\nreadings = [0, 1, 2, 3]\n",
+       "9:1: set[1].note: unknown field"},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i) + ":\n" + cases[i].text);
+    const std::string path = write(cases[i].text);
+    try {
+      read_notebook(path);
+      ADD_FAILURE() << "accepted";
+    } catch (const InputError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(path + ":" + cases[i].message, 0), 0u)
+          << error.what();
+      EXPECT_EQ(error.file(), path);
+      EXPECT_GE(error.line(), 1);
+    }
+  }
+}
+
+TEST_F(NotebookTest, AFileThatCannotBeReadNamesItself) {
+  const std::string missing = (dir_ / "none.toml").string();
+  for (const std::string& path : {missing, dir_.string()}) {
+    try {
+      read_notebook(path);
+      ADD_FAILURE() << path;
+    } catch (const InputError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(path + ": ", 0), 0u) << error.what();
+      EXPECT_EQ(error.line(), 0);
+    }
+  }
+}
+
+// Whatever the bytes, the reader answers with a notebook or an InputError.
+TEST_F(NotebookTest, NeverFailsOtherwiseOnMangledNotebooks) {
+  const std::string good = kMirror + "[[set]]\ndate = 2026-12-20\nreadings = [0, 0.5, 1, 1.5]\n";
+  std::uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  const std::string alphabet = "[]{}=\",.-+0123456789eE \n#tfinax_";
+  for (int trial = 0; trial < 400; ++trial) {
+    std::string text = good;
+    for (int edit = 0; edit < 3; ++edit) {
+      std::size_t at = next() % text.size();
+      switch (next() % 3) {
+        case 0:
+          text.erase(at, 1 + next() % 4);
+          break;
+        case 1:
+          text.insert(at, 1, alphabet[next() % alphabet.size()]);
+          break;
+        default:
+          text[at] = static_cast<char>(next() & 0xFF);
+          break;
+      }
+    }
+    SCOPED_TRACE(text);
+    try {
+      Notebook book = read_notebook(write(text));
+      EXPECT_FALSE(book.sessions.empty());
+      for (const analysis::Session& session : book.sessions) {
+        for (const analysis::ReadingSet& set : session.sets) {
+          EXPECT_EQ(set.readings_mm.size(), book.mirror.zones_mm.size());
+        }
+      }
+    } catch (const InputError&) {
+    }
+  }
+}
+
+}  // namespace
+}  // namespace foucault::notebook
