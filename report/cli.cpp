@@ -1,0 +1,164 @@
+// The command line of foucault-report and the run of a notebook report.
+#include "report/cli.h"
+
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <string>
+
+#include "notebook/notebook.h"
+#include "report/csv_report.h"
+#include "report/json_report.h"
+#include "report/report.h"
+#include "report/text_report.h"
+
+namespace foucault::report {
+
+namespace {
+
+constexpr const char* kFooter =
+    "Exit status: 0 done, 1 bad input (the message names the file, line and field),\n"
+    "2 bad command line (the message names the option).";
+
+void print(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void complain(std::FILE* err, const std::string& message) {
+  print(err, "foucault-report: " + message + "\n");
+}
+
+}  // namespace
+
+void add_report_options(CLI::App& app, ReportCommand& command) {
+  app.add_option("notebook", command.notebook_path, "The mirror notebook (TOML)")
+      ->type_name("NOTEBOOK.toml");
+  app.add_option("--session", command.session,
+                 "The session to reduce: its name, or all to pool every set "
+                 "(default: the latest)")
+      ->type_name("NAME|all");
+  app.add_option("--average", command.analysis.average,
+                 "How the sets are combined zone by zone (default: mean)")
+      ->transform(CLI::CheckedTransformer(
+          std::map<std::string, analysis::Average>{{"mean", analysis::Average::mean},
+                                                   {"median", analysis::Average::median},
+                                                   {"trimmed", analysis::Average::trimmed}}))
+      ->type_name("mean|median|trimmed");
+  app.add_option("--reference", command.analysis.reference,
+                 "The correction chosen: least RMS, profile closed at the edge, "
+                 "least PV (default: rms)")
+      ->transform(CLI::CheckedTransformer(
+          std::map<std::string, analysis::Reference>{{"rms", analysis::Reference::rms},
+                                                     {"edge", analysis::Reference::edge},
+                                                     {"pv", analysis::Reference::pv}}))
+      ->type_name("rms|edge|pv");
+  app.add_option("--wavelength", command.wavelength_nm,
+                 "The wavelength in nm, in place of the notebook's (default 560)")
+      ->check(CLI::PositiveNumber & CLI::Range(1.0, 1e6))
+      ->type_name("NM");
+  app.add_option("--monte-carlo", command.analysis.monte_carlo_draws,
+                 "Random draws for the confidence of each figure; 0 turns it off (default 2000)")
+      ->check(CLI::Range(0, 10'000'000))
+      ->type_name("M");
+  app.add_option("--seed", command.analysis.seed,
+                 "The seed of the draws: the same seed gives the same figures (default 1)")
+      ->type_name("S");
+  app.add_option("--reading-sd", command.analysis.reading_sd_mm,
+                 "The scatter of one reading in mm, for the confidence of a single set")
+      ->check(CLI::PositiveNumber)
+      ->type_name("MM");
+  app.add_flag("--flip", command.analysis.flip,
+               "Negate every reading (a micrometer that counts the other way)");
+  app.add_flag("--drop-outliers", command.analysis.drop_outliers,
+               "Leave outlying readings out of the average");
+  CLI::Option* json = app.add_flag_callback(
+      "--json", [&command] { command.format = Format::json; }, "Write the report as JSON");
+  CLI::Option* csv = app.add_flag_callback(
+      "--csv", [&command] { command.format = Format::csv; }, "Write the zone table as CSV");
+  json->excludes(csv);
+  csv->excludes(json);
+  app.add_option_function<Language>(
+         "--lang", [&command](const Language& language) { command.language = language; },
+         "The language of the text (default: from LC_ALL, LC_MESSAGES or LANG)")
+      ->transform(CLI::CheckedTransformer(
+          std::map<std::string, Language>{{"en", Language::en}, {"fr", Language::fr}}))
+      ->type_name("fr|en");
+}
+
+Language chosen_language(const ReportCommand& command) {
+  if (command.language) return *command.language;
+  return language_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                              std::getenv("LANG"));
+}
+
+ExitStatus run_report(const ReportCommand& command, Streams streams) {
+  if (command.notebook_path.empty()) {
+    complain(streams.err, "NOTEBOOK.toml: a notebook is needed (see --help)");
+    return ExitStatus::bad_command_line;
+  }
+  notebook::Notebook book;
+  try {
+    book = notebook::read_notebook(command.notebook_path);
+  } catch (const notebook::InputError& error) {
+    print(streams.err, std::string(error.what()) + "\n");
+    return ExitStatus::bad_input;
+  }
+  if (command.wavelength_nm) book.mirror.wavelength_nm = *command.wavelength_nm;
+
+  SessionChoice choice;
+  if (command.session == "all") {
+    choice.kind = SessionChoice::Kind::all;
+  } else if (!command.session.empty()) {
+    choice = {SessionChoice::Kind::named, command.session};
+  }
+  const Texts& words = texts(chosen_language(command));
+  std::string text;
+  try {
+    Report report = make_report(command.notebook_path, std::move(book), choice, command.analysis);
+    switch (command.format) {
+      case Format::text:
+        text = text_report(report, words);
+        break;
+      case Format::json:
+        text = json_report(report, words).dump(2) + "\n";
+        break;
+      case Format::csv:
+        text = csv_report(report);
+        break;
+    }
+  } catch (const UnknownSession& error) {
+    complain(streams.err, std::string("--session: ") + error.what());
+    return ExitStatus::bad_command_line;
+  }
+  print(streams.out, text);
+  if (std::fflush(streams.out) != 0 || std::ferror(streams.out)) {
+    complain(streams.err, "the report could not be written");
+    return ExitStatus::bad_input;
+  }
+  return ExitStatus::done;
+}
+
+int run(int argc, const char* const* argv, Streams streams) {
+  CLI::App app{"Reduces the Foucault readings of a mirror notebook and reports its figures.",
+               "foucault-report"};
+  app.footer(kFooter);
+  ReportCommand command;
+  add_report_options(app, command);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    print(streams.out, app.help());
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    complain(streams.err, error.what());
+    return static_cast<int>(ExitStatus::bad_command_line);
+  }
+  try {
+    return static_cast<int>(run_report(command, streams));
+  } catch (const std::exception& error) {
+    complain(streams.err, std::string("cannot report: ") + error.what());
+    return static_cast<int>(ExitStatus::bad_input);
+  }
+}
+
+}  // namespace foucault::report

@@ -1,0 +1,48 @@
+// The command line of foucault-report: the options of the notebook report,
+// parsing, and the exit statuses (0 done, 1 bad input, 2 bad command line).
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "analysis/analysis.h"
+#include "report/texts.h"
+
+namespace foucault::report {
+
+enum class ExitStatus { done = 0, bad_input = 1, bad_command_line = 2 };
+
+enum class Format { text, json, csv };
+
+// What the report of a notebook was asked for.
+struct ReportCommand {
+  std::string notebook_path;
+  std::string session;  // empty: the latest; "all": every set pooled
+  analysis::Options analysis;
+  std::optional<double> wavelength_nm;  // in place of the notebook's
+  Format format = Format::text;
+  std::optional<Language> language;  // from --lang, else the locale
+};
+
+// Where a run writes: the report, and the messages.
+struct Streams {
+  std::FILE* out;
+  std::FILE* err;
+};
+
+// Adds the notebook report's arguments and options to the application.
+void add_report_options(CLI::App& app, ReportCommand& command);
+
+// The language of --lang, or else of the environment's locale.
+Language chosen_language(const ReportCommand& command);
+
+// Reads the notebook, reduces the session and writes the report. Nothing is
+// written to `out` unless the whole report is ready.
+ExitStatus run_report(const ReportCommand& command, Streams streams);
+
+// The whole program: parses the command line and runs what it asks.
+int run(int argc, const char* const* argv, Streams streams);
+
+}  // namespace foucault::report

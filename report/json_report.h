@@ -1,0 +1,37 @@
+// The report as one JSON object: the schema of every output that machines
+// read, in one place. Lengths in millimetres; null where a value does not
+// exist (an infinite λ/N, a standard deviation of one set).
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "analysis/analysis.h"
+#include "report/report.h"
+#include "report/texts.h"
+
+namespace foucault::analysis {
+
+void to_json(nlohmann::json& json, const Mirror& mirror);
+void to_json(nlohmann::json& json, const ZoneResult& zone);
+void to_json(nlohmann::json& json, const SurfaceFigures& figures);
+void to_json(nlohmann::json& json, const WavefrontFigures& figures);
+void to_json(nlohmann::json& json, const ReferenceFigures& figures);
+void to_json(nlohmann::json& json, const Distribution& distribution);
+void to_json(nlohmann::json& json, const Confidence& confidence);
+void to_json(nlohmann::json& json, const HistoryEntry& entry);
+
+std::string_view name_of(Tester tester);
+std::string_view name_of(EffectiveRadius rule);
+std::string_view name_of(Average average);
+std::string_view name_of(Reference reference);
+std::string_view name_of(WarningCode code);
+
+}  // namespace foucault::analysis
+
+namespace foucault::report {
+
+// The whole report; warnings carry their sentence in the language given.
+nlohmann::json json_report(const Report& report, const Texts& texts);
+
+}  // namespace foucault::report

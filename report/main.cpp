@@ -1,0 +1,7 @@
+// foucault-report: reduces the reading sets of a mirror notebook and reports
+// the figures mirror makers quote.
+#include <cstdio>
+
+#include "report/cli.h"
+
+int main(int argc, char** argv) { return foucault::report::run(argc, argv, {stdout, stderr}); }

@@ -1,0 +1,363 @@
+// The report as text for a terminal of 80 columns: the mirror, the zone
+// table, the figures with their confidence, the verdicts, the warnings and
+// the history.
+#include "report/text_report.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace foucault::report {
+
+namespace {
+
+constexpr std::size_t kWidth = 79;
+constexpr double kMmPerInch = 25.4;
+
+// How lengths are shown: in the notebook's own units.
+struct Lengths {
+  double per_mm;
+  std::string_view unit;
+  int radius_decimals;   // zone radii, diameters
+  int reading_decimals;  // readings, errors, tolerances
+};
+
+Lengths lengths_of(notebook::Units units) {
+  if (units == notebook::Units::in) return {1 / kMmPerInch, "in", 3, 4};
+  return {1.0, "mm", 1, 3};
+}
+
+template <typename... Args>
+std::string say(std::string_view text, Args&&... args) {
+  return fmt::format(fmt::runtime(text), std::forward<Args>(args)...);
+}
+
+// Display width: the report's texts are UTF-8, and each code point takes one
+// column in a terminal (none of them is wide).
+std::size_t columns(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// Pads or cuts a text to a number of columns.
+std::string fit(std::string_view text, std::size_t width) {
+  std::string result;
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = 1;
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (lead >= 0xF0)
+      length = 4;
+    else if (lead >= 0xE0)
+      length = 3;
+    else if (lead >= 0xC0)
+      length = 2;
+    if (used + 1 == width && i + length < text.size()) {
+      result += "…";
+      ++used;
+      break;
+    }
+    result.append(text.substr(i, length));
+    ++used;
+    i += length;
+  }
+  result.append(width > used ? width - used : 0, ' ');
+  return result;
+}
+
+// Breaks a sentence into lines of the report's width after an indent.
+void wrap(std::string& out, std::string_view text, std::string_view first, std::string_view rest) {
+  std::string line(first);
+  std::size_t used = columns(first);
+  bool empty = true;
+  while (!text.empty()) {
+    std::size_t space = text.find(' ');
+    std::string_view word = text.substr(0, space);
+    text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    if (word.empty()) continue;
+    if (!empty && used + 1 + columns(word) > kWidth) {
+      out += line + "\n";
+      line = rest;
+      used = columns(rest);
+      empty = true;
+    }
+    if (!empty) {
+      line += ' ';
+      ++used;
+    }
+    line += word;
+    used += columns(word);
+    empty = false;
+  }
+  out += line + "\n";
+}
+
+std::string conic_name(const Texts& t, double conic) {
+  if (conic == 0) return std::string(t.sphere);
+  if (conic == -1) return std::string(t.paraboloid);
+  if (conic > 0) return std::string(t.ellipse_oblate);
+  if (conic > -1) return std::string(t.ellipse_prolate);
+  return std::string(t.hyperboloid);
+}
+
+std::string_view effective_name(const Texts& t, analysis::EffectiveRadius rule) {
+  switch (rule) {
+    case analysis::EffectiveRadius::mean:
+      return t.effective_mean;
+    case analysis::EffectiveRadius::rms:
+      return t.effective_rms;
+    case analysis::EffectiveRadius::carlin:
+      return t.effective_carlin;
+    case analysis::EffectiveRadius::listed:
+      return t.effective_listed;
+  }
+  return t.effective_mean;
+}
+
+std::string_view average_name(const Texts& t, analysis::Average average) {
+  switch (average) {
+    case analysis::Average::mean:
+      return t.average_mean;
+    case analysis::Average::median:
+      return t.average_median;
+    case analysis::Average::trimmed:
+      return t.average_trimmed;
+  }
+  return t.average_mean;
+}
+
+std::string_view reference_name(const Texts& t, analysis::Reference reference) {
+  switch (reference) {
+    case analysis::Reference::edge:
+      return t.reference_edge;
+    case analysis::Reference::rms:
+      return t.reference_rms;
+    case analysis::Reference::pv:
+      return t.reference_pv;
+  }
+  return t.reference_rms;
+}
+
+// λ/N as "λ/11.2", or "λ/∞" for a flat profile.
+std::string lambda_over(double n) {
+  if (!std::isfinite(n)) return "λ/∞";
+  return fmt::format("λ/{:.1f}", n);
+}
+
+void mirror_part(std::string& out, const Report& report, const Texts& t, const Lengths& len) {
+  const analysis::Mirror& m = report.notebook.mirror;
+  const int rd = len.radius_decimals;
+  out += fmt::format("{}: {}\n", t.mirror, m.name);
+  wrap(out,
+       fmt::format("{} {:.{}f} {}, {} {:.{}f} {} (f/{:.2f}),", t.diameter,
+                   m.diameter_mm * len.per_mm, rd, len.unit, t.radius_of_curvature,
+                   m.radius_of_curvature_mm * len.per_mm, rd, len.unit,
+                   m.radius_of_curvature_mm / (2 * m.diameter_mm)),
+       "  ", "  ");
+  std::string obstruction =
+      m.obstruction_mm > 0
+          ? say(t.obstruction,
+                fmt::format("{:.{}f} {}", m.obstruction_mm * len.per_mm, rd, len.unit))
+          : std::string(t.no_obstruction);
+  wrap(out,
+       fmt::format("{} {:.3f} ({}), {}, {},", t.conic, m.conic, conic_name(t, m.conic),
+                   m.tester == analysis::Tester::moving ? t.tester_moving : t.tester_fixed,
+                   obstruction),
+       "  ", "  ");
+  wrap(out, fmt::format("λ {:g} nm, {}.", m.wavelength_nm, effective_name(t, m.effective_radius)),
+       "  ", "  ");
+}
+
+void session_part(std::string& out, const Report& report, const Texts& t, const Lengths& len) {
+  const analysis::Session& session = report.session;
+  std::string first = session.date;
+  std::string last = session.date;
+  for (const analysis::ReadingSet& set : session.sets) {
+    first = std::min(first, set.date);
+    last = std::max(last, set.date);
+  }
+  std::string dates = first == last ? first : say(t.date_range, first, last);
+  std::size_t n = session.sets.size();
+  std::string sets = say(n == 1 ? t.sets_one : t.sets_many, n);
+  out += "\n";
+  wrap(out, fmt::format("{}: {}, {}, {}.", t.session, session.name, sets, dates), "", "  ");
+  const analysis::Analysis& a = report.analysis;
+  wrap(out,
+       fmt::format("{}, {}: {}, {} {:+.{}f} {}.", average_name(t, a.average), t.reference,
+                   reference_name(t, a.reference), t.correction, a.correction_mm * len.per_mm,
+                   len.reading_decimals + 1, len.unit),
+       "  ", "  ");
+  for (std::size_t i = 0; i < session.sets.size(); ++i) {
+    const analysis::ReadingSet& set = session.sets[i];
+    if (set.notes.empty() && !set.angle_deg) continue;
+    std::string text = fmt::format("{} {}, {}", t.set_word, i + 1, set.date);
+    if (set.angle_deg) text += fmt::format(", {:g}°", *set.angle_deg);
+    if (!set.notes.empty()) text += ": " + set.notes;
+    wrap(out, text, "  ", "    ");
+  }
+}
+
+void zone_part(std::string& out, const Report& report, const Texts& t, const Lengths& len) {
+  const analysis::Analysis& a = report.analysis;
+  const int rd = len.radius_decimals;
+  const int dd = len.reading_decimals;
+  out += "\n";
+  out += fmt::format("{:>4}{:>8}{:>7}{:>10}   {:<6}{:>9}{:>9}{:>8}{:>7}{:>7}\n", t.col_zone,
+                     t.col_radius, t.col_h, t.col_reading, t.col_sem, t.col_theory, t.col_error,
+                     t.col_height, t.col_ta, t.col_tolerance);
+  out += fmt::format("{:>4}{:>8}{:>7}{:>10}   {:<6}{:>9}{:>9}{:>8}{:>7}{:>7}\n", "", len.unit,
+                     len.unit, len.unit, len.unit, len.unit, len.unit, t.waves, "", len.unit);
+  bool any_outlier = false;
+  for (std::size_t i = 0; i < a.zones.size(); ++i) {
+    const analysis::ZoneResult& z = a.zones[i];
+    std::string sem = z.sem_mm ? fmt::format("{:<6.{}f}", *z.sem_mm * len.per_mm, dd) : "";
+    std::string line = fmt::format(
+        "{:>4}{:>8.{}f}{:>7.{}f}{:>10.{}f} {} {:<6}{:>9.{}f}{:>+9.{}f}{:>+8.3f}{:>+7.2f}{:>7.{}f}",
+        i + 1, z.outer_radius_mm * len.per_mm, rd, z.effective_radius_mm * len.per_mm, rd,
+        z.reading_mm * len.per_mm, dd, z.sem_mm ? "±" : " ", sem, z.theoretical_mm * len.per_mm, dd,
+        z.corrected_error_mm * len.per_mm, dd, z.height_waves, z.ta_over_airy,
+        z.ml_tolerance_mm * len.per_mm, dd);
+    if (!z.outliers.empty()) {
+      line += " *";
+      any_outlier = true;
+    }
+    out += line + "\n";
+  }
+  if (any_outlier) {
+    std::string list;
+    for (std::size_t i = 0; i < a.zones.size(); ++i) {
+      if (a.zones[i].outliers.empty()) continue;
+      std::string sets;
+      for (int s : a.zones[i].outliers) sets += (sets.empty() ? "" : ", ") + std::to_string(s);
+      list += (list.empty() ? "" : "; ") + say(t.outlier_zone, i + 1, sets);
+    }
+    wrap(out, std::string(t.outlier_note) + " " + list + ".", "  * ", "    ");
+  }
+}
+
+std::string distribution(const std::optional<analysis::Confidence>& c,
+                         analysis::Distribution analysis::Confidence::*member, int decimals) {
+  if (!c) return "";
+  const analysis::Distribution& d = (*c).*member;
+  return fmt::format("{:>8.{}f} ± {:<7.{}f}{:>8.{}f} … {:<.{}f}", d.mean, decimals, d.sd, decimals,
+                     d.p05, decimals, d.p95, decimals);
+}
+
+void figure_part(std::string& out, const Report& report, const Texts& t, const Lengths& len) {
+  const analysis::Analysis& a = report.analysis;
+  const analysis::Mirror& m = report.notebook.mirror;
+  const std::optional<analysis::Confidence>& c = a.confidence;
+  out += "\n";
+  wrap(out,
+       say(t.figures_over,
+           fmt::format("{:.{}f}", m.obstruction_mm / 2 * len.per_mm, len.radius_decimals),
+           fmt::format("{:.{}f} {}", m.zones_mm.back() * len.per_mm, len.radius_decimals, len.unit),
+           fmt::format("{:g}", m.wavelength_nm)),
+       "", "  ");
+  if (c) {
+    out += fmt::format("  {:<22}{:>8}  {:<8}  {}\n", "", t.col_value, "", t.col_confidence);
+  }
+  auto row = [&](std::string_view name, std::string value, std::string extra, std::string conf) {
+    std::string line = fmt::format("  {}{:>8}  {:<8}", fit(name, 22), value, extra);
+    if (!conf.empty()) line += "  " + conf;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\n";
+  };
+  using C = analysis::Confidence;
+  row(t.surface_pv, fmt::format("{:.3f}", a.surface.pv_waves), lambda_over(a.surface.lambda_over_n),
+      "");
+  row(t.surface_rms, fmt::format("{:.3f}", a.surface.rms_waves), "", "");
+  row(t.wavefront_pv, fmt::format("{:.3f}", a.wavefront.pv_waves),
+      lambda_over(a.wavefront.lambda_over_n), distribution(c, &C::wavefront_pv_waves, 3));
+  row(t.wavefront_rms, fmt::format("{:.3f}", a.wavefront.rms_waves), "",
+      distribution(c, &C::wavefront_rms_waves, 3));
+  row(t.strehl, fmt::format("{:.3f}", a.wavefront.strehl), "", distribution(c, &C::strehl, 3));
+  row(t.strehl_marechal, fmt::format("{:.3f}", a.wavefront.strehl_marechal), "", "");
+  row(t.best_fit_conic, fmt::format("{:.3f}", a.best_fit_conic), "",
+      distribution(c, &C::best_fit_conic, 3));
+  row(t.airy_radius,
+      fmt::format("{:.{}f}", a.airy_radius_mm * len.per_mm, len.reading_decimals + 1),
+      std::string(len.unit), "");
+  if (c) {
+    wrap(out, say(t.confidence_from, c->draws, c->seed), "  ", "  ");
+    wrap(out, say(t.noise_floor, fmt::format("{:.3f}", c->noise_floor_wavefront_rms_waves)), "  ",
+         "  ");
+  } else {
+    wrap(out, t.no_confidence, "  ", "  ");
+  }
+
+  out += "\n";
+  out += fmt::format("  {:<12}{:>14}{:>13}{:>15}{:>9}\n", t.reference, t.correction_column,
+                     t.surface_pv, t.wavefront_rms, t.strehl);
+  auto reference_row = [&](analysis::Reference which, const analysis::ReferenceFigures& f) {
+    std::string unit(len.unit);
+    out += fmt::format("{} {:<12}{:>+11.{}f} {:<2}{:>13.3f}{:>15.3f}{:>9.3f}\n",
+                       which == a.reference ? ">" : " ", reference_name(t, which),
+                       f.correction_mm * len.per_mm, len.reading_decimals + 1, unit,
+                       f.surface_pv_waves, f.wavefront_rms_waves, f.strehl);
+  };
+  reference_row(analysis::Reference::edge, a.by_edge);
+  reference_row(analysis::Reference::rms, a.by_rms);
+  reference_row(analysis::Reference::pv, a.by_pv);
+}
+
+void verdict_part(std::string& out, const Report& report, const Texts& t, const Lengths& len) {
+  const analysis::Analysis& a = report.analysis;
+  out += "\n" + std::string(t.verdicts) + "\n";
+  std::string strehl = fmt::format("{:.3f}", a.wavefront.strehl);
+  wrap(out, say(a.wavefront.strehl >= 0.8 ? t.verdict_strehl_pass : t.verdict_strehl_fail, strehl),
+       "  ", "    ");
+  std::string couder = fmt::format("{:.2f}", a.couder_max_ratio);
+  wrap(out, say(a.couder_pass ? t.verdict_couder_pass : t.verdict_couder_fail, couder), "  ",
+       "    ");
+  std::string ml = fmt::format("{:.2f}", a.millies_lacroix_ratio);
+  std::string at = fmt::format("{:+.{}f} {}", a.millies_lacroix_correction_mm * len.per_mm,
+                               len.reading_decimals + 1, len.unit);
+  wrap(out, say(a.millies_lacroix_pass ? t.verdict_ml_pass : t.verdict_ml_fail, ml, at), "  ",
+       "    ");
+}
+
+void warning_part(std::string& out, const Report& report, const Texts& t) {
+  const analysis::Analysis& a = report.analysis;
+  if (a.warnings.empty()) return;
+  out += "\n" + std::string(t.warnings) + "\n";
+  for (const analysis::Warning& warning : a.warnings) {
+    wrap(out, warning_sentence(t, warning, report.options.drop_outliers), "  - ", "    ");
+  }
+}
+
+void history_part(std::string& out, const Report& report, const Texts& t) {
+  if (report.history.empty()) return;
+  out += "\n" + std::string(t.history) + "\n";
+  out += fmt::format("  {:<22}{:<12}{:>5}{:>8}{:>8}{:>8}{:>11}\n", t.col_session, t.col_date,
+                     t.col_sets, t.col_pv, t.col_rms, t.strehl, t.col_lambda_over_n);
+  for (const analysis::HistoryEntry& entry : report.history) {
+    bool current = entry.session == report.session.name;
+    std::string n = std::isfinite(entry.surface_lambda_over_n)
+                        ? fmt::format("{:.1f}", entry.surface_lambda_over_n)
+                        : "∞";
+    out += fmt::format("{} {} {:<11}{:>5}{:>8.3f}{:>8.3f}{:>8.3f}{:>11}\n", current ? ">" : " ",
+                       fit(entry.session, 21), entry.date.substr(0, 10), entry.sets,
+                       entry.wavefront_pv_waves, entry.wavefront_rms_waves, entry.strehl, n);
+  }
+}
+
+}  // namespace
+
+std::string text_report(const Report& report, const Texts& texts) {
+  const Lengths len = lengths_of(report.notebook.units);
+  std::string out;
+  mirror_part(out, report, texts, len);
+  session_part(out, report, texts, len);
+  zone_part(out, report, texts, len);
+  figure_part(out, report, texts, len);
+  verdict_part(out, report, texts, len);
+  warning_part(out, report, texts);
+  history_part(out, report, texts);
+  return out;
+}
+
+}  // namespace foucault::report

@@ -1,0 +1,262 @@
+// The report's texts in English and French.
+#include "report/texts.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <string>
+
+namespace foucault::report {
+
+namespace {
+
+constexpr Texts kEnglish{
+    .mirror = "Mirror",
+    .diameter = "diameter",
+    .radius_of_curvature = "radius of curvature",
+    .conic = "conic",
+    .sphere = "sphere",
+    .paraboloid = "paraboloid",
+    .ellipse_prolate = "prolate ellipsoid",
+    .ellipse_oblate = "oblate ellipsoid",
+    .hyperboloid = "hyperboloid",
+    .tester_moving = "moving-source tester",
+    .tester_fixed = "fixed-source tester",
+    .no_obstruction = "no obstruction",
+    .obstruction = "obstruction {}",
+    .effective_mean = "mean effective radii",
+    .effective_rms = "RMS effective radii",
+    .effective_carlin = "Carlin effective radii",
+    .effective_listed = "effective radii as listed",
+    .session = "Session",
+    .sets_one = "{} set",
+    .sets_many = "{} sets",
+    .date_range = "{} to {}",
+    .set_word = "set",
+    .average_mean = "mean of the sets",
+    .average_median = "median of the sets",
+    .average_trimmed = "trimmed mean of the sets",
+    .reference = "reference",
+    .reference_edge = "edge",
+    .reference_rms = "least RMS",
+    .reference_pv = "least PV",
+    .correction = "correction",
+    .correction_column = "correction",
+    .col_zone = "zone",
+    .col_radius = "radius",
+    .col_h = "h",
+    .col_reading = "reading",
+    .col_sem = "sem",
+    .col_theory = "theory",
+    .col_error = "error",
+    .col_height = "height",
+    .col_ta = "TA/ρ",
+    .col_tolerance = "tol.",
+    .waves = "waves",
+    .outlier_note = "outlying readings, kept apart by set number:",
+    .outlier_zone = "zone {} (set {})",
+    .figures_over = "Figures over the aperture {} to {}, in waves of {} nm",
+    .col_value = "value",
+    .col_confidence = "mean ± sd     5 % … 95 %",
+    .surface_pv = "surface PV",
+    .surface_rms = "surface RMS",
+    .wavefront_pv = "wavefront PV",
+    .wavefront_rms = "wavefront RMS",
+    .strehl = "Strehl",
+    .strehl_marechal = "Strehl (Maréchal)",
+    .best_fit_conic = "best-fit conic",
+    .airy_radius = "Airy radius",
+    .confidence_from =
+        "Confidence from {} random draws (seed {}) of the readings within their "
+        "scatter.",
+    .noise_floor =
+        "Noise floor: a perfect mirror read with the same scatter would show a "
+        "wavefront RMS of {} waves.",
+    .no_confidence = "No confidence figures: they need two sets or more, or --reading-sd.",
+    .verdicts = "Verdicts",
+    .verdict_strehl_pass = "Strehl {} ≥ 0.8: diffraction-limited.",
+    .verdict_strehl_fail = "Strehl {} < 0.8: not yet diffraction-limited.",
+    .verdict_couder_pass =
+        "Couder: every zone's transverse aberration is within the Airy disc "
+        "(largest |TA/ρ| {}): passes.",
+    .verdict_couder_fail =
+        "Couder: some zone's transverse aberration falls outside the Airy disc "
+        "(largest |TA/ρ| {}): fails.",
+    .verdict_ml_pass =
+        "Millies-Lacroix: ratio {} at a correction of {}, within the tolerance of "
+        "every zone: passes.",
+    .verdict_ml_fail =
+        "Millies-Lacroix: ratio {} at a correction of {}, beyond the tolerance of "
+        "some zone: fails.",
+    .warnings = "Warnings",
+    .warning_readings_reversed =
+        "The readings run the wrong way: the best-fit conic {} has the opposite sign to the "
+        "mirror's. The micrometer may count the other way; --flip negates the readings.",
+    .warning_radius_is_focal_length =
+        "The best-fit conic {} is near -0.5: the radius of curvature given may be the focal "
+        "length (the radius is twice the focal length).",
+    .warning_radius_is_doubled =
+        "The best-fit conic {} is near -2: the radius of curvature "
+        "given may be twice the true one.",
+    .warning_few_zones = "Few zones ({}): fewer than 3 zones say little about the surface.",
+    .warning_outliers =
+        "Readings far from the others of their zone: {}, marked * in the table; "
+        "they are kept in the average unless --drop-outliers.",
+    .warning_outliers_dropped =
+        "Readings far from the others of their zone: {}, marked * in the "
+        "table and left out of the average.",
+    .history = "History, every session reduced alike",
+    .col_session = "session",
+    .col_date = "date",
+    .col_sets = "sets",
+    .col_pv = "PV",
+    .col_rms = "RMS",
+    .col_lambda_over_n = "surf. λ/N",
+};
+
+constexpr Texts kFrench{
+    .mirror = "Miroir",
+    .diameter = "diamètre",
+    .radius_of_curvature = "rayon de courbure",
+    .conic = "conique",
+    .sphere = "sphère",
+    .paraboloid = "paraboloïde",
+    .ellipse_prolate = "ellipsoïde allongé",
+    .ellipse_oblate = "ellipsoïde aplati",
+    .hyperboloid = "hyperboloïde",
+    .tester_moving = "source mobile",
+    .tester_fixed = "source fixe",
+    .no_obstruction = "sans obstruction",
+    .obstruction = "obstruction {}",
+    .effective_mean = "rayons effectifs moyens",
+    .effective_rms = "rayons effectifs quadratiques",
+    .effective_carlin = "rayons effectifs de Carlin",
+    .effective_listed = "rayons effectifs donnés",
+    .session = "Séance",
+    .sets_one = "{} série",
+    .sets_many = "{} séries",
+    .date_range = "du {} au {}",
+    .set_word = "série",
+    .average_mean = "moyenne des séries",
+    .average_median = "médiane des séries",
+    .average_trimmed = "moyenne tronquée des séries",
+    .reference = "référence",
+    .reference_edge = "bord",
+    .reference_rms = "moindre RMS",
+    .reference_pv = "moindre PV",
+    .correction = "correction",
+    .correction_column = "correction",
+    .col_zone = "zone",
+    .col_radius = "rayon",
+    .col_h = "h",
+    .col_reading = "lecture",
+    .col_sem = "e.t.m",
+    .col_theory = "théorie",
+    .col_error = "erreur",
+    .col_height = "hauteur",
+    .col_ta = "AT/ρ",
+    .col_tolerance = "tol.",
+    .waves = "ondes",
+    .outlier_note = "lectures aberrantes, par numéro de série :",
+    .outlier_zone = "zone {} (série {})",
+    .figures_over = "Chiffres sur l'ouverture de {} à {}, en ondes de {} nm",
+    .col_value = "valeur",
+    .col_confidence = "moyenne ± é.t. 5 % … 95 %",
+    .surface_pv = "PV de la surface",
+    .surface_rms = "RMS de la surface",
+    .wavefront_pv = "PV de l'onde",
+    .wavefront_rms = "RMS de l'onde",
+    .strehl = "Strehl",
+    .strehl_marechal = "Strehl (Maréchal)",
+    .best_fit_conic = "conique ajustée",
+    .airy_radius = "rayon d'Airy",
+    .confidence_from =
+        "Confiance tirée de {} tirages au hasard (graine {}) des lectures dans "
+        "leur dispersion.",
+    .noise_floor =
+        "Plancher de bruit : un miroir parfait lu avec la même dispersion montrerait "
+        "un RMS de l'onde de {} onde.",
+    .no_confidence =
+        "Pas de chiffres de confiance : il faut deux séries ou plus, ou "
+        "--reading-sd.",
+    .verdicts = "Verdicts",
+    .verdict_strehl_pass = "Strehl {} ≥ 0.8 : limité par la diffraction.",
+    .verdict_strehl_fail = "Strehl {} < 0.8 : pas encore limité par la diffraction.",
+    .verdict_couder_pass =
+        "Couder : l'aberration transversale de chaque zone reste dans la tache "
+        "d'Airy (|AT/ρ| au plus {}) : réussi.",
+    .verdict_couder_fail =
+        "Couder : l'aberration transversale d'une zone sort de la tache "
+        "d'Airy (|AT/ρ| jusqu'à {}) : échoue.",
+    .verdict_ml_pass =
+        "Millies-Lacroix : rapport {} pour une correction de {}, dans la "
+        "tolérance de chaque zone : réussi.",
+    .verdict_ml_fail =
+        "Millies-Lacroix : rapport {} pour une correction de {}, hors de la "
+        "tolérance d'une zone : échoue.",
+    .warnings = "Avertissements",
+    .warning_readings_reversed =
+        "Les lectures vont dans le mauvais sens : la conique ajustée {} est de signe opposé à "
+        "celle du miroir. Le micromètre compte peut-être à l'envers ; --flip inverse les "
+        "lectures.",
+    .warning_radius_is_focal_length =
+        "La conique ajustée {} est proche de -0.5 : le rayon de courbure donné est peut-être la "
+        "focale (le rayon vaut deux fois la focale).",
+    .warning_radius_is_doubled =
+        "La conique ajustée {} est proche de -2 : le rayon de courbure "
+        "donné est peut-être le double du vrai.",
+    .warning_few_zones = "Peu de zones ({}) : moins de 3 zones disent peu de la surface.",
+    .warning_outliers =
+        "Lectures éloignées des autres de leur zone : {}, marquées * dans le "
+        "tableau ; elles restent dans la moyenne sauf avec --drop-outliers.",
+    .warning_outliers_dropped =
+        "Lectures éloignées des autres de leur zone : {}, marquées * dans "
+        "le tableau et laissées hors de la moyenne.",
+    .history = "Historique, chaque séance réduite de même",
+    .col_session = "séance",
+    .col_date = "date",
+    .col_sets = "sér.",
+    .col_pv = "PV",
+    .col_rms = "RMS",
+    .col_lambda_over_n = "surf. λ/N",
+};
+
+bool starts_with_fr(const char* value) {
+  return value[0] == 'f' && value[1] == 'r' &&
+         (value[2] == '\0' || value[2] == '_' || value[2] == '.' || value[2] == '@' ||
+          value[2] == '-');
+}
+
+}  // namespace
+
+const Texts& texts(Language language) { return language == Language::fr ? kFrench : kEnglish; }
+
+Language language_from_locale(const char* lc_all, const char* lc_messages, const char* lang) {
+  for (const char* value : {lc_all, lc_messages, lang}) {
+    if (value == nullptr || value[0] == '\0') continue;
+    return starts_with_fr(value) ? Language::fr : Language::en;
+  }
+  return Language::en;
+}
+
+std::string warning_sentence(const Texts& t, const analysis::Warning& warning,
+                             bool outliers_dropped) {
+  const std::string conic = fmt::format("{:.2f}", warning.value);
+  const long count = std::lround(warning.value);
+  switch (warning.code) {
+    case analysis::WarningCode::readings_reversed:
+      return fmt::format(fmt::runtime(t.warning_readings_reversed), conic);
+    case analysis::WarningCode::radius_is_focal_length:
+      return fmt::format(fmt::runtime(t.warning_radius_is_focal_length), conic);
+    case analysis::WarningCode::radius_is_doubled:
+      return fmt::format(fmt::runtime(t.warning_radius_is_doubled), conic);
+    case analysis::WarningCode::few_zones:
+      return fmt::format(fmt::runtime(t.warning_few_zones), count);
+    case analysis::WarningCode::outliers:
+      return fmt::format(
+          fmt::runtime(outliers_dropped ? t.warning_outliers_dropped : t.warning_outliers), count);
+  }
+  return {};
+}
+
+}  // namespace foucault::report

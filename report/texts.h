@@ -1,0 +1,47 @@
+// The words and sentences of the report in each language, in one table,
+// chosen once from --lang or the locale.
+#pragma once
+
+#include <string_view>
+
+#include "analysis/analysis.h"
+
+namespace foucault::report {
+
+enum class Language { en, fr };
+
+// The texts of one language. Sentences with a {} take one number (fmt).
+struct Texts {
+  std::string_view mirror, diameter, radius_of_curvature, conic;
+  std::string_view sphere, paraboloid, ellipse_prolate, ellipse_oblate, hyperboloid;
+  std::string_view tester_moving, tester_fixed, no_obstruction, obstruction;
+  std::string_view effective_mean, effective_rms, effective_carlin, effective_listed;
+  std::string_view session, sets_one, sets_many, date_range, set_word;
+  std::string_view average_mean, average_median, average_trimmed;
+  std::string_view reference, reference_edge, reference_rms, reference_pv, correction,
+      correction_column;
+  std::string_view col_zone, col_radius, col_h, col_reading, col_sem, col_theory, col_error,
+      col_height, col_ta, col_tolerance, waves;
+  std::string_view outlier_note, outlier_zone;
+  std::string_view figures_over, col_value, col_confidence;
+  std::string_view surface_pv, surface_rms, wavefront_pv, wavefront_rms, strehl, strehl_marechal,
+      best_fit_conic, airy_radius;
+  std::string_view confidence_from, noise_floor, no_confidence;
+  std::string_view verdicts, verdict_strehl_pass, verdict_strehl_fail, verdict_couder_pass,
+      verdict_couder_fail, verdict_ml_pass, verdict_ml_fail;
+  std::string_view warnings, warning_readings_reversed, warning_radius_is_focal_length,
+      warning_radius_is_doubled, warning_few_zones, warning_outliers, warning_outliers_dropped;
+  std::string_view history, col_session, col_date, col_sets, col_pv, col_rms, col_lambda_over_n;
+};
+
+const Texts& texts(Language language);
+
+// The language of the locale: the first of LC_ALL, LC_MESSAGES and LANG that
+// is set and not empty decides, French when it starts with "fr".
+Language language_from_locale(const char* lc_all, const char* lc_messages, const char* lang);
+
+// The sentence of a warning in this language.
+std::string warning_sentence(const Texts& texts, const analysis::Warning& warning,
+                             bool outliers_dropped);
+
+}  // namespace foucault::report
