@@ -1,10 +1,13 @@
 // The command line of foucault-report and the run of a notebook report.
 #include "report/cli.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "notebook/notebook.h"
 #include "report/csv_report.h"
@@ -28,6 +31,42 @@ void complain(std::FILE* err, const std::string& message) {
   print(err, "foucault-report: " + message + "\n");
 }
 
+// An option that takes one of a few words, each standing for a value.
+template <typename Value, typename Target>
+void add_word_option(CLI::App& app, const std::string& name, const std::string& help,
+                     std::vector<std::pair<std::string, Value>> words, Target& target) {
+  std::vector<std::string> names;
+  std::string type;
+  for (const auto& [word, value] : words) {
+    names.push_back(word);
+    type += (type.empty() ? "" : "|") + word;
+  }
+  app.add_option_function<std::string>(
+         name,
+         [words, &target](const std::string& text) {
+           for (const auto& [word, value] : words) {
+             if (word == text) target = value;
+           }
+         },
+         help)
+      ->check(CLI::IsMember(names).description(""))
+      ->type_name(type);
+}
+
+// A finite number above zero.
+CLI::Validator positive_number() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        char* end = nullptr;
+        double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0) {
+          return "expected a positive number, not \"" + text + "\"";
+        }
+        return "";
+      },
+      "");
+}
+
 }  // namespace
 
 void add_report_options(CLI::App& app, ReportCommand& command) {
@@ -37,24 +76,23 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
                  "The session to reduce: its name, or all to pool every set "
                  "(default: the latest)")
       ->type_name("NAME|all");
-  app.add_option("--average", command.analysis.average,
-                 "How the sets are combined zone by zone (default: mean)")
-      ->transform(CLI::CheckedTransformer(
-          std::map<std::string, analysis::Average>{{"mean", analysis::Average::mean},
-                                                   {"median", analysis::Average::median},
-                                                   {"trimmed", analysis::Average::trimmed}}))
-      ->type_name("mean|median|trimmed");
-  app.add_option("--reference", command.analysis.reference,
-                 "The correction chosen: least RMS, profile closed at the edge, "
-                 "least PV (default: rms)")
-      ->transform(CLI::CheckedTransformer(
-          std::map<std::string, analysis::Reference>{{"rms", analysis::Reference::rms},
-                                                     {"edge", analysis::Reference::edge},
-                                                     {"pv", analysis::Reference::pv}}))
-      ->type_name("rms|edge|pv");
+  add_word_option<analysis::Average>(app, "--average",
+                                     "How the sets are combined zone by zone (default: mean)",
+                                     {{"mean", analysis::Average::mean},
+                                      {"median", analysis::Average::median},
+                                      {"trimmed", analysis::Average::trimmed}},
+                                     command.analysis.average);
+  add_word_option<analysis::Reference>(
+      app, "--reference",
+      "The correction chosen: least RMS, profile closed at the edge, least PV "
+      "(default: rms)",
+      {{"rms", analysis::Reference::rms},
+       {"edge", analysis::Reference::edge},
+       {"pv", analysis::Reference::pv}},
+      command.analysis.reference);
   app.add_option("--wavelength", command.wavelength_nm,
                  "The wavelength in nm, in place of the notebook's (default 560)")
-      ->check(CLI::PositiveNumber & CLI::Range(1.0, 1e6))
+      ->check(positive_number())
       ->type_name("NM");
   app.add_option("--monte-carlo", command.analysis.monte_carlo_draws,
                  "Random draws for the confidence of each figure; 0 turns it off (default 2000)")
@@ -65,7 +103,7 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
       ->type_name("S");
   app.add_option("--reading-sd", command.analysis.reading_sd_mm,
                  "The scatter of one reading in mm, for the confidence of a single set")
-      ->check(CLI::PositiveNumber)
+      ->check(positive_number())
       ->type_name("MM");
   app.add_flag("--flip", command.analysis.flip,
                "Negate every reading (a micrometer that counts the other way)");
@@ -77,12 +115,10 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
       "--csv", [&command] { command.format = Format::csv; }, "Write the zone table as CSV");
   json->excludes(csv);
   csv->excludes(json);
-  app.add_option_function<Language>(
-         "--lang", [&command](const Language& language) { command.language = language; },
-         "The language of the text (default: from LC_ALL, LC_MESSAGES or LANG)")
-      ->transform(CLI::CheckedTransformer(
-          std::map<std::string, Language>{{"en", Language::en}, {"fr", Language::fr}}))
-      ->type_name("fr|en");
+  std::optional<Language>& language = command.language;
+  add_word_option<Language>(app, "--lang",
+                            "The language of the text (default: from LC_ALL, LC_MESSAGES or LANG)",
+                            {{"fr", Language::fr}, {"en", Language::en}}, language);
 }
 
 Language chosen_language(const ReportCommand& command) {

@@ -150,7 +150,7 @@ std::string lambda_over(double n) {
 void mirror_part(std::string& out, const Report& report, const Texts& t, const Lengths& len) {
   const analysis::Mirror& m = report.notebook.mirror;
   const int rd = len.radius_decimals;
-  out += fmt::format("{}: {}\n", t.mirror, m.name);
+  out += say(t.mirror, m.name) + "\n";
   wrap(out,
        fmt::format("{} {:.{}f} {}, {} {:.{}f} {} (f/{:.2f}),", t.diameter,
                    m.diameter_mm * len.per_mm, rd, len.unit, t.radius_of_curvature,
@@ -183,19 +183,19 @@ void session_part(std::string& out, const Report& report, const Texts& t, const 
   std::size_t n = session.sets.size();
   std::string sets = say(n == 1 ? t.sets_one : t.sets_many, n);
   out += "\n";
-  wrap(out, fmt::format("{}: {}, {}, {}.", t.session, session.name, sets, dates), "", "  ");
+  wrap(out, say(t.session, fmt::format("{}, {}, {}.", session.name, sets, dates)), "", "  ");
   const analysis::Analysis& a = report.analysis;
   wrap(out,
-       fmt::format("{}, {}: {}, {} {:+.{}f} {}.", average_name(t, a.average), t.reference,
-                   reference_name(t, a.reference), t.correction, a.correction_mm * len.per_mm,
-                   len.reading_decimals + 1, len.unit),
+       say(t.reduction_line, average_name(t, a.average), reference_name(t, a.reference),
+           fmt::format("{:+.{}f} {}", a.correction_mm * len.per_mm, len.reading_decimals + 1,
+                       len.unit)),
        "  ", "  ");
   for (std::size_t i = 0; i < session.sets.size(); ++i) {
     const analysis::ReadingSet& set = session.sets[i];
     if (set.notes.empty() && !set.angle_deg) continue;
     std::string text = fmt::format("{} {}, {}", t.set_word, i + 1, set.date);
     if (set.angle_deg) text += fmt::format(", {:g}°", *set.angle_deg);
-    if (!set.notes.empty()) text += ": " + set.notes;
+    if (!set.notes.empty()) text += say(t.set_notes, set.notes);
     wrap(out, text, "  ", "    ");
   }
 }

@@ -11,7 +11,7 @@ namespace foucault::report {
 namespace {
 
 constexpr Texts kEnglish{
-    .mirror = "Mirror",
+    .mirror = "Mirror: {}",
     .diameter = "diameter",
     .radius_of_curvature = "radius of curvature",
     .conic = "conic",
@@ -28,11 +28,12 @@ constexpr Texts kEnglish{
     .effective_rms = "RMS effective radii",
     .effective_carlin = "Carlin effective radii",
     .effective_listed = "effective radii as listed",
-    .session = "Session",
+    .session = "Session: {}",
     .sets_one = "{} set",
     .sets_many = "{} sets",
     .date_range = "{} to {}",
     .set_word = "set",
+    .set_notes = ": {}",
     .average_mean = "mean of the sets",
     .average_median = "median of the sets",
     .average_trimmed = "trimmed mean of the sets",
@@ -42,6 +43,7 @@ constexpr Texts kEnglish{
     .reference_pv = "least PV",
     .correction = "correction",
     .correction_column = "correction",
+    .reduction_line = "{}, reference: {}, correction {}.",
     .col_zone = "zone",
     .col_radius = "radius",
     .col_h = "h",
@@ -115,7 +117,7 @@ constexpr Texts kEnglish{
 };
 
 constexpr Texts kFrench{
-    .mirror = "Miroir",
+    .mirror = "Miroir : {}",
     .diameter = "diamètre",
     .radius_of_curvature = "rayon de courbure",
     .conic = "conique",
@@ -132,11 +134,12 @@ constexpr Texts kFrench{
     .effective_rms = "rayons effectifs quadratiques",
     .effective_carlin = "rayons effectifs de Carlin",
     .effective_listed = "rayons effectifs donnés",
-    .session = "Séance",
+    .session = "Séance : {}",
     .sets_one = "{} série",
     .sets_many = "{} séries",
     .date_range = "du {} au {}",
     .set_word = "série",
+    .set_notes = " : {}",
     .average_mean = "moyenne des séries",
     .average_median = "médiane des séries",
     .average_trimmed = "moyenne tronquée des séries",
@@ -146,6 +149,7 @@ constexpr Texts kFrench{
     .reference_pv = "moindre PV",
     .correction = "correction",
     .correction_column = "correction",
+    .reduction_line = "{}, référence : {}, correction {}.",
     .col_zone = "zone",
     .col_radius = "rayon",
     .col_h = "h",

@@ -1,0 +1,279 @@
+// foucault-report from the outside: its outputs, its exit statuses, and the
+// language it chooses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report/texts.h"
+
+namespace foucault::report {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kExample = std::string(FOUCAULT_SOURCE_DIR) + "/examples/200f6_paraboloid.toml";
+
+class ReportCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("foucault-report-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs foucault-report with the arguments (shell-quoted by the caller) in
+  // an English locale unless `environment` says otherwise.
+  int run(const std::string& arguments, const std::string& environment = "LC_ALL=C") {
+    std::string command = "env -u LANG -u LC_MESSAGES -u LC_ALL " + environment + " " +
+                          FOUCAULT_REPORT_BIN + " " + arguments + " >" + path("out") + " 2>" +
+                          path("err");
+    int status = std::system(command.c_str());
+    out_ = read("out");
+    err_ = read("err");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string path(const std::string& name) { return (dir_ / name).string(); }
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return path(name);
+  }
+
+  fs::path dir_;
+  std::string out_;
+  std::string err_;
+};
+
+std::set<std::string> keys(const nlohmann::json& object) {
+  std::set<std::string> names;
+  for (auto it = object.begin(); it != object.end(); ++it) names.insert(it.key());
+  return names;
+}
+
+TEST_F(ReportCliTest, PrintsTheReportOfTheExample) {
+  ASSERT_EQ(run(kExample), 0) << err_;
+  EXPECT_EQ(err_, "");
+  for (const char* part : {"Mirror: 200 f/6 Pyrex", "zone", "wavefront RMS", "Strehl", "Verdicts",
+                           "Couder", "Millies-Lacroix", "History"}) {
+    EXPECT_NE(out_.find(part), std::string::npos) << part;
+  }
+  // The latest session is the default, and it fits a terminal of 80 columns.
+  EXPECT_NE(out_.find("Session: 2026-12-12, 5 sets"), std::string::npos) << out_;
+  std::istringstream lines(out_);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t columns = 0;
+    for (char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    EXPECT_LE(columns, 80u) << line;
+  }
+}
+
+TEST_F(ReportCliTest, JsonHoldsEveryKeyOfTheSchema) {
+  ASSERT_EQ(run(kExample + " --json --session 'after 30 min of W strokes'"), 0) << err_;
+  nlohmann::json report = nlohmann::json::parse(out_);
+  using Keys = std::set<std::string>;
+  EXPECT_EQ(keys(report),
+            (Keys{"mirror", "session", "average", "reference", "correction_mm", "zones", "surface",
+                  "wavefront", "by_reference", "best_fit_conic", "airy_radius_mm", "couder",
+                  "millies_lacroix", "warnings", "confidence", "history"}));
+  EXPECT_EQ(keys(report["mirror"]),
+            (Keys{"name", "diameter_mm", "radius_of_curvature_mm", "conic", "tester",
+                  "obstruction_mm", "wavelength_nm", "effective_radius"}));
+  EXPECT_EQ(keys(report["session"]), (Keys{"name", "sets", "dates"}));
+  EXPECT_EQ(report["session"]["name"], "after 30 min of W strokes");
+  EXPECT_EQ(report["session"]["sets"], 4);
+  EXPECT_EQ(report["session"]["dates"].size(), 4u);
+  EXPECT_EQ(report["average"], "mean");
+  EXPECT_EQ(report["reference"], "rms");
+  ASSERT_EQ(report["zones"].size(), 6u);
+  for (const nlohmann::json& zone : report["zones"]) {
+    EXPECT_EQ(keys(zone),
+              (Keys{"outer_radius_mm", "effective_radius_mm", "reading_mm", "sd_mm", "sem_mm", "n",
+                    "outliers", "theoretical_mm", "error_mm", "corrected_error_mm", "height_waves",
+                    "ta_over_airy", "ml_tolerance_mm"}));
+    EXPECT_TRUE(zone["outliers"].is_array());
+    EXPECT_EQ(zone["n"], 4);
+  }
+  EXPECT_EQ(keys(report["surface"]), (Keys{"pv_waves", "rms_waves", "lambda_over_n"}));
+  EXPECT_EQ(keys(report["wavefront"]),
+            (Keys{"pv_waves", "rms_waves", "lambda_over_n", "strehl", "strehl_marechal"}));
+  EXPECT_EQ(keys(report["by_reference"]), (Keys{"edge", "rms", "pv"}));
+  for (const char* name : {"edge", "rms", "pv"}) {
+    EXPECT_EQ(keys(report["by_reference"][name]),
+              (Keys{"correction_mm", "surface_pv_waves", "wavefront_rms_waves", "strehl"}));
+  }
+  EXPECT_EQ(keys(report["couder"]), (Keys{"max_ratio", "pass"}));
+  EXPECT_EQ(keys(report["millies_lacroix"]), (Keys{"ratio", "correction_mm", "pass"}));
+  for (const nlohmann::json& warning : report["warnings"]) {
+    EXPECT_EQ(keys(warning), (Keys{"code", "message"}));
+  }
+  ASSERT_TRUE(report["confidence"].is_object());
+  EXPECT_EQ(keys(report["confidence"]),
+            (Keys{"draws", "seed", "wavefront_rms_waves", "wavefront_pv_waves", "strehl",
+                  "best_fit_conic", "noise_floor_wavefront_rms_waves"}));
+  for (const char* name :
+       {"wavefront_rms_waves", "wavefront_pv_waves", "strehl", "best_fit_conic"}) {
+    EXPECT_EQ(keys(report["confidence"][name]), (Keys{"mean", "sd", "p05", "p95"}));
+  }
+  EXPECT_EQ(report["confidence"]["draws"], 2000);
+  EXPECT_EQ(report["confidence"]["seed"], 1);
+  ASSERT_EQ(report["history"].size(), 3u);
+  for (const nlohmann::json& entry : report["history"]) {
+    EXPECT_EQ(keys(entry), (Keys{"session", "date", "sets", "wavefront_pv_waves",
+                                 "wavefront_rms_waves", "strehl", "surface_lambda_over_n"}));
+  }
+  EXPECT_EQ(report["history"][1]["session"], "after 30 min of W strokes");
+}
+
+TEST_F(ReportCliTest, JsonIsInMillimetresWithNullsWhereNothingExists) {
+  // One set, written in inches, with no scatter to draw from.
+  const std::string notebook = write("inches.toml", R"([mirror]
+units = "in"
+diameter = 8
+focal_length = 48
+conic = -1
+zones = [2, 3, 4]
+[[set]]
+date = 2026-12-20
+readings = [0, 0.02, 0.05]
+)");
+  ASSERT_EQ(run(notebook + " --json --wavelength 550"), 0) << err_;
+  nlohmann::json report = nlohmann::json::parse(out_);
+  EXPECT_DOUBLE_EQ(report["mirror"]["diameter_mm"].get<double>(), 203.2);
+  EXPECT_DOUBLE_EQ(report["mirror"]["radius_of_curvature_mm"].get<double>(), 96 * 25.4);
+  EXPECT_EQ(report["mirror"]["wavelength_nm"], 550);
+  EXPECT_DOUBLE_EQ(report["zones"][2]["outer_radius_mm"].get<double>(), 101.6);
+  EXPECT_TRUE(report["zones"][0]["sd_mm"].is_null());
+  EXPECT_TRUE(report["zones"][0]["sem_mm"].is_null());
+  EXPECT_TRUE(report["confidence"].is_null());
+  EXPECT_EQ(report["session"]["name"], "2026-12-20");
+
+  // The text shows the notebook's own units.
+  ASSERT_EQ(run(notebook), 0) << err_;
+  EXPECT_NE(out_.find("diameter 8.000 in"), std::string::npos) << out_;
+}
+
+TEST_F(ReportCliTest, CsvHasAHeaderAndOneRowPerZone) {
+  ASSERT_EQ(run(kExample + " --csv --session all"), 0) << err_;
+  std::istringstream lines(out_);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 7u) << out_;
+  EXPECT_EQ(rows[0].rfind("zone,outer_radius_mm,effective_radius_mm,reading_mm,", 0), 0u);
+  for (const std::string& row : rows) {
+    EXPECT_EQ(std::count(row.begin(), row.end(), ','), 13) << row;
+  }
+  EXPECT_EQ(rows[6].rfind("6,100,95,", 0), 0u) << rows[6];
+}
+
+TEST_F(ReportCliTest, ABadNotebookGivesItsPlaceAndNoReport) {
+  const std::string notebook = write("bad.toml", R"([mirror]
+diameter = 200
+radius_of_curvature = 2400
+conic = -1
+zones = [44, 66, 84, 100]
+[[set]]
+date = 2026-12-20
+readings = [0, 0.5, 1.1]
+)");
+  for (const char* format : {"", " --json", " --csv"}) {
+    SCOPED_TRACE(format);
+    EXPECT_EQ(run(notebook + format), 1);
+    EXPECT_EQ(out_, "");
+    EXPECT_EQ(err_,
+              notebook + ":8:12: set[1].readings: expected 4 readings, one per zone, found 3\n");
+  }
+  EXPECT_EQ(run(path("none.toml")), 1);
+  EXPECT_EQ(out_, "");
+  EXPECT_EQ(err_.rfind(path("none.toml") + ": cannot be read", 0), 0u) << err_;
+}
+
+TEST_F(ReportCliTest, ABadCommandLineNamesTheOption) {
+  struct Case {
+    std::string arguments;
+    std::string named;  // in the message
+  };
+  const std::vector<Case> cases = {
+      {"", "NOTEBOOK.toml"},
+      {kExample + " --average mode", "--average"},
+      {kExample + " --reference best", "--reference"},
+      {kExample + " --json --csv", "--json"},
+      {kExample + " --monte-carlo -5", "--monte-carlo"},
+      {kExample + " --monte-carlo many", "--monte-carlo"},
+      {kExample + " --wavelength 0", "--wavelength"},
+      {kExample + " --reading-sd -0.01", "--reading-sd"},
+      {kExample + " --seed", "--seed"},
+      {kExample + " --lang de", "--lang"},
+      {kExample + " --colour", "--colour"},
+      {kExample + " " + kExample, kExample},
+      {kExample + " --session 'no such'", "--session"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(run(c.arguments), 2);
+    EXPECT_EQ(out_, "");
+    EXPECT_EQ(err_.rfind("foucault-report: ", 0), 0u) << err_;
+    EXPECT_NE(err_.find(c.named), std::string::npos) << err_;
+  }
+}
+
+TEST_F(ReportCliTest, HelpListsTheOptionsAndExitStatuses) {
+  ASSERT_EQ(run("--help"), 0);
+  for (const char* part :
+       {"--session", "--average", "--reference", "--wavelength", "--monte-carlo", "--seed",
+        "--reading-sd", "--flip", "--drop-outliers", "--json", "--csv", "--lang", "Exit status"}) {
+    EXPECT_NE(out_.find(part), std::string::npos) << part;
+  }
+}
+
+TEST_F(ReportCliTest, SpeaksTheLanguageOfTheLocaleOrOfLang) {
+  ASSERT_EQ(run(kExample, "LANG=fr_FR.UTF-8"), 0) << err_;
+  EXPECT_NE(out_.find("Miroir : 200 f/6 Pyrex"), std::string::npos) << out_;
+  ASSERT_EQ(run(kExample + " --lang en", "LC_ALL=fr_FR.UTF-8"), 0);
+  EXPECT_NE(out_.find("Mirror: 200 f/6 Pyrex"), std::string::npos);
+  ASSERT_EQ(run(kExample + " --lang fr"), 0);
+  EXPECT_NE(out_.find("Miroir"), std::string::npos);
+}
+
+TEST(LanguageFromLocale, TheFirstVariableSetDecides) {
+  struct Case {
+    const char* lc_all;
+    const char* lc_messages;
+    const char* lang;
+    Language expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, Language::en},
+      {nullptr, nullptr, "fr_FR.UTF-8", Language::fr},
+      {nullptr, nullptr, "fr", Language::fr},
+      {nullptr, "fr_CA.UTF-8", "en_GB.UTF-8", Language::fr},
+      {"C", "fr_FR.UTF-8", "fr_FR.UTF-8", Language::en},
+      {"", "", "fr_BE@euro", Language::fr},
+      {"en_US.UTF-8", nullptr, "fr_FR", Language::en},
+      {nullptr, nullptr, "fri", Language::en},
+      {nullptr, nullptr, "POSIX", Language::en},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " +
+                 (c.lc_messages ? c.lc_messages : "-") + " " + (c.lang ? c.lang : "-"));
+    EXPECT_EQ(language_from_locale(c.lc_all, c.lc_messages, c.lang), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace foucault::report
