@@ -95,6 +95,13 @@ void wrap(std::string& out, std::string_view text, std::string_view first, std::
   out += line + "\n";
 }
 
+// A part's title, after a blank line.
+void heading(std::string& out, std::string_view title) {
+  out += '\n';
+  out.append(title);
+  out += '\n';
+}
+
 std::string conic_name(const Texts& t, double conic) {
   if (conic == 0) return std::string(t.sphere);
   if (conic == -1) return std::string(t.paraboloid);
@@ -306,7 +313,7 @@ void figure_part(std::string& out, const Report& report, const Texts& t, const L
 
 void verdict_part(std::string& out, const Report& report, const Texts& t, const Lengths& len) {
   const analysis::Analysis& a = report.analysis;
-  out += "\n" + std::string(t.verdicts) + "\n";
+  heading(out, t.verdicts);
   std::string strehl = fmt::format("{:.3f}", a.wavefront.strehl);
   wrap(out, say(a.wavefront.strehl >= 0.8 ? t.verdict_strehl_pass : t.verdict_strehl_fail, strehl),
        "  ", "    ");
@@ -323,7 +330,7 @@ void verdict_part(std::string& out, const Report& report, const Texts& t, const 
 void warning_part(std::string& out, const Report& report, const Texts& t) {
   const analysis::Analysis& a = report.analysis;
   if (a.warnings.empty()) return;
-  out += "\n" + std::string(t.warnings) + "\n";
+  heading(out, t.warnings);
   for (const analysis::Warning& warning : a.warnings) {
     wrap(out, warning_sentence(t, warning, report.options.drop_outliers), "  - ", "    ");
   }
@@ -331,7 +338,7 @@ void warning_part(std::string& out, const Report& report, const Texts& t) {
 
 void history_part(std::string& out, const Report& report, const Texts& t) {
   if (report.history.empty()) return;
-  out += "\n" + std::string(t.history) + "\n";
+  heading(out, t.history);
   out += fmt::format("  {:<22}{:<12}{:>5}{:>8}{:>8}{:>8}{:>11}\n", t.col_session, t.col_date,
                      t.col_sets, t.col_pv, t.col_rms, t.strehl, t.col_lambda_over_n);
   for (const analysis::HistoryEntry& entry : report.history) {

@@ -1,0 +1,133 @@
+// The whole foucault-report process on a notebook of 10 zones and 50 sets,
+// with 2000 Monte Carlo draws and text output, against a bare C++ process
+// started the same way in the same run. Goal: under 3 times the bare one.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kZones = 10;
+constexpr int kSets = 50;
+constexpr int kSessions = 5;
+
+// A 250 mm f/5 paraboloid read on a moving-source tester, slightly
+// under-corrected, with a little scatter and a new zero for every set.
+std::string notebook_text() {
+  std::string text =
+      "[mirror]\nname = \"bench 250 f/5\"\ndiameter = 250\nradius_of_curvature = 2500\n"
+      "conic = -1\nzones = [";
+  for (int i = 1; i <= kZones; ++i) text += (i > 1 ? ", " : "") + std::to_string(12.5 * i);
+  text += "]\n";
+  std::uint32_t state = 2026;
+  auto noise = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return (static_cast<double>(state >> 8) / 16777216.0 - 0.5) * 0.02;
+  };
+  for (int s = 0; s < kSets; ++s) {
+    char date[64];
+    std::snprintf(date, sizeof date, "2026-12-%02dT%02d:%02d:00", 1 + s / (kSets / kSessions),
+                  20 + (s % 10) / 4, (s % 4) * 15);
+    text += "\n[[set]]\ndate = " + std::string(date) + "\nreadings = [";
+    const double zero = 0.1 * (s % 7);
+    for (int i = 1; i <= kZones; ++i) {
+      const double h = 12.5 * (i - 0.5);
+      const double reading = zero + 0.9 * h * h / (2 * 2500) + noise();
+      char value[32];
+      std::snprintf(value, sizeof value, "%.3f", reading);
+      text += (i > 1 ? ", " : "") + std::string(value);
+    }
+    text += "]\n";
+  }
+  return text;
+}
+
+const std::string& notebook_path() {
+  static const std::string path = [] {
+    std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                 ("foucault-report-bench-" + std::to_string(::getpid()) + ".toml");
+    std::ofstream(file) << notebook_text();
+    return file.string();
+  }();
+  return path;
+}
+
+// Starts a program with its output to /dev/null and waits for it.
+void run_process(benchmark::State& state, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("cannot start the program");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the program failed");
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+void BM_BareProcess(benchmark::State& state) { run_process(state, {BARE_PROCESS_BIN}); }
+BENCHMARK(BM_BareProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReportProcess(benchmark::State& state) {
+  run_process(state, {FOUCAULT_REPORT_BIN, notebook_path(), "--session", "all", "--monte-carlo",
+                      "2000", "--lang", "en"});
+}
+BENCHMARK(BM_ReportProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps the time of each run so the ratio can be printed after them.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+        seconds_[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void print_ratio() const {
+    auto bare = seconds_.find("BM_BareProcess/real_time");
+    auto report = seconds_.find("BM_ReportProcess/real_time");
+    if (bare == seconds_.end() || report == seconds_.end()) return;
+    std::printf("foucault-report %.2f ms, bare process %.2f ms: ratio %.2f (goal: under 3)\n",
+                report->second * 1e3, bare->second * 1e3, report->second / bare->second);
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratio();
+  std::filesystem::remove(notebook_path());
+  benchmark::Shutdown();
+  return 0;
+}
