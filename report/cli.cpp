@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "foucault/version.h"
 #include "notebook/notebook.h"
 #include "report/csv_report.h"
 #include "report/json_report.h"
@@ -178,12 +179,17 @@ int run(int argc, const char* const* argv, Streams streams) {
   CLI::App app{"Reduces the Foucault readings of a mirror notebook and reports its figures.",
                "foucault-report"};
   app.footer(kFooter);
+  app.set_version_flag("--version", std::string("foucault-report ") + kVersion,
+                       "Print the version and exit");
   ReportCommand command;
   add_report_options(app, command);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     print(streams.out, app.help());
+    return 0;
+  } catch (const CLI::CallForVersion& version) {
+    print(streams.out, std::string(version.what()) + "\n");
     return 0;
   } catch (const CLI::ParseError& error) {
     complain(streams.err, error.what());

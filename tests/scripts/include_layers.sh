@@ -19,6 +19,10 @@ check graphics 'console|entry|graphics|reduction'
 check reduction 'console|reduction'
 # The companion's computation stands on the standard library alone.
 check analysis 'analysis'
+# The file formats on the computation; the outputs and the command line on both, and on
+# the version header the build writes.
+check notebook 'analysis|notebook'
+check report 'analysis|notebook|report|foucault'
 # The shell on everything of the program; of the companion, only the one header the
 # two share, where the journal lives, which is of the standard library alone; and the
 # version header that the build writes (foucault/version.h), the same for every program.
