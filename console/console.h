@@ -97,6 +97,12 @@ class Console {
   // The last point, in pixels.
   double last_x() const { return last_x_; }
   double last_y() const { return last_y_; }
+  // Moves the last point (in pixels) without drawing, as a drawing that
+  // ended there would have left it.
+  void set_last_point(double x, double y) {
+    last_x_ = x;
+    last_y_ = y;
+  }
 
   // --- Sound -------------------------------------------------------------
   // With ToneBacklog::skip_while_sounding the tone is left out while an

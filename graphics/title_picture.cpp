@@ -1,11 +1,13 @@
-// The pictures of the entry screens: the title disc, drawn once in black and
-// kept, shown in greys behind the readings; and the cylinder of the form.
+// The pictures of the entry screens: the title disc, drawn in black at build
+// time and kept, shown in greys behind the readings; and the cylinder of the form.
 #include "graphics/title_picture.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
-#include "graphics/title_disc.h"
+#include "graphics/title_image.h"
 
 namespace foucault {
 
@@ -30,11 +32,23 @@ void set_form_window(Console& console) {
 
 }  // namespace
 
+Block title_image() {
+  Block block{kTitleImageSize, kTitleImageSize, {}};
+  block.pixels.resize(static_cast<std::size_t>(kTitleImageSize) * kTitleImageSize);
+  for (std::size_t i = 0; i < block.pixels.size(); ++i) {
+    const std::uint8_t pair = kTitleImagePacked[i / 2];
+    block.pixels[i] = static_cast<std::uint8_t>(i % 2 == 0 ? pair >> 4 : pair & 15);
+  }
+  return block;
+}
+
+// The disc was drawn at build time (see title_image.h): the console is left
+// as drawing it and going back to text mode leaves it.
 void draw_title_picture(Console& console, ProgramState& state) {
   state.light_checker_tile = tile_of(kLightCheckerBytes);
-  draw_title_disc(console);
-  console.save_block({170, 50}, {470, 350}, state.title_image);
+  state.title_image = title_image();
   console.set_mode(ScreenMode::text);
+  console.set_last_point(kTitleImageLastX, kTitleImageLastY);
 }
 
 void show_title_picture(Console& console, const ProgramState& state) {

@@ -50,10 +50,20 @@ TEST(TitlePicture, IsSavedFromTheDiscAndTheTextModeComesBack) {
   draw_title_disc(drawn.console);
   const Screen& disc = drawn.console.screen();
 
+  // The block kept is built in; the console is left as the drawing, the
+  // save and the return to text mode leave it.
   ScriptedRun run;
   draw_title_picture(run.console, run.state);
-  EXPECT_EQ(run.console.screen().mode(), ScreenMode::text);
-  EXPECT_EQ(run.console.screen().palette(), standard_palette());
+  const Console& after = run.console;
+  EXPECT_EQ(after.screen().mode(), ScreenMode::text);
+  EXPECT_EQ(after.screen().palette(), standard_palette());
+  EXPECT_EQ(after.screen().compose().pixels, ScriptedRun().console.screen().compose().pixels);
+  EXPECT_EQ(after.screen().text_lines(), ScriptedRun().console.screen().text_lines());
+  EXPECT_EQ(std::pair(after.cursor_row(), after.cursor_column()), std::pair(1, 1));
+  EXPECT_EQ(after.color(), 7);
+  EXPECT_FALSE(after.has_window());
+  EXPECT_EQ(std::pair(after.last_x(), after.last_y()),
+            std::pair(drawn.console.last_x(), drawn.console.last_y()));
   EXPECT_EQ(run.state.light_checker_tile, std::string("\x55\x55\x55\x00\xAA\xAA\xAA\x00", 8));
 
   const Block& image = run.state.title_image;

@@ -9,9 +9,12 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace foucault {
 namespace {
+
+constexpr int kPngCompressionLevel = 2;
 
 std::string open_error(const std::string& path) {
   return "cannot write " + path + ": " + std::strerror(errno);
@@ -25,25 +28,27 @@ std::string format_number(double value) {
   return std::string(buffer, written.ptr);
 }
 
-}  // namespace
-
-std::string write_screen_png(const Screen& screen, const std::string& path) {
-  IndexedFrame frame = screen.compose();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return open_error(path);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
-
+// Encodes the frame into the open file: nullptr, or what went wrong.
+// libpng reports its errors by a long jump back into this function, which
+// therefore holds no object with a destructor; `row` has room for one
+// packed row.
+const char* encode_png(std::FILE* file, const IndexedFrame& frame, std::uint8_t* row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return "cannot write " + path + ": libpng failed to start";
+  if (png == nullptr) return "libpng failed to start";
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return "cannot write " + path + ": libpng error";
+    return "libpng error";
   }
   png_init_io(png, file);
+  // Sixteen attributes fit four bits a pixel. Rows of a screen repeat long
+  // runs of one attribute, which a fast deflate level finds nearly as well
+  // as a slow one; filters only blur the runs of an indexed picture.
   png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
-               static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_PALETTE,
+               static_cast<png_uint_32>(frame.height), 4, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, kPngCompressionLevel);
   png_color colours[16];
   for (int i = 0; i < 16; ++i) {
     colours[i].red = component_to_8bit(frame.palette[i].r);
@@ -52,11 +57,32 @@ std::string write_screen_png(const Screen& screen, const std::string& path) {
   }
   png_set_PLTE(png, info, colours, 16);
   png_write_info(png, info);
+  const auto width = static_cast<std::size_t>(frame.width);
   for (int y = 0; y < frame.height; ++y) {
-    png_write_row(png, frame.pixels.data() + static_cast<std::size_t>(y) * frame.width);
+    const std::uint8_t* pixels = frame.pixels.data() + static_cast<std::size_t>(y) * width;
+    for (std::size_t x = 0; x < width; x += 2) {
+      const unsigned high = pixels[x] & 15u;
+      const unsigned low = x + 1 < width ? pixels[x + 1] & 15u : 0u;
+      row[x / 2] = static_cast<std::uint8_t>((high << 4) | low);
+    }
+    png_write_row(png, row);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  return nullptr;
+}
+
+}  // namespace
+
+std::string write_screen_png(const Screen& screen, const std::string& path) {
+  const IndexedFrame frame = screen.compose();
+  std::vector<std::uint8_t> row((static_cast<std::size_t>(frame.width) + 1) / 2);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return open_error(path);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
+  if (const char* failure = encode_png(file, frame, row.data())) {
+    return "cannot write " + path + ": " + failure;
+  }
   if (std::fflush(file) != 0) return open_error(path);
   return {};
 }
