@@ -15,6 +15,10 @@ trap 'rm -rf "$WORK"' EXIT
 localedef -i fr_FR -f UTF-8 "$WORK/fr_FR.UTF-8" >/dev/null 2>&1
 [[ -d $WORK/fr_FR.UTF-8 ]] || { echo "FAIL: localedef could not compile fr_FR.UTF-8" >&2; exit 1; }
 
+# Under the address sanitizer: glibc's setlocale keeps the name of a locale it
+# has left in an allocation it never frees.
+printf 'leak:__argz_add_sep\n' >"$WORK/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$WORK/lsan.supp:print_suppressions=0"
 LOCPATH=$WORK FOUCAULT_COMMA_LOCALE=fr_FR.UTF-8 "$TESTS_BIN" --gtest_filter='Locale.*' >"$WORK/out" 2>&1
 status=$?
 cat "$WORK/out"

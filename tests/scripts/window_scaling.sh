@@ -25,10 +25,9 @@ STARTED_PIDS+=("$PID")
 find_window
 
 # The profile graph: thin lines and small letters, no blinking cursor.
-KEYS=$'x200\n1200\n\n-1\n\n\n\n\n0\n0.53\n1.05\n1.68\n\n2'
-send_keys "$KEYS"
-height=$(headless_picture "$KEYS" "$WORK/reference.png")
-((height == 480)) || fail "the graph is $height rows high, expected 480"
+TO_MENU=$'x200\n1200\n\n-1\n\n\n\n\n0\n0.53\n1.05\n1.68\n\n'
+KEYS=${TO_MENU}2
+send_keys "$TO_MENU"
 
 window_size() {
   xwininfo -id "$WINDOW_ID" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
@@ -59,6 +58,14 @@ check_window() {
   echo "ok: $name: ${w}x$h shows ${factor} x pixels at +$x+$y on black"
 }
 
+# A key typed while the reduction runs is dropped before the menu (slow
+# builds, the sanitizers, make that likely): the graph is chosen once the menu
+# is shown.
+headless_picture "$TO_MENU" "$WORK/reference.png" >/dev/null
+check_window menu 1280 960 2
+send_keys 2
+height=$(headless_picture "$KEYS" "$WORK/reference.png")
+((height == 480)) || fail "the graph is $height rows high, expected 480"
 check_window initial 1280 960 2
 
 xdotool windowsize --sync "$WINDOW_ID" 1000 700
