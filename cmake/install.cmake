@@ -3,11 +3,6 @@
 # licences.
 set(FOUCAULT_APP_ID io.github.foucault_project.Foucault)
 
-# The companion's --version reads the same generated header as the program's.
-if(TARGET foucault-report)
-  target_link_libraries(foucault-report PRIVATE foucault_version)
-endif()
-
 set(FOUCAULT_PROGRAMS foucault-headless)
 foreach(program foucault foucault-report)
   if(TARGET ${program})

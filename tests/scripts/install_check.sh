@@ -45,7 +45,6 @@ for program in "${programs[@]}"; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "$page: $warnings"
     # Every long option of --help is described ("\-\-keys\-file" in roff).
-    [[ $program == foucault-report ]] && continue
     for option in $(grep -oE -- '--[a-z][a-z-]*' "$WORK/help" | sort -u); do
       sed 's/\\-/-/g' "$page" | grep -q -- "$option" || fail "$page does not describe $option"
     done
