@@ -24,7 +24,9 @@ class Backend {
   // Called whenever the program is about to read a key, with the screen as it
   // stands. The reference stays valid for the backend's whole life (the
   // Console owns one Screen), so a backend may keep it for later dumps.
-  // `cursor` is set while a line entry waits for a character.
+  // `cursor` is set while a line entry waits for a character. A backend may
+  // leave the showing to a later call while keys typed ahead wait, and may
+  // throw ProgramExit as poll_key does.
   virtual void present(const Screen& screen, std::optional<EntryCursor> cursor) = 0;
 
   // Returns the next key at once, or an empty text when none is waiting.

@@ -19,8 +19,10 @@
 namespace foucault::sdl {
 namespace {
 
-// Keys typed ahead beyond this are dropped, as a full keyboard buffer would.
-constexpr std::size_t kMaxQueuedKeys = 256;
+// Every key typed is kept until the program reads it, however fast keys come
+// (automation, a paste). The bound only keeps a runaway sender from taking
+// all memory: a million keys is hours of a program's work.
+constexpr std::size_t kMaxQueuedKeys = std::size_t{1} << 20;
 
 // The scan lines of a cell that the entry cursor covers (an underscore).
 constexpr int kCursorFirstLine = 13;
@@ -156,6 +158,11 @@ SdlBackend::~SdlBackend() {
 }
 
 void SdlBackend::present(const Screen& screen, std::optional<EntryCursor> cursor) {
+  // While keys typed ahead wait, the program is about to change the screen
+  // again at once: only the screen it shows when it waits for the user is
+  // drawn, so that a burst of keys costs no picture per key.
+  pump_events();
+  if (!keys_.empty() && frame_height_ > 0) return;
   const IndexedFrame frame = screen.compose();
   std::array<std::uint32_t, 16> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = to_rgb888(frame.palette[i]);
@@ -260,8 +267,8 @@ void SdlBackend::handle_event(const SDL_Event& event) {
         }
       } else if (down.action == KeyDownAction::paste) {
         paste(SDL_GetClipboardText);
-      } else if (down.action == KeyDownAction::key && keys_.size() < kMaxQueuedKeys) {
-        keys_.push_back(down.key);
+      } else if (down.action == KeyDownAction::key) {
+        queue_key(down.key);
       }
       break;
     }
@@ -270,9 +277,7 @@ void SdlBackend::handle_event(const SDL_Event& event) {
       if (event.button.button == SDL_BUTTON_MIDDLE) paste(SDL_GetPrimarySelectionText);
       break;
     case SDL_TEXTINPUT:
-      for (std::string& key : keys_for_text(event.text.text)) {
-        if (keys_.size() < kMaxQueuedKeys) keys_.push_back(std::move(key));
-      }
+      for (std::string& key : keys_for_text(event.text.text)) queue_key(std::move(key));
       break;
     default:
       break;
@@ -284,10 +289,17 @@ void SdlBackend::paste(char* (*get_text)()) {
   if (!cursor_) return;
   char* text = get_text();
   if (text == nullptr) return;
-  for (std::string& key : paste_keys(text)) {
-    if (keys_.size() < kMaxQueuedKeys) keys_.push_back(std::move(key));
-  }
+  for (std::string& key : paste_keys(text)) queue_key(std::move(key));
   SDL_free(text);
+}
+
+void SdlBackend::queue_key(std::string key) {
+  if (keys_.size() < kMaxQueuedKeys) {
+    keys_.push_back(std::move(key));
+  } else if (!speaker_.sounding()) {
+    // A full buffer beeps, as a PC's keyboard buffer did.
+    speaker_.tone(500, 4);
+  }
 }
 
 void SdlBackend::update_blink(Uint32 now_ms) {

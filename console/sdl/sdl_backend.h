@@ -54,6 +54,9 @@ class SdlBackend final : public Backend {
   // Handles every event waiting in SDL's queue.
   void pump_events();
   void handle_event(const SDL_Event& event);
+  // Keeps a key for the program; beyond the bound the key is dropped with a
+  // tone.
+  void queue_key(std::string key);
   // Ctrl+V, Shift+Insert, the middle button: the text's first line typed as
   // keys while a line entry waits, nothing otherwise. `get_text` is SDL's
   // clipboard or primary selection reader.
