@@ -104,16 +104,33 @@ TEST(SdlTone, InaudibleFrequenciesAreSilenceOfTheSameLength) {
   }
 }
 
-TEST(SdlSpeaker, SoundingWhileItsQueueHoldsATone) {
-  // SDL's dummy driver plays queued samples at their real rate, silently.
+// SDL's dummy driver plays queued samples at their real rate, silently.
+TEST(SdlSpeaker, OpensAtTheFirstToneAndClosesOnceItHasPlayed) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   Speaker speaker;
-  EXPECT_FALSE(speaker.sounding());  // no device yet
-  speaker.open();
-  if (!speaker.is_open()) GTEST_SKIP() << "no audio device: " << SDL_GetError();
   EXPECT_FALSE(speaker.sounding());
-  speaker.tone(500, 91);  // five seconds
+  EXPECT_EQ(speaker.rest(SDL_GetTicks()), std::nullopt);
+  speaker.tone(500, 1);  // 55 ms
   EXPECT_TRUE(speaker.sounding());
+  EXPECT_FALSE(speaker.is_open());  // the device waits for start()
+  speaker.start();
+  if (!speaker.is_open()) GTEST_SKIP() << "no audio device: " << SDL_GetError();
+  EXPECT_TRUE(speaker.sounding());
+  // Each wake-up the speaker asks for is honoured until it closes.
+  const Uint32 give_up = SDL_GetTicks() + 5000;
+  for (std::optional<Uint32> wait = speaker.rest(SDL_GetTicks()); wait;
+       wait = speaker.rest(SDL_GetTicks())) {
+    ASSERT_LT(SDL_GetTicks(), give_up);
+    SDL_Delay(*wait);
+  }
+  EXPECT_FALSE(speaker.is_open());
+  EXPECT_FALSE(speaker.sounding());
+
+  // A later tone opens it again; closing stops a long one at once.
+  speaker.tone(500, 91);  // five seconds
+  speaker.start();
+  EXPECT_TRUE(speaker.is_open());
+  ASSERT_TRUE(speaker.rest(SDL_GetTicks()).has_value());
   speaker.close();
   EXPECT_FALSE(speaker.sounding());
   ::unsetenv("SDL_AUDIODRIVER");

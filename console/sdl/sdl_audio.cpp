@@ -13,6 +13,11 @@ namespace {
 constexpr double kAmplitude = 0.2 * 32767;  // loud enough to hear, never harsh
 constexpr double kFadeSeconds = 0.004;
 constexpr int kRequestedRate = 48000;
+constexpr Uint16 kDeviceBufferSamples = 2048;
+// Once the queue is empty the device still holds a buffer or two of samples
+// (under 100 ms at 48 kHz) before they are heard out: the device closes
+// after this margin.
+constexpr Uint32 kDrainMarginMs = 250;
 
 }  // namespace
 
@@ -41,51 +46,77 @@ std::vector<std::int16_t> tone_samples(double freq_hz, double duration_ticks, in
 Speaker::~Speaker() { close(); }
 
 void Speaker::close() {
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  waiting_.clear();
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
   device_ = 0;
-  if (audio_initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  audio_initialised_ = false;
+  // The driver's threads end with the subsystem.
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
-
-void Speaker::open() {
-  if (open_attempted_) return;
-  open_attempted_ = true;
-  // The audio driver starts threads of its own. They must not take the
-  // SIGINT and SIGTERM meant for the main thread, whose event wait has to
-  // wake up to turn them into a quit request.
-  sigset_t quit_signals;
-  sigset_t previous;
-  sigemptyset(&quit_signals);
-  sigaddset(&quit_signals, SIGINT);
-  sigaddset(&quit_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &quit_signals, &previous);
-
-  audio_initialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (audio_initialised_) {
-    SDL_AudioSpec wanted{};
-    wanted.freq = kRequestedRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
-    wanted.samples = 2048;  // tones need no low latency; fewer wake-ups
-    SDL_AudioSpec obtained{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device_ != 0) {
-      sample_rate_ = obtained.freq;
-      SDL_PauseAudioDevice(device_, 0);
-    }
-  }
-
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-}
-
-bool Speaker::sounding() const { return device_ != 0 && SDL_GetQueuedAudioSize(device_) > 0; }
 
 void Speaker::tone(double freq_hz, double duration_ticks) {
-  if (device_ == 0) return;
-  const std::vector<std::int16_t> samples = tone_samples(freq_hz, duration_ticks, sample_rate_);
-  if (samples.empty()) return;
-  SDL_QueueAudio(device_, samples.data(),
-                 static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+  if (!unavailable_) waiting_.push_back({freq_hz, duration_ticks});
+}
+
+bool Speaker::sounding() const {
+  return !waiting_.empty() || (device_ != 0 && SDL_GetQueuedAudioSize(device_) > 0);
+}
+
+void Speaker::start() {
+  if (waiting_.empty()) return;
+  if (device_ == 0 && !unavailable_) {
+    // The audio driver starts threads of its own. They must not take the
+    // SIGINT and SIGTERM meant for the main thread, whose event wait has to
+    // wake up to turn them into a quit request.
+    sigset_t quit_signals;
+    sigset_t previous;
+    sigemptyset(&quit_signals);
+    sigaddset(&quit_signals, SIGINT);
+    sigaddset(&quit_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &quit_signals, &previous);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec wanted{};
+      wanted.freq = kRequestedRate;
+      wanted.format = AUDIO_S16SYS;
+      wanted.channels = 1;
+      wanted.samples = kDeviceBufferSamples;  // tones need no low latency; fewer wake-ups
+      SDL_AudioSpec obtained{};
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+      if (device_ != 0) {
+        sample_rate_ = obtained.freq;
+        SDL_PauseAudioDevice(device_, 0);
+      } else {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    unavailable_ = device_ == 0;
+  }
+  for (const Tone& t : waiting_) {
+    if (device_ == 0) break;
+    const std::vector<std::int16_t> samples =
+        tone_samples(t.freq_hz, t.duration_ticks, sample_rate_);
+    if (samples.empty()) continue;
+    SDL_QueueAudio(device_, samples.data(),
+                   static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+  }
+  waiting_.clear();
+  if (device_ != 0) rest(SDL_GetTicks());
+}
+
+std::optional<Uint32> Speaker::rest(Uint32 now_ms) {
+  if (device_ == 0) return std::nullopt;
+  const Uint32 queued_bytes = SDL_GetQueuedAudioSize(device_);
+  if (queued_bytes > 0) {
+    const auto queued_ms = static_cast<Uint32>(std::uint64_t{queued_bytes} / sizeof(std::int16_t) *
+                                               1000 / static_cast<Uint32>(sample_rate_));
+    played_by_ms_ = now_ms + queued_ms + kDrainMarginMs;
+    return queued_ms + kDrainMarginMs;
+  }
+  const auto left = static_cast<Sint32>(played_by_ms_ - now_ms);
+  if (left > 0) return static_cast<Uint32>(left);
+  close();
+  return std::nullopt;
 }
 
 }  // namespace foucault::sdl

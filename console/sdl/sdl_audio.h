@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace foucault::sdl {
@@ -16,6 +17,9 @@ inline constexpr double kTicksPerSecond = 18.2;
 // click. The count is duration_ticks / 18.2 seconds of samples, rounded.
 std::vector<std::int16_t> tone_samples(double freq_hz, double duration_ticks, int sample_rate);
 
+// The device is opened only while there is something to play: at the first
+// tone after a silence, and closed again once its queue has played, so that
+// no audio thread wakes while the program waits for the user.
 class Speaker {
  public:
   Speaker() = default;
@@ -23,24 +27,36 @@ class Speaker {
   Speaker& operator=(const Speaker&) = delete;
   ~Speaker();
 
-  // Opens the audio device; later calls do nothing. Without a device the
-  // speaker stays silent: there is nothing to report, the program simply
-  // runs without sound.
-  void open();
-  bool open_attempted() const { return open_attempted_; }
+  // Keeps a tone to play after those still sounding; returns at once. The
+  // device is not opened here: see start().
+  void tone(double freq_hz, double duration_ticks);
+  bool has_waiting_tones() const { return !waiting_.empty(); }
+  // Opens the device if tones wait for it and queues them. Called once the
+  // picture is on the screen, so that the window never waits for the sound
+  // system. When no device can be opened the tones are dropped and none is
+  // tried again: the program simply runs without sound.
+  void start();
+  // Closes the device once everything queued has played. Returns the
+  // milliseconds after which to call it again, or nothing once it is closed.
+  std::optional<Uint32> rest(Uint32 now_ms);
   bool is_open() const { return device_ != 0; }
   // Stops the sound and closes the device; before SDL_Quit.
   void close();
-  // Queues a tone after those still playing; does nothing when silent.
-  void tone(double freq_hz, double duration_ticks);
-  // Whether samples of a queued tone are still waiting to be played.
+  // Whether a tone waits or its samples are still queued to be played.
   bool sounding() const;
 
  private:
+  struct Tone {
+    double freq_hz;
+    double duration_ticks;
+  };
+
+  std::vector<Tone> waiting_;
   SDL_AudioDeviceID device_ = 0;
   int sample_rate_ = 0;
-  bool open_attempted_ = false;
-  bool audio_initialised_ = false;
+  bool unavailable_ = false;
+  // When the last queued sample should have left the device's own buffer.
+  Uint32 played_by_ms_ = 0;
 };
 
 }  // namespace foucault::sdl

@@ -144,7 +144,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
     return nullptr;  // the destructor closes what was opened
   }
   SDL_SetTextureScaleMode(backend->texture_, SDL_ScaleModeNearest);
-  backend->render();
+  // Nothing is presented before the program's first frame: a black frame
+  // first would only flash before it.
   return backend;
 }
 
@@ -182,11 +183,11 @@ void SdlBackend::present(const Screen& screen, std::optional<EntryCursor> cursor
     cursor_shown_ = false;
   }
   render();
-  // The audio device is opened once the first picture is on the screen, so
-  // that the window does not wait for the sound system.
-  if (!speaker_.open_attempted()) {
+  // Tones asked for before this picture start once it is on the screen, so
+  // that the window never waits for the sound system.
+  if (speaker_.has_waiting_tones()) {
     quietly([this] {
-      speaker_.open();
+      speaker_.start();
       return 0;
     });
   }
@@ -211,11 +212,18 @@ std::string SdlBackend::wait_key() {
     }
     const Uint32 now = SDL_GetTicks();
     update_blink(now);
+    // Only the cursor's blinking and the closing of the audio device once
+    // its tones have played wake the program while it waits.
+    std::optional<Uint32> wake_in_ms = speaker_.rest(now);
+    if (cursor_) {
+      const auto until_blink =
+          static_cast<Uint32>(std::max<Sint32>(static_cast<Sint32>(next_blink_ms_ - now), 1));
+      wake_in_ms = std::min(wake_in_ms.value_or(until_blink), until_blink);
+    }
     SDL_Event event;
     int got = 0;
-    if (cursor_) {
-      const Sint32 until_blink = static_cast<Sint32>(next_blink_ms_ - now);
-      got = SDL_WaitEventTimeout(&event, std::max<Sint32>(until_blink, 1));
+    if (wake_in_ms) {
+      got = SDL_WaitEventTimeout(&event, static_cast<int>(*wake_in_ms));
     } else {
       got = SDL_WaitEvent(&event);
       // SDL_WaitEvent only fails when SDL itself does; never spin on it.
@@ -306,13 +314,54 @@ void SdlBackend::update_blink(Uint32 now_ms) {
   if (!cursor_ || static_cast<Sint32>(now_ms - next_blink_ms_) < 0) return;
   cursor_shown_ = !cursor_shown_;
   next_blink_ms_ = now_ms + kCursorBlinkMs;
-  render();
+  render_cursor();
+}
+
+void SdlBackend::render_cursor() {
+  const int lines = kCursorLastLine - kCursorFirstLine + 1;
+  const int x0 = (cursor_->column - 1) * kCellWidth;
+  const int y0 = (cursor_->row - 1) * kCellHeight + kCursorFirstLine;
+  if (x0 < 0 || x0 + kCellWidth > kScreenWidth || y0 < 0 || y0 + lines > frame_height_) return;
+  int output_width = 0;
+  int output_height = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+  const SDL_Rect picture = picture_rect(output_width, output_height, frame_height_);
+  // Below a whole factor the scaling of a part need not match that of the
+  // whole picture: the whole is drawn again.
+  if (picture.w < kScreenWidth || picture.w % kScreenWidth != 0) {
+    render();
+    return;
+  }
+  const int factor = picture.w / kScreenWidth;
+
+  std::array<std::uint32_t, kCellWidth * lines> pixels{};
+  for (int line = 0; line < lines; ++line) {
+    const std::uint32_t* from =
+        frame_rgb_.data() + static_cast<std::ptrdiff_t>(y0 + line) * kScreenWidth + x0;
+    std::uint32_t* to = pixels.data() + line * kCellWidth;
+    if (cursor_shown_) {
+      std::fill(to, to + kCellWidth, cursor_rgb_);
+    } else {
+      std::copy(from, from + kCellWidth, to);
+    }
+  }
+  const SDL_Rect source{x0, y0, kCellWidth, lines};
+  SDL_UpdateTexture(texture_, &source, pixels.data(), kCellWidth * sizeof(std::uint32_t));
+  // The software renderer draws into the window's surface: the scaled cell
+  // is copied there and only its rectangle is sent to the display.
+  const SDL_Rect target{picture.x + x0 * factor, picture.y + y0 * factor, kCellWidth * factor,
+                        lines * factor};
+  SDL_RenderCopy(renderer_, texture_, &source, &target);
+  SDL_RenderFlush(renderer_);
+  SDL_UpdateWindowSurfaceRects(window_, &target, 1);
 }
 
 void SdlBackend::render() {
+  // Before the program's first frame there is nothing to show.
+  if (frame_height_ == 0) return;
   void* pixels = nullptr;
   int pitch = 0;
-  if (frame_height_ > 0 && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
     auto* base = static_cast<std::uint8_t*>(pixels);
     for (int y = 0; y < frame_height_; ++y) {
       std::memcpy(base + static_cast<std::ptrdiff_t>(y) * pitch,
@@ -334,14 +383,12 @@ void SdlBackend::render() {
 
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (frame_height_ > 0) {
-    int output_width = 0;
-    int output_height = 0;
-    SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-    const SDL_Rect source{0, 0, kScreenWidth, frame_height_};
-    const SDL_Rect target = picture_rect(output_width, output_height, frame_height_);
-    SDL_RenderCopy(renderer_, texture_, &source, &target);
-  }
+  int output_width = 0;
+  int output_height = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+  const SDL_Rect source{0, 0, kScreenWidth, frame_height_};
+  const SDL_Rect target = picture_rect(output_width, output_height, frame_height_);
+  SDL_RenderCopy(renderer_, texture_, &source, &target);
   SDL_RenderPresent(renderer_);
 }
 

@@ -64,6 +64,9 @@ class SdlBackend final : public Backend {
   // Draws the last presented frame, and the cursor when it is in its
   // visible half period, into the window.
   void render();
+  // Draws only the cursor's cell, in the half period it is in, and sends
+  // only that rectangle to the display.
+  void render_cursor();
   void update_blink(Uint32 now_ms);
 
   SDL_Window* window_ = nullptr;

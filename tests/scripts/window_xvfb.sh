@@ -13,8 +13,16 @@ require_tools Xvfb xdotool xwd xwininfo convert compare identify od awk
 require_binaries
 start_xvfb
 
+# The program opens its audio device for each run of tones and closes it once
+# they have played; the disk driver writes every opening's samples into one
+# pipe, collected in order. The script keeps a writing end open so that the
+# collector reads on between openings.
 AUDIO=$WORK/audio.raw
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$AUDIO "$WINDOW_BIN" >"$WORK/stdout" 2>"$WORK/stderr" &
+mkfifo "$WORK/audio.fifo"
+cat <"$WORK/audio.fifo" >"$AUDIO" &
+COLLECTOR=$!
+exec 4>"$WORK/audio.fifo"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$WORK/audio.fifo "$WINDOW_BIN" >"$WORK/stdout" 2>"$WORK/stderr" &
 PID=$!
 STARTED_PIDS+=("$PID")
 find_window
@@ -105,6 +113,9 @@ JOURNAL=$XDG_DATA_HOME/foucault/journal.jsonl
 grep -Eq '^\{"version": 1, "time": "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z", "diameter_mm": 200, "focal_length_mm": 1200, "conic": -1, "zones_mm": \[44, 66, 84, 100\], "readings_mm": \[0.5, 1.2, 1.9, 2.5\]\}$' "$JOURNAL" ||
   fail "the journal line: $(cat "$JOURNAL")"
 echo "ok: the set is in the journal"
+
+exec 4>&-
+wait "$COLLECTOR"
 
 # The speaker: the audio file holds silence with the tones in it. A tone is
 # a run of non-zero samples (its faded ends start and stop at zero) whose
