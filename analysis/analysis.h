@@ -51,6 +51,10 @@ struct Session {
   std::vector<ReadingSet> sets;
 };
 
+// The Monte Carlo draws come from std::mt19937_64 seeded with `seed` (the
+// noise floor from one seeded with seed ^ 0x9E3779B97F4A7C15): its top 53 bits
+// as a uniform deviate, Marsaglia's polar method for the normal ones, one per
+// zone and draw, zone by zone. The figures are the same whatever the compiler.
 struct Options {
   Average average = Average::mean;
   Reference reference = Reference::rms;
@@ -58,7 +62,9 @@ struct Options {
   bool drop_outliers = false;  // leave flagged readings out of the average
   int monte_carlo_draws = 2000;
   std::uint64_t seed = 1;
-  std::optional<double> reading_sd_mm;  // the scatter of one set's readings
+  // The scatter of one set's readings; an average of n readings is drawn
+  // with reading_sd / sqrt(n). Without it, with the zone's standard error.
+  std::optional<double> reading_sd_mm;
 };
 
 struct ZoneResult {
@@ -114,6 +120,9 @@ struct Warning {
   double value = 0;
 };
 
+// Over the draws: the mean, the sample standard deviation (n - 1) and the
+// percentiles interpolated linearly between order statistics at p (n - 1).
+// NaN throughout when the figure does not exist (a conic fitted to one zone).
 struct Distribution {
   double mean = 0;
   double sd = 0;
@@ -148,7 +157,7 @@ struct Analysis {
   ReferenceFigures by_edge;
   ReferenceFigures by_rms;
   ReferenceFigures by_pv;
-  double best_fit_conic = 0;
+  double best_fit_conic = 0;  // NaN when the zones' h(i)^2 do not spread (one zone)
   double airy_radius_mm = 0;
   double couder_max_ratio = 0;  // the largest |TA / rho|
   bool couder_pass = false;

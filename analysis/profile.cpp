@@ -14,6 +14,10 @@ namespace {
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
+// Far above the rounding of a few additions, far below any PV a tester can
+// show (for a 200 mm f/6 mirror read 10 mm from its zero, 2e-11 waves).
+constexpr double kFlatWithinRounding = 1e-12;
+
 // Integral of f(h) 2h dh over the aperture, f linear between the points.
 // The integrand is quadratic on each segment, so Simpson's rule is exact.
 double area_integral(const std::vector<double>& radius, const double* f) {
@@ -254,9 +258,16 @@ ProfileFigures profile_figures(const Geometry& g, Profile& p, double correction_
   if (p.base_aperture.empty() || !(g.aperture_area > 0)) return {kNan, kNan};
   f.pv_waves = aperture_pv(g, p, correction_mm);
   p.scratch.resize(p.base_aperture.size());
+  double magnitude = 0;
   for (std::size_t k = 0; k < p.scratch.size(); ++k) {
     p.scratch[k] = p.base_aperture[k] + correction_mm * g.unit_aperture[k];
+    magnitude = std::max(
+        magnitude, std::abs(p.base_aperture[k]) + std::abs(correction_mm * g.unit_aperture[k]));
   }
+  // A profile flat to within the rounding of its own terms is flat: one
+  // zone, or readings equal to the theory, then give a PV of 0 (and a lambda
+  // / N without end) rather than a few units in the last place.
+  if (f.pv_waves <= kFlatWithinRounding * magnitude) return {0, 0};
   centre(g, p.scratch);
   f.rms_waves = std::sqrt(
       product_integral(g.aperture_radius_mm, p.scratch.data(), p.scratch.data()) / g.aperture_area);

@@ -1,0 +1,911 @@
+#!/usr/bin/env python3
+"""A second, independent computation of foucault-report's figures.
+
+Reads a mirror notebook (TOML), reduces its session the way the report's
+documentation describes, and compares every figure of
+`foucault-report NOTEBOOK --json` with its own.  The methods differ on
+purpose from the program's:
+
+  - averages, medians and standard deviations from the `statistics` module;
+  - the area-weighted moments of the piecewise-linear profile by three-point
+    Gauss-Legendre quadrature on each segment (exact to degree 5);
+  - the `rms` reference as the vertex of the parabola through three values of
+    RMS^2 (a quadratic in the correction), found without any covariance;
+  - the `pv` reference and the Millies-Lacroix ratio by golden-section search
+    of the convex functions they minimise;
+  - the best-fit conic with statistics.linear_regression.
+
+The Monte Carlo draws are reproduced exactly: a 64-bit Mersenne twister
+(std::mt19937_64, written out here) seeded with --seed, its top 53 bits as a
+uniform deviate in [0, 1), Marsaglia's polar method for the normal deviates
+(each pair used in turn, the spare carried over to the next call), one deviate
+per zone and draw, zone by zone, draw after draw, times the zone's scatter
+(its standard error, or --reading-sd over the square root of the readings
+averaged); the noise floor draws from a twister seeded with
+seed XOR 0x9E3779B97F4A7C15.  Percentiles interpolate linearly between the
+order statistics at p (n - 1); the median is the 50th.
+
+Every figure must agree to 1e-7 relative to its own scale: a length in mm
+against the largest reading, theory or error; a height, PV or RMS against the
+magnitude of the terms the profile sums (so that a profile flat up to
+rounding compares as flat). A profile whose PV is below 1e-9 of that
+magnitude counts as flat: PV and RMS 0, lambda / N null. The numeric searches
+reach far below 1e-7, so the tolerance is the same everywhere.
+
+Usage (Python 3.11, standard library only):
+  tools/analysis_check.py --report BIN NOTEBOOK.toml... [-- REPORT OPTIONS]
+  tools/analysis_check.py --report BIN --random COUNT [--seed S] [--keep DIR]
+  tools/analysis_check.py --self-test
+Exit status 0 when everything agreed, 1 when something did not, 2 on misuse.
+"""
+
+import argparse
+import datetime
+import json
+import math
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import tomllib
+
+MM_PER_INCH = 25.4
+TOLERANCE = 1e-7
+
+# --------------------------------------------------------------------------
+# The notebook
+
+
+class Notebook:
+    pass
+
+
+def date_text(value):
+    """A TOML date or date-time as the notebook wrote it."""
+    if isinstance(value, datetime.datetime):
+        text = value.isoformat()
+        return text.replace("+00:00", "Z")
+    if isinstance(value, datetime.date):
+        return value.isoformat()
+    return str(value)
+
+
+def read_notebook(path):
+    with open(path, "rb") as f:
+        data = tomllib.load(f)
+    m = data["mirror"]
+    scale = MM_PER_INCH if m.get("units", "mm") == "in" else 1.0
+    nb = Notebook()
+    nb.name = m.get("name", "")
+    nb.diameter = m["diameter"] * scale
+    if "radius_of_curvature" in m:
+        nb.radius = m["radius_of_curvature"] * scale
+    else:
+        nb.radius = 2 * m["focal_length"] * scale
+    nb.conic = float(m.get("conic", -1))
+    nb.tester = m.get("tester", "moving")
+    nb.obstruction = m.get("obstruction", 0) * scale
+    nb.zones = [r * scale for r in m["zones"]]
+    if "effective_radii" in m:
+        nb.rule = "listed"
+        nb.listed = [r * scale for r in m["effective_radii"]]
+    else:
+        nb.rule = m.get("effective_radius", "mean")
+        nb.listed = None
+    nb.wavelength_nm = float(m.get("wavelength_nm", 560))
+    # Sessions: a named session, or the calendar day; oldest first.
+    groups = {}
+    order = []
+    for s in data.get("set", []):
+        date = date_text(s["date"])
+        name = s.get("session", date[:10])
+        if name not in groups:
+            groups[name] = []
+            order.append(name)
+        groups[name].append({"date": date, "readings": [x * scale for x in s["readings"]]})
+    sessions = [{"name": n, "sets": groups[n], "date": min(x["date"] for x in groups[n])}
+                for n in order]
+    sessions.sort(key=lambda s: s["date"])
+    nb.sessions = sessions
+    return nb
+
+
+# --------------------------------------------------------------------------
+# Random numbers, as the program draws them
+
+
+class Twister64:
+    """The 64-bit Mersenne twister of the C++ standard (std::mt19937_64)."""
+
+    N, M = 312, 156
+    MASK = (1 << 64) - 1
+
+    def __init__(self, seed):
+        mt = [seed & self.MASK]
+        for i in range(1, self.N):
+            prev = mt[-1]
+            mt.append((6364136223846793005 * (prev ^ (prev >> 62)) + i) & self.MASK)
+        self.mt = mt
+        self.index = self.N
+
+    def _twist(self):
+        mt = self.mt
+        for i in range(self.N):
+            x = (mt[i] & 0xFFFFFFFF80000000) | (mt[(i + 1) % self.N] & 0x7FFFFFFF)
+            xa = x >> 1
+            if x & 1:
+                xa ^= 0xB5026F5AA96619E9
+            mt[i] = mt[(i + self.M) % self.N] ^ xa
+        self.index = 0
+
+    def __call__(self):
+        if self.index >= self.N:
+            self._twist()
+        y = self.mt[self.index]
+        self.index += 1
+        y ^= (y >> 29) & 0x5555555555555555
+        y ^= (y << 17) & 0x71D67FFFEDA60000
+        y ^= (y << 37) & 0xFFF7EEE000000000
+        y ^= y >> 43
+        return y & self.MASK
+
+
+class Normal:
+    """Marsaglia's polar method over the twister."""
+
+    def __init__(self, seed):
+        self.twister = Twister64(seed)
+        self.spare = None
+
+    def _uniform(self):
+        return 2 * ((self.twister() >> 11) * 2.0 ** -53) - 1
+
+    def __call__(self):
+        if self.spare is not None:
+            value, self.spare = self.spare, None
+            return value
+        while True:
+            v1 = self._uniform()
+            v2 = self._uniform()
+            s = v1 * v1 + v2 * v2
+            if 0 < s < 1:
+                break
+        factor = math.sqrt(-2 * math.log(s) / s)
+        self.spare = v2 * factor
+        return v1 * factor
+
+
+# --------------------------------------------------------------------------
+# The reduction
+
+
+GAUSS = [(-math.sqrt(0.6), 5 / 9), (0.0, 8 / 9), (math.sqrt(0.6), 5 / 9)]
+
+
+class Mirror:
+    """The geometry and theory of one notebook's mirror."""
+
+    def __init__(self, nb, wavelength_nm):
+        self.nb = nb
+        self.R = nb.radius
+        self.b = nb.conic
+        self.k = 0.5 if nb.tester == "fixed" else 1.0
+        self.lam = wavelength_nm * 1e-6
+        self.edges = [0.0] + list(nb.zones)
+        z = len(nb.zones)
+        self.Z = z
+        if nb.rule == "listed":
+            self.h = list(nb.listed)
+        else:
+            self.h = []
+            for i in range(z):
+                lo, hi = self.edges[i], self.edges[i + 1]
+                mean = (lo + hi) / 2
+                rms = math.sqrt((lo * lo + hi * hi) / 2)
+                self.h.append({"mean": mean, "rms": rms, "carlin": (mean + rms) / 2}[nb.rule])
+        self.a0 = nb.obstruction / 2
+        self.airy = 0.61 * self.lam * self.R / nb.diameter
+        t1 = self.reading(self.h[0])
+        self.T = [self.reading(h) - t1 for h in self.h]
+        self.tol = [self.R * self.airy / (self.k * h) for h in self.h]
+
+    def sag(self, h):
+        return h * h / (self.R + math.sqrt(self.R * self.R - (1 + self.b) * h * h))
+
+    def reading(self, h):
+        moving = -self.b * self.sag(h)
+        return moving / self.k  # a fixed source (k = 1/2) reads twice as far
+
+    def heights(self, errors, delta):
+        """Surface heights in waves at the nodes r(0) = 0 ... r(Z)."""
+        H = [0.0]
+        for i in range(self.Z):
+            width = self.edges[i + 1] - self.edges[i]
+            slope = self.k * (errors[i] + delta) * self.h[i] / (self.R ** 2 * self.lam)
+            H.append(H[-1] + slope * width)
+        return H
+
+    def at(self, H, r):
+        """The profile, linear between the nodes, at radius r."""
+        for j in range(1, self.Z + 1):
+            if r <= self.edges[j]:
+                lo, hi = self.edges[j - 1], self.edges[j]
+                return H[j - 1] + (H[j] - H[j - 1]) * (r - lo) / (hi - lo)
+        return H[-1]
+
+    def aperture(self, H):
+        """The aperture's points (radius, height): a0, then the nodes beyond it."""
+        pts = [(self.a0, self.at(H, self.a0))]
+        pts += [(self.edges[j], H[j]) for j in range(1, self.Z + 1) if self.edges[j] > self.a0]
+        return pts
+
+    def moments(self, H):
+        """Mean and RMS of the profile over the aperture, area-weighted."""
+        pts = self.aperture(H)
+        area = self.edges[-1] ** 2 - self.a0 ** 2
+
+        def integral(f):
+            total = 0.0
+            for (ra, ha), (rb, hb) in zip(pts, pts[1:]):
+                half = (rb - ra) / 2
+                for x, w in GAUSS:
+                    r = ra + half * (1 + x)
+                    value = ha + (hb - ha) * (1 + x) / 2
+                    total += w * half * f(value) * 2 * r
+            return total / area
+
+        mean = integral(lambda v: v)
+        return mean, math.sqrt(max(integral(lambda v: (v - mean) ** 2), 0.0))
+
+    def pv(self, H):
+        values = [v for _, v in self.aperture(H)]
+        return max(values) - min(values)
+
+
+def golden(f, lo, hi, iterations=200):
+    """The minimum of a convex function on [lo, hi] by golden-section search."""
+    ratio = (math.sqrt(5) - 1) / 2
+    a, b = lo, hi
+    c = b - ratio * (b - a)
+    d = a + ratio * (b - a)
+    fc, fd = f(c), f(d)
+    for _ in range(iterations):
+        if b - a <= 1e-16 * max(abs(a), abs(b), 1e-300):
+            break
+        if fc <= fd:
+            b, d, fd = d, c, fc
+            c = b - ratio * (b - a)
+            fc = f(c)
+        else:
+            a, c, fc = c, d, fd
+            d = a + ratio * (b - a)
+            fd = f(d)
+    return (a + b) / 2
+
+
+def references(m, errors):
+    """The correction of every reference for the errors e(i)."""
+    area_ok = m.edges[-1] > m.a0
+    # edge: the height at the last node is linear in the correction.
+    h0 = m.heights(errors, 0.0)[-1]
+    h1 = m.heights(errors, 1.0)[-1]
+    edge = -h0 / (h1 - h0)
+    # rms: RMS^2 is a quadratic in the correction; its parabola through three
+    # points has its vertex at the minimum.
+    def rms2(d):
+        return m.moments(m.heights(errors, d))[1] ** 2 if area_ok else 0.0
+    spread = max(errors) - min(errors)
+    step = max(spread, 1e-3)
+    fm, f0, fp = rms2(edge - step), rms2(edge), rms2(edge + step)
+    curvature = fm - 2 * f0 + fp
+    rms = edge + step * (fm - fp) / (2 * curvature) if curvature > 0 else edge
+    # Polish once about the vertex, with a smaller step.
+    step /= 16
+    fm, f0, fp = rms2(rms - step), rms2(rms), rms2(rms + step)
+    curvature = fm - 2 * f0 + fp
+    if curvature > 0:
+        rms += step * (fm - fp) / (2 * curvature)
+    # pv: convex in the correction, least inside the span of -e (outside it the
+    # profile runs one way and its PV grows).
+    lo, hi = -max(errors) - 1e-9, -min(errors) + 1e-9
+    pv = golden(lambda d: m.pv(m.heights(errors, d)), lo, hi)
+    return {"edge": edge, "rms": rms, "pv": pv}
+
+
+def millies_lacroix(m, errors):
+    f = lambda d: max(abs(e + d) / t for e, t in zip(errors, m.tol))
+    lo, hi = -max(errors), -min(errors)
+    d = golden(f, lo, hi) if hi > lo else lo
+    return f(d), d
+
+
+def best_fit(m, x):
+    if len(set(h * h for h in m.h)) < 2:
+        return None
+    slope, _ = statistics.linear_regression([h * h for h in m.h], [m.k * v for v in x])
+    return -2 * m.R * slope
+
+
+def strehl(sigma):
+    return math.exp(-(2 * math.pi * sigma) ** 2)
+
+
+def average(sets, m, options):
+    """Zone by zone: reading, sd, sem, n and the flagged sets."""
+    sign = -1.0 if options["flip"] else 1.0
+    rows = [[sign * x for x in s["readings"]] for s in sets]
+    means = [statistics.fmean(r) for r in rows]
+    grand = statistics.fmean(means)
+    zones = []
+    for i in range(m.Z):
+        moved = [r[i] - mu for r, mu in zip(rows, means)]
+        med = statistics.median(moved)
+        mad = statistics.median([abs(v - med) for v in moved])
+        flagged = [n + 1 for n, v in enumerate(moved) if mad > 0 and abs(v - med) > 3.5 * 1.4826 * mad]
+        kept = [v for n, v in enumerate(moved)
+                if not (options["drop_outliers"] and n + 1 in flagged)]
+        how = options["average"]
+        if how == "median":
+            value = statistics.median(kept)
+        elif how == "trimmed" and len(kept) >= 3:
+            value = statistics.fmean(sorted(kept)[1:-1])
+        else:
+            value = statistics.fmean(kept)
+        sd = statistics.stdev(kept) if len(kept) >= 2 else None
+        zones.append({"reading": value + grand, "sd": sd,
+                      "sem": sd / math.sqrt(len(kept)) if sd is not None else None,
+                      "n": len(kept), "outliers": flagged})
+    return zones
+
+
+def profile_figures(m, errors, d):
+    """Heights, PV, RMS and the magnitude of the terms the heights sum up.
+
+    A PV below 1e-9 of that magnitude is rounding, not figure: such a profile
+    counts as flat, and its figures are compared with 0 to 1e-7 of the
+    magnitude."""
+    H = m.heights(errors, d)
+    base = [v for _, v in m.aperture(m.heights(errors, 0.0))]
+    unit = [v1 - v0 for (_, v1), v0 in zip(m.aperture(m.heights(errors, 1.0)), base)]
+    magnitude = max(abs(b) + abs(d * u) for b, u in zip(base, unit))
+    pv = m.pv(H)
+    rms = m.moments(H)[1]
+    if pv <= 1e-9 * magnitude:
+        pv = rms = 0.0
+    return H, pv, rms, magnitude
+
+
+def figures(m, x, reference):
+    """Every figure of averaged readings x under one reference."""
+    errors = [t - v for t, v in zip(m.T, x)]
+    corr = references(m, errors)
+    out = {"errors": errors, "corrections": corr}
+    for name, d in corr.items():
+        H, pv, rms, magnitude = profile_figures(m, errors, d)
+        out[name] = {"H": H, "pv": pv, "rms": rms, "magnitude": magnitude}
+    out["chosen"] = out[reference]
+    out["delta"] = corr[reference]
+    return out
+
+
+def percentile(sorted_values, p):
+    pos = p * (len(sorted_values) - 1)
+    lo = math.floor(pos)
+    hi = min(lo + 1, len(sorted_values) - 1)
+    return sorted_values[lo] + (pos - lo) * (sorted_values[hi] - sorted_values[lo])
+
+
+def spread(values):
+    if any(v is None for v in values):
+        return None
+    ordered = sorted(values)
+    return {"mean": statistics.fmean(values),
+            "sd": statistics.stdev(values) if len(values) > 1 else 0.0,
+            "p05": percentile(ordered, 0.05), "p95": percentile(ordered, 0.95)}
+
+
+def one_reference(m, errors, reference):
+    d = references(m, errors)[reference]
+    H, pv, rms, _ = profile_figures(m, errors, d)
+    return d, H, rms, pv
+
+
+def confidence(m, x, sigma, options):
+    draws, seed = options["monte_carlo"], options["seed"]
+    normal = Normal(seed)
+    rms, pv, st, fit = [], [], [], []
+    for _ in range(draws):
+        xd = [v + s * normal() for v, s in zip(x, sigma)]
+        errors = [t - v for t, v in zip(m.T, xd)]
+        _, _, r, p = one_reference(m, errors, options["reference"])
+        rms.append(2 * r)
+        pv.append(2 * p)
+        st.append(strehl(2 * r))
+        fit.append(best_fit(m, xd))
+    floor_normal = Normal(seed ^ 0x9E3779B97F4A7C15)
+    perfect = []
+    for _ in range(draws):
+        errors = [-s * floor_normal() for s in sigma]
+        perfect.append(2 * one_reference(m, errors, options["reference"])[2])
+    return {"draws": draws, "seed": seed, "wavefront_rms_waves": spread(rms),
+            "wavefront_pv_waves": spread(pv), "strehl": spread(st),
+            "best_fit_conic": spread(fit),
+            "noise_floor_wavefront_rms_waves": percentile(sorted(perfect), 0.5)}
+
+
+def inverse(pv):
+    return None if pv == 0 else 1 / pv
+
+
+def analyse(nb, sets, options, monte_carlo=True):
+    m = Mirror(nb, options["wavelength"] or nb.wavelength_nm)
+    zones = average(sets, m, options)
+    x = [z["reading"] for z in zones]
+    f = figures(m, x, options["reference"])
+    errors, delta, chosen = f["errors"], f["delta"], f["chosen"]
+    result = {"correction_mm": delta, "zones": [], "airy_radius_mm": m.airy}
+    ratios = []
+    for i, z in enumerate(zones):
+        ta = m.k * (errors[i] + delta) * m.h[i] / m.R
+        ratios.append(ta / m.airy)
+        result["zones"].append({
+            "outer_radius_mm": m.edges[i + 1], "effective_radius_mm": m.h[i],
+            "reading_mm": z["reading"], "sd_mm": z["sd"], "sem_mm": z["sem"], "n": z["n"],
+            "outliers": z["outliers"], "theoretical_mm": m.T[i], "error_mm": errors[i],
+            "corrected_error_mm": errors[i] + delta, "height_waves": chosen["H"][i + 1],
+            "ta_over_airy": ta / m.airy, "ml_tolerance_mm": m.tol[i]})
+    result["surface"] = {"pv_waves": chosen["pv"], "rms_waves": chosen["rms"],
+                         "lambda_over_n": inverse(chosen["pv"])}
+    sw = 2 * chosen["rms"]
+    result["wavefront"] = {"pv_waves": 2 * chosen["pv"], "rms_waves": sw,
+                           "lambda_over_n": inverse(2 * chosen["pv"]), "strehl": strehl(sw),
+                           "strehl_marechal": 1 - (2 * math.pi * sw) ** 2}
+    result["by_reference"] = {
+        name: {"correction_mm": f["corrections"][name], "surface_pv_waves": f[name]["pv"],
+               "wavefront_rms_waves": 2 * f[name]["rms"], "strehl": strehl(2 * f[name]["rms"])}
+        for name in ("edge", "rms", "pv")}
+    fit = best_fit(m, x)
+    result["best_fit_conic"] = fit
+    worst = max(abs(r) for r in ratios)
+    result["couder"] = {"max_ratio": worst, "pass": worst <= 1}
+    ratio, ml_delta = millies_lacroix(m, errors)
+    result["millies_lacroix"] = {"ratio": ratio, "correction_mm": ml_delta, "pass": ratio <= 1}
+    codes = []
+    b = nb.conic
+    if fit is not None:
+        if abs(b) >= 0.1 and fit * b < 0:
+            codes.append("readings_reversed")
+        if abs(b + 1) <= 0.05 and abs(fit + 0.5) <= 0.15:
+            codes.append("radius_is_focal_length")
+        if abs(b + 1) <= 0.05 and abs(fit + 2) <= 0.4:
+            codes.append("radius_is_doubled")
+    if m.Z < 3:
+        codes.append("few_zones")
+    if any(z["outliers"] for z in zones):
+        codes.append("outliers")
+    result["warning_codes"] = codes
+    result["confidence"] = None
+    if monte_carlo and options["monte_carlo"] > 0 and (len(sets) >= 2 or options["reading_sd"]):
+        if options["reading_sd"]:
+            sigma = [options["reading_sd"] / math.sqrt(z["n"]) for z in zones]
+        else:
+            sigma = [z["sem"] or 0.0 for z in zones]
+        result["confidence"] = confidence(m, x, sigma, options)
+    result["_scale"] = {"heights": max(chosen["magnitude"], 1e-300),
+                        "mm": max(abs(v) for v in x + m.T + errors + [1e-300]),
+                        "ta": max(m.k * (abs(e) + abs(delta)) * h / (m.R * m.airy)
+                                  for e, h in zip(errors, m.h)),
+                        "by_reference": {n: f[n]["magnitude"] for n in ("edge", "rms", "pv")}}
+    return result
+
+
+# --------------------------------------------------------------------------
+# Comparison with the report
+
+
+class Comparison:
+    def __init__(self, label):
+        self.label = label
+        self.faults = []
+
+    def number(self, key, got, want, scale=0.0):
+        if want is None or (isinstance(want, float) and math.isinf(want)):
+            if got is not None:
+                self.faults.append(f"{key}: report {got!r}, expected null")
+            return
+        if not isinstance(got, (int, float)) or isinstance(got, bool):
+            self.faults.append(f"{key}: report {got!r}, expected {want!r}")
+            return
+        if abs(got - want) > TOLERANCE * max(abs(want), scale, 1e-300):
+            self.faults.append(f"{key}: report {got!r}, expected {want!r}")
+
+    def equal(self, key, got, want):
+        if got != want:
+            self.faults.append(f"{key}: report {got!r}, expected {want!r}")
+
+
+def near(value, threshold):
+    return value is not None and abs(value - threshold) < 1e-9
+
+
+def compare(report, mine, c, options):
+    s = mine["_scale"]
+    for key in ("mirror", "session", "average", "reference", "correction_mm", "zones", "surface",
+                "wavefront", "by_reference", "best_fit_conic", "airy_radius_mm", "couder",
+                "millies_lacroix", "warnings", "confidence", "history"):
+        if key not in report:
+            c.faults.append(f"missing key {key}")
+    if c.faults:
+        return
+    spread_mm = s["mm"]
+    c.equal("average", report["average"], options["average"])
+    c.equal("reference", report["reference"], options["reference"])
+    c.number("correction_mm", report["correction_mm"], mine["correction_mm"], spread_mm)
+    if len(report["zones"]) != len(mine["zones"]):
+        c.faults.append("zone count differs")
+        return
+    heights = s["heights"]
+    for i, (rz, mz) in enumerate(zip(report["zones"], mine["zones"])):
+        for key, want in mz.items():
+            where = f"zones[{i}].{key}"
+            if key == "outliers":
+                c.equal(where, rz.get(key), want)
+            elif key == "n":
+                c.equal(where, rz.get(key), want)
+            elif key == "height_waves":
+                c.number(where, rz.get(key), want, heights)
+            elif key == "ta_over_airy":
+                c.number(where, rz.get(key), want, s["ta"])
+            elif key in ("sd_mm", "sem_mm"):
+                c.number(where, rz.get(key), want, spread_mm)
+            else:
+                c.number(where, rz.get(key), want, spread_mm)
+    for group in ("surface", "wavefront"):
+        for key, want in mine[group].items():
+            scale = 1.0 if key.startswith("strehl") else 0.0 if key == "lambda_over_n" else heights
+            c.number(f"{group}.{key}", report[group].get(key), want, scale)
+    for name, fig in mine["by_reference"].items():
+        for key, want in fig.items():
+            scale = {"correction_mm": spread_mm, "strehl": 1.0}.get(key, s["by_reference"][name])
+            c.number(f"by_reference.{name}.{key}", report["by_reference"][name].get(key), want,
+                     scale)
+    c.number("best_fit_conic", report["best_fit_conic"], mine["best_fit_conic"], 1.0)
+    c.number("airy_radius_mm", report["airy_radius_mm"], mine["airy_radius_mm"])
+    c.number("couder.max_ratio", report["couder"]["max_ratio"], mine["couder"]["max_ratio"],
+             s["ta"])
+    if not near(mine["couder"]["max_ratio"], 1):
+        c.equal("couder.pass", report["couder"]["pass"], mine["couder"]["pass"])
+    ml = mine["millies_lacroix"]
+    c.number("millies_lacroix.ratio", report["millies_lacroix"]["ratio"], ml["ratio"])
+    c.number("millies_lacroix.correction_mm", report["millies_lacroix"]["correction_mm"],
+             ml["correction_mm"], spread_mm)
+    if not near(ml["ratio"], 1):
+        c.equal("millies_lacroix.pass", report["millies_lacroix"]["pass"], ml["pass"])
+    fit = mine["best_fit_conic"]
+    if not any(near(fit, t) for t in (0.0, -0.35, -0.65, -1.6, -2.4)):
+        c.equal("warnings", [w.get("code") for w in report["warnings"]], mine["warning_codes"])
+    for w in report["warnings"]:
+        if not w.get("message"):
+            c.faults.append(f"warning {w.get('code')} without a message")
+    mc, rc = mine["confidence"], report["confidence"]
+    if (mc is None) != (rc is None):
+        c.faults.append(f"confidence: report {rc!r}, expected {mc!r}")
+    elif mc is not None:
+        c.equal("confidence.draws", rc["draws"], mc["draws"])
+        c.equal("confidence.seed", rc["seed"], mc["seed"])
+        for key in ("wavefront_rms_waves", "wavefront_pv_waves", "strehl", "best_fit_conic"):
+            if mc[key] is None:
+                if any(rc[key][k] is not None for k in ("mean", "sd", "p05", "p95")):
+                    c.faults.append(f"confidence.{key}: expected nulls")
+                continue
+            for k in ("mean", "sd", "p05", "p95"):
+                scale = abs(mc[key]["mean"]) + mc[key]["sd"]
+                if key.startswith("wavefront"):
+                    scale = max(scale, heights)
+                c.number(f"confidence.{key}.{k}", rc[key][k], mc[key][k], scale)
+        c.number("confidence.noise_floor_wavefront_rms_waves",
+                 rc["noise_floor_wavefront_rms_waves"], mc["noise_floor_wavefront_rms_waves"],
+                 heights)
+
+
+def check_notebook(path, report_bin, options, extra_args):
+    nb = read_notebook(path)
+    c = Comparison(path)
+    args = [report_bin, path, "--json"] + extra_args
+    run = subprocess.run(args, capture_output=True, text=True)
+    if run.returncode != 0:
+        c.faults.append(f"exit status {run.returncode}: {run.stderr.strip()}")
+        return c
+    try:
+        report = json.loads(run.stdout)
+    except json.JSONDecodeError as e:
+        c.faults.append(f"JSON does not parse: {e}")
+        return c
+    name = (report.get("session") or {}).get("name")
+    chosen = [s for s in nb.sessions if s["name"] == name]
+    if not chosen:
+        c.faults.append(f"session {name!r} not among {[s['name'] for s in nb.sessions]}")
+        return c
+    if options.get("session") is None and chosen[0] is not nb.sessions[-1]:
+        c.faults.append(f"session {name!r} is not the latest, {nb.sessions[-1]['name']!r}")
+    sets = chosen[0]["sets"]
+    c.equal("session.sets", report["session"].get("sets"), len(sets))
+    mine = analyse(nb, sets, options)
+    compare(report, mine, c, options)
+    history = report.get("history", [])
+    if len(history) != len(nb.sessions):
+        c.faults.append(f"history has {len(history)} sessions, expected {len(nb.sessions)}")
+    else:
+        for n, (entry, session) in enumerate(zip(history, nb.sessions)):
+            h = analyse(nb, session["sets"], options, monte_carlo=False)
+            c.equal(f"history[{n}].session", entry.get("session"), session["name"])
+            c.equal(f"history[{n}].sets", entry.get("sets"), len(session["sets"]))
+            scale = h["_scale"]["heights"]
+            c.number(f"history[{n}].wavefront_pv_waves", entry.get("wavefront_pv_waves"),
+                     h["wavefront"]["pv_waves"], scale)
+            c.number(f"history[{n}].wavefront_rms_waves", entry.get("wavefront_rms_waves"),
+                     h["wavefront"]["rms_waves"], scale)
+            c.number(f"history[{n}].strehl", entry.get("strehl"), h["wavefront"]["strehl"], 1.0)
+            c.number(f"history[{n}].surface_lambda_over_n", entry.get("surface_lambda_over_n"),
+                     h["surface"]["lambda_over_n"])
+    return c
+
+
+def parse_report_options(args):
+    """The options of a report command line that change the figures."""
+    o = {"average": "mean", "reference": "rms", "flip": False, "drop_outliers": False,
+         "monte_carlo": 2000, "seed": 1, "reading_sd": None, "wavelength": None, "session": None}
+    it = iter(args)
+    for a in it:
+        key, _, value = a.partition("=")
+        if key in ("--flip", "--drop-outliers"):
+            o[key[2:].replace("-", "_")] = True
+            continue
+        value = value or next(it)
+        if key == "--average":
+            o["average"] = value
+        elif key == "--reference":
+            o["reference"] = value
+        elif key == "--monte-carlo":
+            o["monte_carlo"] = int(value)
+        elif key == "--seed":
+            o["seed"] = int(value)
+        elif key == "--reading-sd":
+            o["reading_sd"] = float(value)
+        elif key == "--wavelength":
+            o["wavelength"] = float(value)
+        else:
+            raise SystemExit(f"analysis_check: option {key} is not understood here")
+    return o
+
+
+# --------------------------------------------------------------------------
+# Random notebooks
+
+
+def number(x):
+    return repr(float(x))
+
+
+def random_notebook(rng):
+    """The text of a random notebook and the report options to check it with."""
+    units = rng.choice(["mm", "mm", "in"])
+    unit = MM_PER_INCH if units == "in" else 1.0
+    diameter = rng.uniform(80, 500)
+    f_ratio = rng.uniform(3, 12)
+    radius = 2 * f_ratio * diameter
+    conic = rng.choice([-1.0, -1.0, -1.0, 0.0, -0.5, -1.4, round(rng.uniform(-3, 0.5), 3)])
+    tester = rng.choice(["moving", "moving", "fixed"])
+    z = rng.choice([1, 2, 3, 4, 5, 6, 8, 10, 12])
+    # Radii written with three decimals in the file's own unit, increasing,
+    # the last at most the semi-diameter.
+    diameter_file = round(diameter / unit, 2)
+    semi_file = math.floor(diameter_file / 2 * 1000) / 1000 * rng.choice([1.0, 1.0, 0.97])
+    while True:
+        cuts = sorted(rng.uniform(0.08, 1) for _ in range(z - 1)) + [1.0]
+        zones_file = [math.floor(c * semi_file * 1000) / 1000 for c in cuts]
+        if all(b - a >= 0.02 for a, b in zip(zones_file, zones_file[1:])):
+            break
+    zones = [r * unit for r in zones_file]
+    semi = zones[-1]
+    obstruction = 0.0
+    if rng.random() < 0.3 and z >= 2:
+        if rng.random() < 0.3:
+            obstruction = 2 * zones_file[0]  # on the first node
+        else:
+            obstruction = rng.uniform(0, 1.9 * zones_file[-2])
+    lines = ["[mirror]", f'name = "random {rng.randrange(10 ** 6)}"', f'units = "{units}"',
+             f"diameter = {number(diameter_file)}"]
+    if rng.random() < 0.5:
+        lines.append(f"radius_of_curvature = {number(radius / unit)}")
+    else:
+        lines.append(f"focal_length = {number(radius / 2 / unit)}")
+    lines += [f"conic = {number(conic)}", f'tester = "{tester}"',
+              f"obstruction = {number(obstruction)}",
+              "zones = [" + ", ".join(number(r) for r in zones_file) + "]"]
+    rule = rng.choice(["mean", "mean", "rms", "carlin", "listed"])
+    edges = [0.0] + zones
+    if rule == "listed":
+        listed = [edges[i] + rng.uniform(0.3, 0.7) * (edges[i + 1] - edges[i]) for i in range(z)]
+        lines.append("effective_radii = [" + ", ".join(number(h / unit) for h in listed) + "]")
+        heights = listed
+    else:
+        lines.append(f'effective_radius = "{rule}"')
+        heights = [(edges[i] + edges[i + 1]) / 2 for i in range(z)]
+    if rng.random() < 0.4:
+        lines.append(f"wavelength_nm = {number(rng.uniform(450, 650))}")
+    k = 0.5 if tester == "fixed" else 1.0
+    # Readings: the theory of a slightly different conic, a zonal wave, a
+    # scatter and a zero of each set's own; now and then a blunder.
+    wrong = conic + rng.uniform(-0.3, 0.3)
+    wave = rng.uniform(-0.05, 0.05)
+    flip = rng.random() < 0.15
+    sessions = rng.choice([1, 1, 2, 3])
+    day = datetime.date(2026, 11, 1)
+    for s in range(sessions):
+        named = rng.random() < 0.5
+        count = rng.choice([1, 1, 2, 3, 3, 4, 6])
+        for n in range(count):
+            zero = rng.uniform(-2, 2)
+            readings = []
+            for i, h in enumerate(heights):
+                theory = -wrong * h * h / (2 * radius) / k
+                value = theory + wave * math.sin(5 * h / semi) + rng.gauss(0, 0.01) + zero
+                if rng.random() < 0.03:
+                    value += rng.uniform(-0.5, 0.5)
+                readings.append(-value if flip else value)
+            lines += ["", "[[set]]"]
+            when = day + datetime.timedelta(days=3 * s)
+            if rng.random() < 0.5:
+                lines.append(f"date = {when.isoformat()}T{20 + n % 3:02d}:{(7 * n) % 60:02d}:00")
+            else:
+                lines.append(f"date = {when.isoformat()}")
+            if named:
+                lines.append(f'session = "session {s + 1}"')
+            lines.append("readings = [" + ", ".join(number(x / unit) for x in readings) + "]")
+    args = []
+    if rng.random() < 0.5:
+        args += ["--reference", rng.choice(["rms", "edge", "pv"])]
+    if rng.random() < 0.7:
+        args += ["--average", rng.choice(["mean", "median", "trimmed"])]
+    if flip:
+        args.append("--flip")
+    if rng.random() < 0.2:
+        args.append("--drop-outliers")
+    args += ["--monte-carlo", str(rng.choice([0, 50, 200]))]
+    args += ["--seed", str(rng.randrange(1, 2 ** 40))]
+    if rng.random() < 0.3:
+        args += ["--reading-sd", number(rng.uniform(0.005, 0.05))]
+    if rng.random() < 0.2:
+        args += ["--wavelength", number(rng.uniform(450, 650))]
+    return "\n".join(lines) + "\n", args
+
+
+# --------------------------------------------------------------------------
+# Self-test: the reduction against numbers worked out by hand
+
+
+def self_test():
+    faults = []
+
+    def expect(what, got, want, tol=1e-12):
+        if got is None or abs(got - want) > tol * max(1.0, abs(want)):
+            faults.append(f"{what}: {got!r}, expected {want!r}")
+
+    # The twister: the C++ standard fixes the 10000th output of the default seed.
+    t = Twister64(5489)
+    for _ in range(9999):
+        t()
+    if t() != 9981545732273789042:
+        faults.append("mt19937_64 sequence")
+    # Normal deviates: unit variance.
+    n = Normal(1)
+    values = [n() for _ in range(20000)]
+    expect("normal mean", statistics.fmean(values), 0, 0.03)
+    expect("normal variance", statistics.pvariance(values), 1, 0.03)
+
+    # The program's worked mirror: R = 2000, zones 60 and 100, readings 0, 1.2.
+    nb = Notebook()
+    nb.name, nb.diameter, nb.radius, nb.conic, nb.tester = "w", 200.0, 2000.0, -1.0, "moving"
+    nb.obstruction, nb.zones, nb.rule, nb.listed, nb.wavelength_nm = 0.0, [60.0, 100.0], "mean", None, 560.0
+    options = parse_report_options(["--reference", "edge", "--monte-carlo", "0"])
+    r = analyse(nb, [{"date": "2026-12-20", "readings": [0.0, 1.2]}], options)
+    expect("edge correction", r["correction_mm"], -0.112)
+    expect("surface PV", r["surface"]["pv_waves"], 0.09)
+    expect("surface RMS", r["surface"]["rms_waves"], math.sqrt(0.00297 - 0.048 ** 2))
+    expect("Airy radius", r["airy_radius_mm"], 0.003416)
+    t1, t2 = 6.832 / 30, 6.832 / 80
+    expect("Millies-Lacroix ratio", r["millies_lacroix"]["ratio"], 0.175 / (t1 + t2), 1e-10)
+    expect("Millies-Lacroix correction", r["millies_lacroix"]["correction_mm"],
+           -0.175 * t1 / (t1 + t2), 1e-10)
+    expect("pv reference", r["by_reference"]["pv"]["correction_mm"], -0.112, 1e-12)
+    # Generated mirrors: each reference against a plain scan of corrections.
+    rng = random.Random(3)
+    for case in range(30):
+        text, _ = random_notebook(rng)
+        with tempfile.NamedTemporaryFile("w", suffix=".toml", delete=False) as f:
+            f.write(text)
+        try:
+            nb = read_notebook(f.name)
+        finally:
+            os.unlink(f.name)
+        m = Mirror(nb, nb.wavelength_nm)
+        options = parse_report_options(["--monte-carlo", "0"])
+        x = [z["reading"] for z in average(nb.sessions[-1]["sets"], m, options)]
+        errors = [t - v for t, v in zip(m.T, x)]
+        corr = references(m, errors)
+        expect(f"case {case} edge closes", m.heights(errors, corr["edge"])[-1], 0,
+               1e-12 * max(abs(v) for v in m.heights(errors, 0)))
+        best_rms = m.moments(m.heights(errors, corr["rms"]))[1]
+        best_pv = m.pv(m.heights(errors, corr["pv"]))
+        ml, d_ml = millies_lacroix(m, errors)
+        lo, hi = -max(errors), -min(errors)
+        for step in range(2001):
+            d = lo - 0.1 + (hi - lo + 0.2) * step / 2000
+            H = m.heights(errors, d)
+            if m.moments(H)[1] < best_rms * (1 - 1e-12) - 1e-15:
+                faults.append(f"case {case}: rms reference beaten at {d}")
+                break
+            if m.pv(H) < best_pv * (1 - 1e-12) - 1e-15:
+                faults.append(f"case {case}: pv reference beaten at {d}")
+                break
+            if max(abs(e + d) / t for e, t in zip(errors, m.tol)) < ml * (1 - 1e-12) - 1e-15:
+                faults.append(f"case {case}: Millies-Lacroix beaten at {d}")
+                break
+    for f in faults:
+        print("self-test:", f)
+    print("self-test:", "passed" if not faults else f"{len(faults)} faults")
+    return 0 if not faults else 1
+
+
+# --------------------------------------------------------------------------
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--report", help="the foucault-report executable")
+    parser.add_argument("--random", type=int, default=0, help="check this many random notebooks")
+    parser.add_argument("--seed", type=int, default=1, help="seed of the random notebooks")
+    parser.add_argument("--keep", help="write the random notebooks into this folder")
+    parser.add_argument("--self-test", action="store_true")
+    parser.add_argument("notebooks", nargs="*")
+    argv = sys.argv[1:]
+    extra = []
+    if "--" in argv:
+        extra = argv[argv.index("--") + 1:]
+        argv = argv[:argv.index("--")]
+    args = parser.parse_args(argv)
+    if args.self_test:
+        return self_test()
+    if not args.report or not (args.notebooks or args.random):
+        parser.print_usage()
+        return 2
+    results = []
+    for path in args.notebooks:
+        results.append(check_notebook(path, args.report, parse_report_options(extra), extra))
+    rng = random.Random(args.seed)
+    folder = args.keep or tempfile.mkdtemp()
+    os.makedirs(folder, exist_ok=True)
+    for n in range(args.random):
+        text, options = random_notebook(rng)
+        path = os.path.join(folder, f"random_{args.seed}_{n}.toml")
+        with open(path, "w") as f:
+            f.write(text)
+        c = check_notebook(path, args.report, parse_report_options(options), options)
+        c.label = f"{path} ({' '.join(options)})"
+        results.append(c)
+        if not args.keep and not c.faults:
+            os.unlink(path)
+    bad = [c for c in results if c.faults]
+    for c in bad:
+        print(f"{c.label}:")
+        for fault in c.faults[:20]:
+            print("  ", fault)
+    print(f"analysis_check: {len(results) - len(bad)} of {len(results)} notebooks agree")
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
