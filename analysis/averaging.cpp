@@ -55,9 +55,11 @@ Averaged average_sets(const std::vector<ReadingSet>& sets, int zones, const Opti
   const double sign = options.flip ? -1 : 1;
 
   // Each set moved by its own mean over the zones: a micrometer re-zeroed
-  // between sets then changes nothing. The mean of those means is added back,
-  // so that the averages read in the user's own zero; moving each set by the
-  // difference of the two at once keeps one set exactly as it was read.
+  // between sets then changes nothing. The scatter and the outliers are
+  // judged on these moved readings (with one zone they are exactly 0). The
+  // mean of the means is added back, so that the averages read in the user's
+  // own zero; averaging the sets moved by the difference of the two at once
+  // keeps one set exactly as it was read.
   std::vector<double> set_mean(sets.size(), 0.0);
   double mean_of_means = 0;
   for (std::size_t s = 0; s < sets.size(); ++s) {
@@ -67,12 +69,12 @@ Averaged average_sets(const std::vector<ReadingSet>& sets, int zones, const Opti
     mean_of_means += set_mean[s];
   }
   mean_of_means /= static_cast<double>(sets.size());
-  std::vector<std::vector<double>> moved(sets.size(), std::vector<double>(z));
-  for (std::size_t s = 0; s < sets.size(); ++s) {
-    for (std::size_t i = 0; i < z; ++i) {
-      moved[s][i] = sign * sets[s].readings_mm[i] - (set_mean[s] - mean_of_means);
-    }
-  }
+  auto moved = [&](std::size_t s, std::size_t i) {
+    return sign * sets[s].readings_mm[i] - set_mean[s];
+  };
+  auto shifted = [&](std::size_t s, std::size_t i) {
+    return sign * sets[s].readings_mm[i] - (set_mean[s] - mean_of_means);
+  };
 
   Averaged result;
   result.reading_mm.resize(z);
@@ -82,7 +84,7 @@ Averaged average_sets(const std::vector<ReadingSet>& sets, int zones, const Opti
   result.outliers.resize(z);
   std::vector<double> column(sets.size());
   for (std::size_t i = 0; i < z; ++i) {
-    for (std::size_t s = 0; s < sets.size(); ++s) column[s] = moved[s][i];
+    for (std::size_t s = 0; s < sets.size(); ++s) column[s] = moved(s, i);
 
     // With a MAD of 0 (more than half the readings equal) no reading is
     // flagged: the threshold would call every other reading an outlier.
@@ -91,16 +93,20 @@ Averaged average_sets(const std::vector<ReadingSet>& sets, int zones, const Opti
     for (std::size_t s = 0; s < sets.size(); ++s) deviation[s] = std::abs(column[s] - centre);
     const double mad = median(deviation);
     std::vector<double> kept;
+    std::vector<double> kept_shifted;
     for (std::size_t s = 0; s < sets.size(); ++s) {
       const bool outlier = mad > 0 && deviation[s] > kOutlierMads * mad;
       if (outlier) result.outliers[i].push_back(static_cast<int>(s) + 1);
-      if (!outlier || !options.drop_outliers) kept.push_back(column[s]);
+      if (!outlier || !options.drop_outliers) {
+        kept.push_back(column[s]);
+        kept_shifted.push_back(shifted(s, i));
+      }
     }
     result.outlier_count += static_cast<int>(result.outliers[i].size());
 
     const std::size_t n = kept.size();
     result.n[i] = static_cast<int>(n);
-    result.reading_mm[i] = combine(kept, options.average);
+    result.reading_mm[i] = combine(kept_shifted, options.average);
     if (n >= 2) {
       const double m = mean(kept);
       double squares = 0;

@@ -157,5 +157,16 @@ TEST(AnalysisAveraging, TwoSetsHaveNoOutliers) {
   EXPECT_EQ(a.outlier_count, 0);
 }
 
+// With one zone every set, moved to its own mean, reads 0: no scatter and no
+// outlier, however far apart the sets were read.
+TEST(AnalysisAveraging, OneZoneHasNothingToScatter) {
+  const detail::Averaged a =
+      detail::average_sets(sets_of({{-0.7125}, {1.8267}, {0.0361}, {0.6085}, {0.1479}, {-0.9352}}),
+                           1, with(Average::median));
+  EXPECT_EQ(a.outlier_count, 0);
+  EXPECT_EQ(a.sd_mm[0], 0);
+  EXPECT_NEAR(a.reading_mm[0], (-0.7125 + 1.8267 + 0.0361 + 0.6085 + 0.1479 - 0.9352) / 6, 1e-15);
+}
+
 }  // namespace
 }  // namespace foucault::analysis
