@@ -9,6 +9,7 @@
 
 #include "console/cp437.h"
 #include "entry/input_line.h"
+#include "entry/zone_proposal.h"
 #include "reduction/single_precision.h"
 
 namespace foucault {
@@ -71,8 +72,7 @@ void show_zone_proposal(Console& console, ProgramState& state) {
   const double diameter = state.mirror.diameter_mm;
   const double focal = state.mirror.focal_length_mm;
   console.clear_screen();
-  float s = to_single(std::pow(diameter * diameter / focal, 0.4));
-  if (s < 2) s = 2;
+  const float s = suggested_zone_count(diameter, focal);
   state.suggested_zones = s;
 
   console.locate(8, 7);
@@ -106,7 +106,7 @@ void ask_zone_count(Console& console, ProgramState& state) {
     if (zones > 10) zones = 10;
     // Below 2 the question comes again without a word.
     if (!(zones >= 2)) continue;
-    zones = std::nearbyint(zones);
+    zones = accepted_zone_count(zones);
     return;
   }
 }
@@ -132,14 +132,6 @@ void ask_conic(Console& console, ProgramState& state) {
   }
   console.draw_pen_string(kFrame);
   state.mirror.conic = ask(console, state, cp437("      Coeff. de déformation (b) "));
-}
-
-// The proposed outer radius of zone i of z, in whole millimetres with halves
-// going up: what the list shows and what an empty entry stores. It is rounded
-// from the double value, never from a float of it, which can lie on the other
-// side of a half (D 983.7, Z 4: zone 2 is 324.4999... and would show 325).
-float proposed_radius(int i, double z, double diameter) {
-  return to_single(std::floor(std::pow(i / z, 0.6) * diameter / 2.0 + 0.5));
 }
 
 void show_radius_proposal(Console& console, const ProgramState& state) {
