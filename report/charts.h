@@ -1,0 +1,84 @@
+// The report's charts, each a function from its data to one SVG element: the
+// surface profile, TA over the Airy radius, the readings against the theory
+// inside the Millies-Lacroix tolerance, and the history of the mirror. Lengths
+// come in the units the labels name; the caller converts them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/markup.h"
+
+namespace foucault::report {
+
+struct AxisTitles {
+  std::string x;
+  std::string y;
+};
+
+struct ProfileChart {
+  std::string title;
+  AxisTitles axes;
+  std::vector<double> radius;     // the nodes, from the centre to the edge
+  std::vector<double> height_nm;  // the surface there
+  // The 5th and 95th percentiles at each node; empty without confidence.
+  std::vector<double> band_low_nm;
+  std::vector<double> band_high_nm;
+  struct Earlier {
+    std::string label;
+    std::vector<double> height_nm;  // at the same nodes
+  };
+  std::vector<Earlier> earlier;  // oldest first, drawn in grey
+  std::string legend_profile;
+  std::string legend_band;
+  std::string legend_earlier;
+};
+
+struct TransverseChart {
+  std::string title;
+  AxisTitles axes;
+  double radius_max = 0;       // the semi-diameter: the x scale runs to it
+  std::vector<double> radius;  // the effective radius of each zone
+  std::vector<double> ratio;   // TA / rho there
+  std::string legend_ratio;
+  std::string legend_band;
+};
+
+struct ReadingsChart {
+  std::string title;
+  AxisTitles axes;
+  double radius_max = 0;
+  std::vector<double> radius;   // the effective radius of each zone
+  std::vector<double> reading;  // the averaged reading
+  std::vector<double> sem;      // its standard error; empty with one set
+  // The theory shifted to the readings' best focus, and its tolerance either
+  // side, sampled from near the centre to the edge.
+  std::vector<double> curve_radius;
+  std::vector<double> curve_reading;
+  std::vector<double> curve_tolerance;
+  std::string legend_readings;
+  std::string legend_theory;
+  std::string legend_tolerance;
+};
+
+struct HistoryChart {
+  std::string title;
+  std::vector<std::string> sessions;  // a short label for each, oldest first
+  std::size_t current = 0;            // the session the report is about
+  std::vector<double> rms_waves;
+  std::vector<double> strehl;
+  std::optional<double> noise_floor_waves;  // with confidence
+  std::string rms_title;
+  std::string strehl_title;
+  std::string legend_current;
+  std::string legend_earlier;
+  std::string legend_noise_floor;
+};
+
+Element profile_chart(const ProfileChart& chart);
+Element transverse_chart(const TransverseChart& chart);
+Element readings_chart(const ReadingsChart& chart);
+Element history_chart(const HistoryChart& chart);
+
+}  // namespace foucault::report
