@@ -18,9 +18,7 @@ inline float suggested_zone_count(double diameter_mm, double focal_length_mm) {
 
 // The zone count stored for an entry of 2 or more (or for the advice, taken
 // by an empty entry): at most 10, rounded with halves to even (4.5 gives 4).
-inline float accepted_zone_count(float zones) {
-  return std::nearbyint(zones > 10 ? 10.0f : zones);
-}
+inline float accepted_zone_count(float zones) { return std::nearbyint(zones > 10 ? 10.0f : zones); }
 
 // The proposed outer radius of zone i of z, in whole millimetres with halves
 // going up: what the list shows and what an empty entry stores. It is rounded

@@ -30,11 +30,14 @@ class Element {
   // no markup ("</" is refused).
   Element& raw_text(std::string_view content);
 
-  // Appends a child and returns it, to be filled in place.
+  // Appends a child and returns it, to be filled in place. The reference
+  // holds until the next child is added to this element.
   Element& add(Element child);
   Element& add(std::string name) { return add(Element(std::move(name))); }
 
   const std::string& name() const { return name_; }
+  // The last child element, or null.
+  Element* last_child() { return children_.empty() ? nullptr : &children_.back(); }
   std::string write(Syntax syntax) const;
 
  private:

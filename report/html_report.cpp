@@ -1,0 +1,469 @@
+// The HTML report: its sections, and the data each chart is drawn from.
+#include "report/html_report.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "report/axis.h"
+#include "report/html_page.h"
+
+namespace foucault::report {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+// The usual limits of a diffraction-limited mirror: Strehl 0.8, which is
+// Maréchal's wavefront RMS of 1/14 wave, and Rayleigh's quarter wave PV.
+constexpr double kStrehlLimit = 0.8;
+constexpr double kWavefrontRmsLimit = 1.0 / 14.0;
+constexpr double kWavefrontPvLimit = 0.25;
+
+// Samples of the theoretical curve across the radius.
+constexpr int kCurveSamples = 240;
+
+std::string fixed(double value, int decimals) {
+  if (std::isinf(value)) return "∞";
+  if (std::isnan(value)) return "—";
+  return format_fixed(value, decimals);
+}
+
+std::string length(double mm, const Lengths& len, int decimals) {
+  return fixed(mm * len.per_mm, decimals) + " " + std::string(len.unit);
+}
+
+std::string conic_kind(double b, const PageTexts& t) {
+  if (b == 0) return std::string(t.sphere);
+  if (b == -1) return std::string(t.paraboloid);
+  if (b < -1) return std::string(t.hyperboloid);
+  if (b < 0) return std::string(t.ellipse_prolate);
+  return std::string(t.ellipse_oblate);
+}
+
+std::string_view average_name(analysis::Average a, const PageTexts& t) {
+  switch (a) {
+    case analysis::Average::median:
+      return t.average_median;
+    case analysis::Average::trimmed:
+      return t.average_trimmed;
+    case analysis::Average::mean:
+      break;
+  }
+  return t.average_mean;
+}
+
+std::string_view reference_name(analysis::Reference r, const PageTexts& t) {
+  switch (r) {
+    case analysis::Reference::edge:
+      return t.reference_edge;
+    case analysis::Reference::pv:
+      return t.reference_pv;
+    case analysis::Reference::rms:
+      break;
+  }
+  return t.reference_rms;
+}
+
+std::string_view effective_name(analysis::EffectiveRadius e, const PageTexts& t) {
+  switch (e) {
+    case analysis::EffectiveRadius::rms:
+      return t.effective_rms;
+    case analysis::EffectiveRadius::carlin:
+      return t.effective_carlin;
+    case analysis::EffectiveRadius::listed:
+      return t.effective_listed;
+    case analysis::EffectiveRadius::mean:
+      break;
+  }
+  return t.effective_mean;
+}
+
+double tester_k(const analysis::Mirror& m) { return m.tester == analysis::Tester::fixed ? 0.5 : 1; }
+
+Element section(std::string_view id, std::string_view heading) {
+  Element s("section");
+  s.attr("id", id);
+  s.add("h2").text(heading);
+  return s;
+}
+
+}  // namespace
+
+Element mirror_table(const notebook::Notebook& notebook, const PageTexts& t) {
+  const analysis::Mirror& m = notebook.mirror;
+  const Lengths len = lengths_of(notebook.units);
+  Element table("table");
+  table.attr("class", "mirror");
+  const int rd = len.radius_decimals;
+  const double f_ratio = m.radius_of_curvature_mm / 2 / m.diameter_mm;
+  std::string zones;
+  for (double z : m.zones_mm) zones += (zones.empty() ? "" : ", ") + fixed(z * len.per_mm, rd);
+  zones += " " + std::string(len.unit);
+  const std::string tester(m.tester == analysis::Tester::fixed ? t.tester_fixed : t.tester_moving);
+  table.add(table_row({t.diameter, length(m.diameter_mm, len, rd)}));
+  table.add(table_row({t.radius_of_curvature, length(m.radius_of_curvature_mm, len, rd)}));
+  table.add(table_row({t.focal_length, length(m.radius_of_curvature_mm / 2, len, rd)}));
+  table.add(table_row({t.f_ratio, "f/" + fixed(f_ratio, 2)}));
+  table.add(table_row({t.conic, format_number(m.conic, 4) + " (" + conic_kind(m.conic, t) + ")"}));
+  table.add(table_row({t.tester, tester}));
+  table.add(table_row({t.obstruction, m.obstruction_mm > 0 ? length(m.obstruction_mm, len, rd)
+                                                           : std::string(t.none)}));
+  table.add(table_row({t.zones, zones}));
+  table.add(table_row({t.effective_radius, effective_name(m.effective_radius, t)}));
+  table.add(table_row({t.wavelength, format_number(m.wavelength_nm, 1) + " nm"}));
+  return table;
+}
+
+namespace {
+
+Element mirror_section(const HtmlReport& r, const PageTexts& t) {
+  Element s = section("mirror", t.mirror);
+  s.add(mirror_table(*r.notebook, t));
+  return s;
+}
+
+Element verdict_cell(bool pass, const PageTexts& t) {
+  Element td("td");
+  td.attr("class", pass ? "pass" : "fail")
+      .text(std::string(pass ? "✓ " : "✗ ") + std::string(pass ? t.pass : t.fail));
+  return td;
+}
+
+// A row of the figures: name, value, the 5 % ... 95 % interval, a verdict.
+Element figure_row(std::string_view name, const std::string& value, const std::string& interval,
+                   const Element* verdict) {
+  Element tr("tr");
+  tr.add("td").text(name);
+  tr.add("td").text(value);
+  tr.add("td").text(interval);
+  if (verdict != nullptr) {
+    tr.add(*verdict);
+  } else {
+    tr.add("td");
+  }
+  return tr;
+}
+
+std::string interval(const std::optional<analysis::Confidence>& c,
+                     analysis::Distribution analysis::Confidence::*member, int decimals) {
+  if (!c) return "—";
+  const analysis::Distribution& d = (*c).*member;
+  return fixed(d.p05, decimals) + " … " + fixed(d.p95, decimals);
+}
+
+Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& len) {
+  const analysis::Analysis& a = *r.analysis;
+  const auto& c = a.confidence;
+  using C = analysis::Confidence;
+  Element s = section("figures", t.figures);
+  Element table("table");
+  table.attr("class", "figures");
+  table.add(table_row({t.col_figure, t.col_value, t.col_confidence, t.col_verdict}, true));
+  const std::string waves = " " + std::string(t.waves);
+  const double lambda = r.notebook->mirror.wavelength_nm;
+  const Element strehl_verdict = verdict_cell(a.wavefront.strehl >= kStrehlLimit, t);
+  const Element pv_verdict = verdict_cell(a.wavefront.pv_waves <= kWavefrontPvLimit, t);
+  const Element rms_verdict = verdict_cell(a.wavefront.rms_waves <= kWavefrontRmsLimit, t);
+  const Element couder_verdict = verdict_cell(a.couder_pass, t);
+  const Element ml_verdict = verdict_cell(a.millies_lacroix_pass, t);
+
+  Element& strehl = table.add(figure_row(t.strehl, fixed(a.wavefront.strehl, 3),
+                                         interval(c, &C::strehl, 3), &strehl_verdict));
+  strehl.attr("id", "figure-strehl");
+  table.add(figure_row(t.strehl_marechal, fixed(a.wavefront.strehl_marechal, 3), "", nullptr));
+  table.add(figure_row(
+      t.wavefront_pv,
+      fixed(a.wavefront.pv_waves, 3) + waves + " (λ/" + fixed(a.wavefront.lambda_over_n, 1) + ")",
+      interval(c, &C::wavefront_pv_waves, 3), &pv_verdict));
+  table.add(figure_row(t.wavefront_rms,
+                       fixed(a.wavefront.rms_waves, 3) + waves + " (" +
+                           fixed(a.wavefront.rms_waves * lambda, 1) + " nm)",
+                       interval(c, &C::wavefront_rms_waves, 3), &rms_verdict));
+  table.add(figure_row(
+      t.surface_pv,
+      fixed(a.surface.pv_waves, 3) + waves + " (λ/" + fixed(a.surface.lambda_over_n, 1) + ")", "",
+      nullptr));
+  table.add(figure_row(t.surface_rms, fixed(a.surface.rms_waves, 3) + waves, "", nullptr));
+  table.add(figure_row(t.couder, fixed(a.couder_max_ratio, 2), "", &couder_verdict));
+  table.add(figure_row(t.millies_lacroix,
+                       fixed(a.millies_lacroix_ratio, 2) + " " +
+                           fill(t.at_correction, {length(a.millies_lacroix_correction_mm, len,
+                                                         len.reading_decimals)}),
+                       "", &ml_verdict));
+  table.add(figure_row(t.best_fit_conic, fixed(a.best_fit_conic, 3),
+                       interval(c, &C::best_fit_conic, 3), nullptr));
+  table.add(figure_row(t.airy_radius, length(a.airy_radius_mm, len, len.reading_decimals + 1), "",
+                       nullptr));
+  table.add(
+      figure_row(t.correction, length(a.correction_mm, len, len.reading_decimals), "", nullptr));
+  if (c) {
+    table.add(figure_row(t.noise_floor, fixed(c->noise_floor_wavefront_rms_waves, 3) + waves, "",
+                         nullptr));
+  }
+  s.add(std::move(table));
+  Element& note = s.add("p");
+  note.attr("class", "note");
+  if (c) {
+    note.text(fill(t.confidence_note, {std::to_string(c->draws), std::to_string(c->seed)}));
+  } else {
+    note.text(t.no_confidence);
+  }
+  return s;
+}
+
+Element warnings_section(const HtmlReport& r, const PageTexts& t) {
+  Element s = section("warnings", t.warnings);
+  Element list("ul");
+  list.attr("class", "warnings");
+  for (const std::string& w : r.warnings) list.add("li").text(w);
+  s.add(std::move(list));
+  return s;
+}
+
+Element figure(std::string_view caption, Element chart) {
+  Element f("figure");
+  f.add("figcaption").text(caption);
+  f.add(std::move(chart));
+  return f;
+}
+
+Element charts_section(const HtmlReport& r, const PageTexts& t) {
+  Element s = section("charts", t.charts);
+  s.add(figure(t.profile_title, profile_chart(profile_chart_data(r, t))));
+  s.add(figure(t.ta_title, transverse_chart(transverse_chart_data(r, t))));
+  s.add(figure(t.readings_title, readings_chart(readings_chart_data(r, t))));
+  s.add(figure(t.history_title, history_chart(history_chart_data(r, t))));
+  return s;
+}
+
+Element zones_section(const HtmlReport& r, const PageTexts& t, const Lengths& len) {
+  const analysis::Analysis& a = *r.analysis;
+  Element s = section("zones", t.zone_table);
+  Element table("table");
+  table.attr("class", "zones");
+  const std::string u = " (" + std::string(len.unit) + ")";
+  const std::string outer = std::string(t.col_outer) + u;
+  const std::string h = std::string(t.col_h) + u;
+  const std::string reading = std::string(t.col_reading) + u;
+  const std::string theory = std::string(t.col_theory) + u;
+  const std::string error = std::string(t.col_error) + u;
+  const std::string corrected = std::string(t.col_corrected) + u;
+  const std::string height = std::string(t.col_height) + " (nm)";
+  const std::string tolerance = std::string(t.col_tolerance) + u;
+  table.add(table_row({t.col_zone, outer, h, reading, t.col_sem, t.col_n, theory, error, corrected,
+                       height, t.col_ta, tolerance},
+                      true));
+  const int rd = len.radius_decimals;
+  const int xd = len.reading_decimals;
+  std::string outlier_sets;
+  for (std::size_t i = 0; i < a.zones.size(); ++i) {
+    const analysis::ZoneResult& z = a.zones[i];
+    std::string zone = std::to_string(i + 1);
+    if (!z.outliers.empty()) {
+      zone += " *";
+      std::string sets;
+      for (int set : z.outliers) sets += (sets.empty() ? "" : ", ") + std::to_string(set);
+      outlier_sets += (outlier_sets.empty() ? "" : "; ") + std::to_string(i + 1) + ": " + sets;
+    }
+    const double lambda = r.notebook->mirror.wavelength_nm;
+    Element tr = table_row(
+        {zone, fixed(z.outer_radius_mm * len.per_mm, rd),
+         fixed(z.effective_radius_mm * len.per_mm, rd), fixed(z.reading_mm * len.per_mm, xd),
+         z.sem_mm ? fixed(*z.sem_mm * len.per_mm, xd) : "—", std::to_string(z.n),
+         fixed(z.theoretical_mm * len.per_mm, xd), fixed(z.error_mm * len.per_mm, xd),
+         fixed(z.corrected_error_mm * len.per_mm, xd), fixed(z.height_waves * lambda, 1),
+         fixed(z.ta_over_airy, 2), fixed(z.ml_tolerance_mm * len.per_mm, xd)});
+    if (std::abs(z.ta_over_airy) > 1) tr.attr("class", "beyond");
+    table.add(std::move(tr));
+  }
+  s.add(std::move(table));
+  if (!outlier_sets.empty()) {
+    s.add("p").attr("class", "note").text(fill(t.outlier_note, {outlier_sets}));
+  }
+  return s;
+}
+
+Element history_section(const HtmlReport& r, const PageTexts& t) {
+  Element s = section("history", t.history);
+  Element table("table");
+  table.attr("class", "history");
+  table.add(table_row({t.col_session, t.col_date, t.col_sets, t.wavefront_pv, t.wavefront_rms,
+                       t.strehl, t.col_lambda_over_n},
+                      true));
+  for (const analysis::HistoryEntry& e : *r.history) {
+    Element tr = table_row({e.session, e.date, std::to_string(e.sets),
+                            fixed(e.wavefront_pv_waves, 3), fixed(e.wavefront_rms_waves, 3),
+                            fixed(e.strehl, 3), fixed(e.surface_lambda_over_n, 1)});
+    if (e.session == r.session->name) tr.attr("class", "current");
+    table.add(std::move(tr));
+  }
+  s.add(std::move(table));
+  return s;
+}
+
+// The session's dates: the first, or first to last.
+std::string session_dates(const analysis::Session& session) {
+  std::string first;
+  std::string last;
+  for (const analysis::ReadingSet& set : session.sets) {
+    if (first.empty() || set.date < first) first = set.date;
+    if (last.empty() || set.date > last) last = set.date;
+  }
+  if (first.empty()) return session.date;
+  return first == last ? first : first + " … " + last;
+}
+
+constexpr std::string_view kReportStyle = R"(
+tr.current td{font-weight:600}
+tr.beyond td:nth-child(11){color:#b71c1c;font-weight:600}
+table.zones{font-size:.92em}
+table.mirror td:first-child{color:#555}
+)";
+
+}  // namespace
+
+Lengths lengths_of(notebook::Units units) {
+  if (units == notebook::Units::in) return {1 / kMmPerInch, "in", 3, 4};
+  return {1.0, "mm", 1, 3};
+}
+
+ProfileChart profile_chart_data(const HtmlReport& r, const PageTexts& t) {
+  const analysis::Analysis& a = *r.analysis;
+  const Lengths len = lengths_of(r.notebook->units);
+  const double lambda = r.notebook->mirror.wavelength_nm;
+  ProfileChart chart;
+  chart.title = std::string(t.profile_title);
+  chart.axes = {fill(t.profile_x, {std::string(len.unit)}), std::string(t.profile_y)};
+  chart.legend_profile = std::string(t.profile_legend);
+  chart.legend_band = std::string(t.profile_band);
+  chart.legend_earlier = std::string(t.profile_earlier);
+  const auto nm = [&](const std::vector<double>& waves) {
+    std::vector<double> out;
+    for (double w : waves) out.push_back(w * lambda);
+    return out;
+  };
+  for (double radius : a.node_radius_mm) chart.radius.push_back(radius * len.per_mm);
+  chart.height_nm = nm(a.node_height_waves);
+  const std::size_t nodes = chart.radius.size();
+  if (a.confidence && a.confidence->node_height_p05_waves.size() == nodes &&
+      a.confidence->node_height_p95_waves.size() == nodes) {
+    chart.band_low_nm = nm(a.confidence->node_height_p05_waves);
+    chart.band_high_nm = nm(a.confidence->node_height_p95_waves);
+  }
+  for (const analysis::HistoryEntry& e : *r.history) {
+    if (e.session == r.session->name || e.node_height_waves.size() != nodes) continue;
+    chart.earlier.push_back({e.session, nm(e.node_height_waves)});
+  }
+  return chart;
+}
+
+TransverseChart transverse_chart_data(const HtmlReport& r, const PageTexts& t) {
+  const analysis::Analysis& a = *r.analysis;
+  const Lengths len = lengths_of(r.notebook->units);
+  TransverseChart chart;
+  chart.title = std::string(t.ta_title);
+  chart.axes = {fill(t.ta_x, {std::string(len.unit)}), std::string(t.ta_y)};
+  chart.legend_ratio = std::string(t.ta_legend);
+  chart.legend_band = std::string(t.ta_band);
+  chart.radius_max = r.notebook->mirror.diameter_mm / 2 * len.per_mm;
+  for (const analysis::ZoneResult& z : a.zones) {
+    chart.radius.push_back(z.effective_radius_mm * len.per_mm);
+    chart.ratio.push_back(z.ta_over_airy);
+  }
+  return chart;
+}
+
+ReadingsChart readings_chart_data(const HtmlReport& r, const PageTexts& t) {
+  const analysis::Analysis& a = *r.analysis;
+  const analysis::Mirror& m = r.notebook->mirror;
+  const Lengths len = lengths_of(r.notebook->units);
+  ReadingsChart chart;
+  chart.title = std::string(t.readings_title);
+  chart.axes = {fill(t.readings_x, {std::string(len.unit)}),
+                fill(t.readings_y, {std::string(len.unit)})};
+  chart.legend_theory = std::string(t.readings_theory);
+  chart.legend_tolerance = std::string(t.readings_tolerance);
+  const double semi = m.diameter_mm / 2;
+  chart.radius_max = semi * len.per_mm;
+  bool sems = !a.zones.empty();
+  for (const analysis::ZoneResult& z : a.zones) {
+    chart.radius.push_back(z.effective_radius_mm * len.per_mm);
+    chart.reading.push_back(z.reading_mm * len.per_mm);
+    sems = sems && z.sem_mm.has_value();
+  }
+  if (sems) {
+    for (const analysis::ZoneResult& z : a.zones) chart.sem.push_back(*z.sem_mm * len.per_mm);
+  }
+  chart.legend_readings = std::string(sems ? t.readings_legend_sem : t.readings_legend);
+  if (a.zones.empty()) return chart;
+
+  // The theory relative to zone 1, as the table gives it, slid by the
+  // Millies-Lacroix correction, with the tolerance R rho / (k h) either side.
+  const double h1 = a.zones.front().effective_radius_mm;
+  const double origin = analysis::theoretical_reading(m, h1);
+  const double k = tester_k(m);
+  const double r_rho = m.radius_of_curvature_mm * a.airy_radius_mm;
+  for (int j = 1; j <= kCurveSamples; ++j) {
+    const double h = semi * j / kCurveSamples;
+    const double theory = analysis::theoretical_reading(m, h) - origin;
+    const double centre = theory + a.millies_lacroix_correction_mm;
+    if (!std::isfinite(centre)) continue;
+    chart.curve_radius.push_back(h * len.per_mm);
+    chart.curve_reading.push_back(centre * len.per_mm);
+    chart.curve_tolerance.push_back(r_rho / (k * h) * len.per_mm);
+  }
+  return chart;
+}
+
+HistoryChart history_chart_data(const HtmlReport& r, const PageTexts& t) {
+  HistoryChart chart;
+  chart.title = std::string(t.history_title);
+  chart.rms_title = std::string(t.history_rms);
+  chart.strehl_title = std::string(t.history_strehl);
+  chart.legend_current = std::string(t.history_current);
+  chart.legend_earlier = std::string(t.history_earlier);
+  chart.legend_noise_floor = std::string(t.history_noise_floor);
+  chart.current = r.history->empty() ? 0 : r.history->size() - 1;
+  for (std::size_t i = 0; i < r.history->size(); ++i) {
+    const analysis::HistoryEntry& e = (*r.history)[i];
+    // The day is enough to tell sessions apart on the axis; the table has the rest.
+    chart.sessions.push_back(e.date.substr(0, 10));
+    chart.rms_waves.push_back(e.wavefront_rms_waves);
+    chart.strehl.push_back(e.strehl);
+    if (e.session == r.session->name) chart.current = i;
+  }
+  if (r.analysis->confidence) {
+    chart.noise_floor_waves = r.analysis->confidence->noise_floor_wavefront_rms_waves;
+  }
+  return chart;
+}
+
+std::string html_report(const HtmlReport& r, const PageTexts& t) {
+  assert(r.notebook && r.session && r.analysis && r.history);
+  const Lengths len = lengths_of(r.notebook->units);
+  const analysis::Mirror& m = r.notebook->mirror;
+  const std::string name = m.name.empty() ? std::string(t.untitled_mirror) : m.name;
+  Element html = html_page(t.lang, name + " — " + std::string(t.report_title), kReportStyle);
+  Element& body = body_of(html);
+  Element header("header");
+  header.add("h1").text(name);
+  const std::size_t n = r.session->sets.size();
+  const std::string sets = fill(n == 1 ? t.sets_one : t.sets_many, {std::to_string(n)});
+  header.add("p")
+      .attr("class", "meta")
+      .text(fill(t.session_line, {r.session->name, session_dates(*r.session),
+                                  sets + ", " + std::string(average_name(r.analysis->average, t)),
+                                  std::string(reference_name(r.analysis->reference, t))}));
+  body.add(std::move(header));
+  body.add(mirror_section(r, t));
+  body.add(figures_section(r, t, len));
+  if (!r.warnings.empty()) body.add(warnings_section(r, t));
+  body.add(charts_section(r, t));
+  body.add(zones_section(r, t, len));
+  body.add(history_section(r, t));
+  body.add("footer").add("p").attr("class", "note").text(fill(t.made_from, {r.source}));
+  return html_document(html);
+}
+
+}  // namespace foucault::report

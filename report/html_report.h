@@ -1,0 +1,47 @@
+// The report as one self-contained HTML page: the mirror, the figures with
+// their confidence and verdicts, the warnings, four charts, the zone table and
+// the history. Nothing in it is fetched from elsewhere.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "notebook/notebook.h"
+#include "report/charts.h"
+#include "report/page_texts.h"
+
+namespace foucault::report {
+
+struct HtmlReport {
+  std::string source;  // the file the sets were read from
+  const notebook::Notebook* notebook = nullptr;
+  const analysis::Session* session = nullptr;
+  const analysis::Analysis* analysis = nullptr;
+  const std::vector<analysis::HistoryEntry>* history = nullptr;
+  std::vector<std::string> warnings;  // the sentences, in the page's language
+};
+
+std::string html_report(const HtmlReport& report, const PageTexts& texts);
+
+// The data of the charts, in the notebook's units (the page draws them).
+ProfileChart profile_chart_data(const HtmlReport& report, const PageTexts& texts);
+TransverseChart transverse_chart_data(const HtmlReport& report, const PageTexts& texts);
+ReadingsChart readings_chart_data(const HtmlReport& report, const PageTexts& texts);
+HistoryChart history_chart_data(const HtmlReport& report, const PageTexts& texts);
+
+// How lengths are shown: in the notebook's own units.
+struct Lengths {
+  double per_mm;
+  std::string_view unit;
+  int radius_decimals;   // radii, diameters
+  int reading_decimals;  // readings, errors, tolerances
+};
+
+Lengths lengths_of(notebook::Units units);
+
+// The mirror's data as a table of two columns, in the notebook's units.
+Element mirror_table(const notebook::Notebook& notebook, const PageTexts& texts);
+
+}  // namespace foucault::report

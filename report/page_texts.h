@@ -1,0 +1,71 @@
+// The words of the HTML pages (the report, the data sheet) and of the mask,
+// in each language. A "{}" in a text takes one value, in order.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace foucault::report {
+
+struct PageTexts {
+  std::string_view lang;  // the page's language tag
+  std::string_view report_title;
+  std::string_view untitled_mirror;
+  std::string_view session_line;  // "Session {} of {}, {}"
+  std::string_view sets_one, sets_many;
+  std::string_view average_mean, average_median, average_trimmed;
+  std::string_view reference_edge, reference_rms, reference_pv;
+  std::string_view mirror;
+  std::string_view diameter, radius_of_curvature, focal_length, f_ratio, conic, tester, obstruction,
+      zones, effective_radius, wavelength;
+  std::string_view sphere, paraboloid, ellipse_prolate, ellipse_oblate, hyperboloid;
+  std::string_view tester_moving, tester_fixed;
+  std::string_view effective_mean, effective_rms, effective_carlin, effective_listed;
+  std::string_view none;
+  std::string_view figures;
+  std::string_view col_figure, col_value, col_confidence, col_verdict;
+  std::string_view strehl, strehl_marechal, wavefront_pv, wavefront_rms, surface_pv, surface_rms,
+      couder, millies_lacroix, best_fit_conic, airy_radius, correction, noise_floor;
+  std::string_view waves;
+  std::string_view pass, fail;
+  std::string_view at_correction;    // "at a correction of {}"
+  std::string_view confidence_note;  // "{} draws, seed {}: ..."
+  std::string_view no_confidence;
+  std::string_view warnings;
+  std::string_view charts;
+  std::string_view profile_title, profile_x, profile_y, profile_legend, profile_band,
+      profile_earlier;
+  std::string_view ta_title, ta_x, ta_y, ta_legend, ta_band;
+  std::string_view readings_title, readings_x, readings_y, readings_legend, readings_legend_sem,
+      readings_theory, readings_tolerance;
+  std::string_view history_title, history_rms, history_strehl, history_current, history_earlier,
+      history_noise_floor;
+  std::string_view zone_table;
+  std::string_view col_zone, col_outer, col_h, col_reading, col_sem, col_n, col_theory, col_error,
+      col_corrected, col_height, col_ta, col_tolerance;
+  std::string_view outlier_note;
+  std::string_view history;
+  std::string_view col_session, col_date, col_sets, col_lambda_over_n;
+  std::string_view made_from;  // "Made by foucault-report from {}."
+  // The data sheet.
+  std::string_view sheet_title, sheet_readings, sheet_set, sheet_date, sheet_notes,
+      sheet_tester_note;
+  // The mask.
+  std::string_view mask_title;  // "Zone mask, {} mm, {} zones"
+  std::string_view mask_layout_program, mask_layout_equal_area;
+  std::string_view mask_heading;  // "Zone mask, D {} mm"
+  std::string_view mask_zones;    // "{} zones: {}"
+  std::string_view mask_advised;  // "advised at f/{}: {} zones"
+  std::string_view mask_cut;      // what the grey windows are
+  std::string_view mask_scale;
+};
+
+enum class PageLanguage { en, fr };
+
+const PageTexts& page_texts(PageLanguage language);
+
+// The text with each "{}" replaced by the next value.
+std::string fill(std::string_view text, const std::vector<std::string>& values);
+
+}  // namespace foucault::report

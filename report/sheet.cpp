@@ -1,0 +1,88 @@
+// The data sheet: one A4 page, upright for up to six sets, across beyond.
+#include "report/sheet.h"
+
+#include <cassert>
+#include <cmath>
+
+#include "report/axis.h"
+#include "report/html_page.h"
+#include "report/html_report.h"
+
+namespace foucault::report {
+
+namespace {
+
+constexpr std::string_view kSheetStyle = R"(
+table.sheet{width:100%;font-size:1.05em}
+table.sheet td,table.sheet th{border:1px solid #888;padding:.25em .4em}
+table.sheet td.blank{height:2.4em;min-width:4em}
+table.sheet th.set{min-width:4.5em;text-align:center}
+table.fields{width:100%;margin:.8em 0}
+table.fields td{border:none;border-bottom:1px solid #888;height:2.2em;text-align:left;
+vertical-align:bottom}
+table.fields td.label{border:none;width:5em;font-weight:600}
+.notes{border:1px solid #888;height:7em;margin-top:.4em;padding:.3em}
+table.mirror{font-size:.95em}
+)";
+
+constexpr std::string_view kAcross = "@page{size:A4 landscape}";
+
+}  // namespace
+
+std::string sheet_html(const notebook::Notebook& notebook, int sets, const PageTexts& t) {
+  assert(sets >= 1 && sets <= kMostSheetSets);
+  const analysis::Mirror& m = notebook.mirror;
+  const Lengths len = lengths_of(notebook.units);
+  const std::string name = m.name.empty() ? std::string(t.untitled_mirror) : m.name;
+  std::string style(kSheetStyle);
+  if (sets > 6) style += kAcross;
+  Element html = html_page(t.lang, name + " — " + std::string(t.sheet_title), style);
+  Element& body = body_of(html);
+  body.add("h1").text(t.sheet_title);
+  body.add("p").attr("class", "meta").text(name);
+
+  Element fields("table");
+  fields.attr("class", "fields");
+  Element& row = fields.add("tr");
+  row.add("td").attr("class", "label").text(t.sheet_date);
+  row.add("td");
+  row.add("td").attr("class", "label").text(t.tester);
+  row.add("td");
+  body.add(std::move(fields));
+
+  body.add(mirror_table(notebook, t));
+
+  const std::vector<double> h = analysis::effective_radii(m);
+  const double origin = h.empty() ? 0 : analysis::theoretical_reading(m, h.front());
+  const std::string u = " (" + std::string(len.unit) + ")";
+  Element table("table");
+  table.attr("class", "sheet");
+  Element& head = table.add("tr");
+  head.add("th").text(t.col_zone);
+  head.add("th").text(std::string(t.col_outer) + u);
+  head.add("th").text(std::string(t.col_h) + u);
+  head.add("th").text(std::string(t.col_theory) + u);
+  for (int s = 1; s <= sets; ++s) {
+    head.add("th").attr("class", "set").text(fill(t.sheet_set, {std::to_string(s)}));
+  }
+  for (std::size_t i = 0; i < m.zones_mm.size(); ++i) {
+    Element tr("tr");
+    tr.add("td").text(std::to_string(i + 1));
+    tr.add("td").text(format_fixed(m.zones_mm[i] * len.per_mm, len.radius_decimals));
+    const double hi = i < h.size() ? h[i] : NAN;
+    tr.add("td").text(format_fixed(hi * len.per_mm, len.radius_decimals));
+    const double theory = analysis::theoretical_reading(m, hi) - origin;
+    tr.add("td").text(
+        std::isfinite(theory) ? format_fixed(theory * len.per_mm, len.reading_decimals) : "—");
+    for (int s = 0; s < sets; ++s) tr.add("td").attr("class", "blank");
+    table.add(std::move(tr));
+  }
+  body.add("h2").text(fill(t.sheet_readings, {std::string(len.unit)}));
+  body.add(std::move(table));
+  body.add("p").attr("class", "note").text(t.sheet_tester_note);
+  body.add("h2").text(t.sheet_notes);
+  body.add("div").attr("class", "notes");
+  return html_document(html);
+}
+
+}  // namespace foucault::report
