@@ -112,7 +112,9 @@ Element polyline(const std::vector<std::pair<double, double>>& points, std::stri
 
 Element area(const std::vector<std::pair<double, double>>& points, std::string_view color) {
   Element p("path");
-  p.attr("d", path_data(points, true)).attr("fill", color).attr("stroke", "none");
+  // Bands let the grid show through.
+  p.attr("d", path_data(points, true)).attr("fill", color).attr("fill-opacity", 0.75);
+  p.attr("stroke", "none");
   return p;
 }
 
@@ -200,11 +202,11 @@ double legend_height(const std::vector<LegendItem>& items, double width) {
   return static_cast<double>(legend_rows(items, width).size()) * kLegendRow;
 }
 
-// The chart's outer element, scaled to the width of the page.
+// The chart's outer element, scaled to the width of the page. Inline in HTML
+// it needs no namespace declaration.
 Element chart_svg(std::string_view title, double height, std::string_view id) {
   Element svg("svg");
-  svg.attr("xmlns", "http://www.w3.org/2000/svg")
-      .attr("viewBox", "0 0 " + format_number(kWidth) + " " + format_number(height))
+  svg.attr("viewBox", "0 0 " + format_number(kWidth) + " " + format_number(height))
       .attr("class", "chart")
       .attr("id", id)
       .attr("role", "img")
@@ -334,8 +336,12 @@ Element profile_chart(const ProfileChart& chart) {
     plot.add(polyline(points(earlier.height_nm), kGrey, 1.3)).attr("class", "earlier");
   }
   plot.add(polyline(points(chart.height_nm), kBlue, 2.2)).attr("class", "profile");
-  for (const auto& [x, y] : points(chart.height_nm)) plot.add(marker(x, y, kBlue, 3));
   svg.add(std::move(plot));
+  // Markers stand on data the scale holds: left unclipped, the ones on the
+  // frame show whole.
+  Element nodes("g");
+  for (const auto& [x, y] : points(chart.height_nm)) nodes.add(marker(x, y, kBlue, 3));
+  svg.add(std::move(nodes));
   svg.add(legend(items, f.box.left, 8, f.box.width));
   return svg;
 }
@@ -361,8 +367,8 @@ Element transverse_chart(const TransverseChart& chart) {
   Element band("rect");
   band.attr("x", f.box.left).attr("y", f.py(1)).attr("width", f.box.width);
   band.attr("height", f.py(-1) - f.py(1)).attr("fill", kBandGreen).attr("class", "band");
-  svg.add(std::move(band));
   svg.add(frame_axes(f, chart.axes, numeric_labels(f.x)));
+  svg.add(std::move(band)).attr("fill-opacity", 0.75);
   Element plot = clipped_group("clip-transverse");
   for (double edge : {-1.0, 1.0}) {
     plot.add(line(f.box.left, f.py(edge), f.box.right(), f.py(edge), kGreen, 1.2))
@@ -373,12 +379,14 @@ Element transverse_chart(const TransverseChart& chart) {
     points.emplace_back(f.px(chart.radius[i]), f.py_held(chart.ratio[i]));
   }
   plot.add(polyline(points, kBlue, 1.5));
+  svg.add(std::move(plot));
+  Element zones("g");
   for (std::size_t i = 0; i < points.size(); ++i) {
     const bool inside = std::abs(chart.ratio[i]) <= 1;
-    plot.add(marker(points[i].first, points[i].second, inside ? kBlue : kRed, 4.5))
+    zones.add(marker(points[i].first, points[i].second, inside ? kBlue : kRed, 4.5))
         .attr("class", inside ? "zone pass" : "zone fail");
   }
-  svg.add(std::move(plot));
+  svg.add(std::move(zones));
   svg.add(legend(items, f.box.left, 8, f.box.width));
   return svg;
 }
@@ -442,9 +450,14 @@ Element readings_chart(const ReadingsChart& chart) {
       bar.add(line(x - 4, bottom, x + 4, bottom, kInk, 1.2));
       plot.add(std::move(bar));
     }
-    plot.add(marker(x, f.py_held(chart.reading[i]), kBlue, 4)).attr("class", "reading");
   }
   svg.add(std::move(plot));
+  Element readings("g");
+  for (std::size_t i = 0; i < chart.radius.size() && i < chart.reading.size(); ++i) {
+    readings.add(marker(f.px(chart.radius[i]), f.py_held(chart.reading[i]), kBlue, 4))
+        .attr("class", "reading");
+  }
+  svg.add(std::move(readings));
   svg.add(legend(items, f.box.left, 8, f.box.width));
   return svg;
 }

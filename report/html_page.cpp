@@ -18,7 +18,11 @@ h2{font-size:1.15em;margin:1.6em 0 .5em;padding-bottom:.15em;border-bottom:1px s
 p{margin:.4em 0}
 .meta{color:#555}
 table{border-collapse:collapse;font-variant-numeric:tabular-nums;margin:.3em 0}
-th,td{padding:.2em .55em;border-bottom:1px solid #e2e2e2;text-align:right;vertical-align:top}
+th,td{padding:.2em .5em;border-bottom:1px solid #e2e2e2;text-align:right;vertical-align:top}
+td{white-space:nowrap}
+td:first-child{white-space:normal}
+th{vertical-align:bottom}
+.wide{overflow-x:auto}
 th{font-weight:600;border-bottom:1px solid #999}
 th:first-child,td:first-child{text-align:left}
 .pass{color:#1b6e20;font-weight:600}

@@ -277,7 +277,7 @@ Element zones_section(const HtmlReport& r, const PageTexts& t, const Lengths& le
     if (std::abs(z.ta_over_airy) > 1) tr.attr("class", "beyond");
     table.add(std::move(tr));
   }
-  s.add(std::move(table));
+  s.add("div").attr("class", "wide").add(std::move(table));
   if (!outlier_sets.empty()) {
     s.add("p").attr("class", "note").text(fill(t.outlier_note, {outlier_sets}));
   }
@@ -317,7 +317,8 @@ std::string session_dates(const analysis::Session& session) {
 constexpr std::string_view kReportStyle = R"(
 tr.current td{font-weight:600}
 tr.beyond td:nth-child(11){color:#b71c1c;font-weight:600}
-table.zones{font-size:.92em}
+table.zones{font-size:.85em}
+table.zones th,table.zones td{padding:.2em .35em}
 table.mirror td:first-child{color:#555}
 )";
 

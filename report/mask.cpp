@@ -215,7 +215,8 @@ std::string mask_svg(const Mask& mask, const PageTexts& t) {
   // through them.
   std::size_t widest = 0;
   for (const std::string& line : lines) widest = std::max(widest, line.size());
-  const double ground_width = std::min(size * 0.8, static_cast<double>(widest) * font * 0.55 + font);
+  const double ground_width =
+      std::min(size * 0.8, static_cast<double>(widest) * font * 0.55 + font);
   const double ground_height = leading * (static_cast<double>(lines.size()) + 1.6);
   Element ground("rect");
   ground.attr("x", c - ground_width / 2).attr("y", y - font * 1.1);
