@@ -477,8 +477,8 @@ Element history_chart(const HistoryChart& chart) {
   sessions.lo = 0.5;
   sessions.hi = static_cast<double>(n) + 0.5;
   const double panel_width = (whole.width - kPanelGap) / 2;
-  // Labels every `every` sessions, so that they never touch; the current one
-  // is always labelled when there is room beside it.
+  // Labels every `every` sessions, counted back from the latest, so that
+  // they never touch.
   double widest = 0;
   for (const std::string& s : chart.sessions) widest = std::max(widest, text_width(s));
   const double slot = panel_width / std::max<double>(1, static_cast<double>(n));

@@ -49,7 +49,7 @@ struct PageTexts {
   std::string_view col_session, col_date, col_sets, col_lambda_over_n;
   std::string_view made_from;  // "Made by foucault-report from {}."
   // The data sheet.
-  std::string_view sheet_title, sheet_readings, sheet_set, sheet_date, sheet_notes,
+  std::string_view sheet_title, sheet_readings, sheet_set, sheet_date, sheet_observer, sheet_notes,
       sheet_tester_note;
   // The mask.
   std::string_view mask_title;  // "Zone mask, {} mm, {} zones"

@@ -15,12 +15,12 @@ namespace {
 constexpr std::string_view kSheetStyle = R"(
 table.sheet{width:100%;font-size:1.05em}
 table.sheet td,table.sheet th{border:1px solid #888;padding:.25em .4em}
-table.sheet td.blank{height:2.4em;min-width:4em}
-table.sheet th.set{min-width:4.5em;text-align:center}
+table.sheet td.blank{height:2.4em}
+table.sheet th.set{width:10%;text-align:center}
 table.fields{width:100%;margin:.8em 0}
 table.fields td{border:none;border-bottom:1px solid #888;height:2.2em;text-align:left;
 vertical-align:bottom}
-table.fields td.label{border:none;width:5em;font-weight:600}
+table.fields td.label{border:none;width:7em;font-weight:600}
 .notes{border:1px solid #888;height:7em;margin-top:.4em;padding:.3em}
 table.mirror{font-size:.95em}
 )";
@@ -46,7 +46,7 @@ std::string sheet_html(const notebook::Notebook& notebook, int sets, const PageT
   Element& row = fields.add("tr");
   row.add("td").attr("class", "label").text(t.sheet_date);
   row.add("td");
-  row.add("td").attr("class", "label").text(t.tester);
+  row.add("td").attr("class", "label").text(t.sheet_observer);
   row.add("td");
   body.add(std::move(fields));
 

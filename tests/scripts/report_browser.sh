@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The HTML report, the data sheet and the zone mask as a browser shows them:
+# headless Chromium renders each to PNG and dumps its DOM. The pages must
+# paint (not blank), hold the figures of --json, print on A4, and load
+# nothing from outside: the files hold no outside reference, and Chromium's
+# net log, with every name unresolvable and the proxy on a closed port, shows
+# no request made by the page. Skipped without Chromium or ImageMagick.
+set -euo pipefail
+
+BUILD_DIR=${FOUCAULT_BUILD_DIR:-build/debug}
+SOURCE_DIR=${FOUCAULT_SOURCE_DIR:-.}
+REPORT=$BUILD_DIR/foucault-report
+NOTEBOOK=$SOURCE_DIR/tests/data/three_sessions.toml
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+skip() {
+  echo "SKIP: $*" >&2
+  exit 77
+}
+for tool in chromium identify python3; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+done
+[[ -x $REPORT ]] || skip "$REPORT is not built"
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+# One headless Chromium run with a fresh profile, no outside network: names
+# do not resolve and the proxy is a closed local port.
+browse() {
+  local profile
+  profile=$(mktemp -d "$WORK/profile.XXXXXX")
+  local flags=(--headless --disable-gpu --disable-quic --no-first-run
+    --disable-background-networking --disable-component-update --disable-sync
+    --user-data-dir="$profile" --proxy-server=127.0.0.1:9
+    --host-resolver-rules="MAP * ~NOTFOUND")
+  # The sandbox cannot start as root; nowhere else is it turned off.
+  [[ $(id -u) -eq 0 ]] && flags+=(--no-sandbox)
+  timeout 120 chromium "${flags[@]}" "$@" 2>>"$WORK/chromium.log"
+}
+
+# The requests a page made, from a net log: Chromium's own (updates,
+# accounts) have no initiator; a file page's have the opaque origin "null".
+page_requests() {
+  python3 - "$1" <<'PY'
+import json, sys
+log = json.load(open(sys.argv[1]))
+names = {v: k for k, v in log["constants"]["logEventTypes"].items()}
+for event in log["events"]:
+    params = event.get("params", {})
+    url = params.get("url", "")
+    if names.get(event["type"]) != "URL_REQUEST_START_JOB" or not url:
+        continue
+    if params.get("initiator") == "not an origin" or url.startswith(("file:", "data:", "about:")):
+        continue
+    print(url)
+PY
+}
+
+# Renders a page: a PNG that is not blank, the DOM, and no request out.
+render() {
+  local page=$1 name=$2 size=$3
+  browse --window-size="$size" --screenshot="$WORK/$name.png" "file://$page" >/dev/null
+  [[ -s $WORK/$name.png ]] || fail "$name: no screenshot"
+  local colours spread
+  colours=$(identify -format '%k' "$WORK/$name.png")
+  spread=$(identify -format '%[fx:standard_deviation]' "$WORK/$name.png")
+  echo "$name: $colours colours, standard deviation $spread"
+  ((colours >= 8)) || fail "$name: the screenshot is blank ($colours colours)"
+  python3 -c "import sys; sys.exit(0 if float('$spread') > 0.02 else 1)" ||
+    fail "$name: the screenshot is nearly blank (deviation $spread)"
+  browse --log-net-log="$WORK/$name.netlog.json" --dump-dom "file://$page" >"$WORK/$name.dom.html"
+  [[ -s $WORK/$name.dom.html ]] || fail "$name: empty DOM"
+  local requests
+  requests=$(page_requests "$WORK/$name.netlog.json")
+  [[ -z $requests ]] || fail "$name: the page asked for $requests"
+}
+
+# No reference to anything outside the file: a url() only to the page's own
+# clip paths (#id), and the SVG namespace is a name, never fetched.
+self_contained() {
+  local file=$1 pattern
+  for pattern in 'https?:' 'src=' 'href=' 'url\( *[^#]' '<script' '<link' '@import' '<iframe' \
+    '<object' '<embed'; do
+    if sed 's#xmlns="http://www.w3.org/2000/svg"##g' "$file" | grep -qiE -- "$pattern"; then
+      fail "$file refers outside: $pattern"
+    fi
+  done
+}
+
+# The net log check must see a page's outside request, or it proves nothing.
+printf '<!DOCTYPE html><img src="http://example.invalid/x.png">' >"$WORK/control.html"
+browse --log-net-log="$WORK/control.netlog.json" --dump-dom "file://$WORK/control.html" >/dev/null
+[[ -n $(page_requests "$WORK/control.netlog.json") ]] ||
+  fail "the net log shows no request even for a page with an outside image"
+
+# The report of three sessions.
+"$REPORT" "$NOTEBOOK" --lang en --html "$WORK/report.html" || fail "--html exited $?"
+"$REPORT" "$NOTEBOOK" --json >"$WORK/report.json" || fail "--json exited $?"
+self_contained "$WORK/report.html"
+render "$WORK/report.html" report 900,4200
+dom=$WORK/report.dom.html
+for chart in chart-profile chart-transverse chart-readings chart-history; do
+  grep -q "id=\"$chart\"" "$dom" || fail "the report lacks $chart"
+done
+python3 - "$WORK/report.json" "$dom" <<'PY' || fail "the report lacks figures of --json"
+import json, sys
+report = json.load(open(sys.argv[1]))
+dom = open(sys.argv[2]).read()
+assert len(report["history"]) == 3, report["history"]
+figures = {
+    "Strehl": report["wavefront"]["strehl"],
+    "wavefront RMS": report["wavefront"]["rms_waves"],
+    "wavefront PV": report["wavefront"]["pv_waves"],
+    "best-fit conic": report["best_fit_conic"],
+    "Strehl 5 %": report["confidence"]["strehl"]["p05"],
+}
+for name, value in figures.items():
+    text = f"{value:.3f}"
+    assert text in dom, f"{name} {text} not in the page"
+for zone in report["zones"]:
+    assert f"{zone['ta_over_airy']:.2f}" in dom, zone
+print("figures of --json found in the page:", ", ".join(f"{k} {v:.3f}" for k, v in figures.items()))
+PY
+
+# The same in French, and one set without confidence.
+"$REPORT" "$NOTEBOOK" --lang fr --session 2026-12-01 --html "$WORK/first.html" ||
+  fail "--html of the first session exited $?"
+grep -q '<html lang="fr">' "$WORK/first.html" || fail "the French page is not marked fr"
+self_contained "$WORK/first.html"
+
+# The sheet prints on A4.
+"$REPORT" sheet "$NOTEBOOK" --sets 5 --html "$WORK/sheet.html" || fail "sheet exited $?"
+self_contained "$WORK/sheet.html"
+render "$WORK/sheet.html" sheet 900,1200
+browse --no-pdf-header-footer --print-to-pdf="$WORK/sheet.pdf" "file://$WORK/sheet.html" >/dev/null
+[[ -s $WORK/sheet.pdf ]] || fail "the sheet did not print"
+python3 - "$WORK/sheet.pdf" <<'PY' || fail "the sheet is not on A4 pages"
+import re, sys
+pdf = open(sys.argv[1], "rb").read()
+boxes = re.findall(rb"/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\]", pdf)
+assert boxes, "no page size"
+for w, h in boxes:
+    assert abs(float(w) - 595.3) < 2 and abs(float(h) - 841.9) < 2, (w, h)
+print(f"sheet: {len(boxes)} A4 page(s)")
+PY
+
+# The mask: as wide as the mirror, in millimetres, at 1:1.
+"$REPORT" mask --diameter 200 --focal-length 1200 --zones 4 --svg "$WORK/mask.svg" ||
+  fail "mask exited $?"
+grep -q 'width="200mm" height="200mm" viewBox="0 0 200 200"' "$WORK/mask.svg" ||
+  fail "the mask is not 200 mm wide at 1:1"
+self_contained "$WORK/mask.svg"
+# 200 mm at 96 px to the inch: 756 px.
+render "$WORK/mask.svg" mask 756,756
+for radius in 44 66 84 100; do
+  grep -q ">$radius<" "$WORK/mask.dom.html" || fail "the mask lacks the radius $radius"
+done
+set +e
+"$REPORT" mask --diameter 200 --zones 4 --svg "$WORK/none.svg" 2>"$WORK/err.txt"
+status=$?
+set -e
+((status == 2)) || fail "mask without a focal length exited $status, not 2"
+grep -q -- '--focal-length' "$WORK/err.txt" || fail "the message does not name --focal-length"
+[[ ! -e $WORK/none.svg ]] || fail "a refused mask left a file"
+
+echo "report, sheet and mask render in Chromium and load nothing from outside"
