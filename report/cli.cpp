@@ -13,7 +13,9 @@
 #include "notebook/notebook.h"
 #include "report/csv_report.h"
 #include "report/json_report.h"
+#include "report/page_commands.h"
 #include "report/report.h"
+#include "report/sheet.h"
 #include "report/text_report.h"
 
 namespace foucault::report {
@@ -68,6 +70,79 @@ CLI::Validator positive_number() {
       "");
 }
 
+// Any finite number; the command checks its range and names the option.
+CLI::Validator finite_number() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        char* end = nullptr;
+        double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !std::isfinite(value)) {
+          return "expected a number, not \"" + text + "\"";
+        }
+        return "";
+      },
+      "");
+}
+
+CLI::App* add_mask_options(CLI::App& app, MaskCommand& command) {
+  CLI::App* mask = app.add_subcommand(
+      "mask", "Writes a zone mask to print at 1:1 (SVG in millimetres) and cut from card.");
+  mask->footer(kFooter);
+  MaskRequest& r = command.request;
+  mask->add_option("--diameter", r.diameter_mm, "The mirror's diameter in mm, 50 to 1000")
+      ->required()
+      ->check(finite_number())
+      ->type_name("D");
+  mask->add_option_function<double>(
+          "--focal-length", [&r](double f) { r.focal_length_mm = f; },
+          "The focal length in mm, from D to 100 D; needed by the program layout")
+      ->check(finite_number())
+      ->type_name("F");
+  mask->add_option_function<double>(
+          "--zones",
+          [&r](double zones) {
+            // Not a whole number: a count the mask refuses, with its message.
+            r.zones =
+                zones == std::floor(zones) && std::abs(zones) < 1000 ? static_cast<int>(zones) : 0;
+          },
+          "The number of zones, 2 to 10 (default with the program layout: the program's advice "
+          "for D and F)")
+      ->check(finite_number())
+      ->type_name("N");
+  add_word_option<MaskLayout>(
+      *mask, "--layout",
+      "The radii the program proposes for D and F, or boundary k at "
+      "(D/2) sqrt(k/N) (default: program)",
+      {{"program", MaskLayout::program}, {"equal-area", MaskLayout::equal_area}}, r.layout);
+  mask->add_option("--svg", command.svg_path, "The SVG file to write")
+      ->required()
+      ->type_name("FILE");
+  add_word_option<Language>(*mask, "--lang",
+                            "The language of the mask (default: from LC_ALL, LC_MESSAGES or LANG)",
+                            {{"fr", Language::fr}, {"en", Language::en}}, command.language);
+  return mask;
+}
+
+CLI::App* add_sheet_options(CLI::App& app, SheetCommand& command) {
+  CLI::App* sheet = app.add_subcommand(
+      "sheet", "Writes a data sheet to print and fill in at the tester (HTML, A4).");
+  sheet->footer(kFooter);
+  sheet->add_option("notebook", command.notebook_path, "The mirror notebook (TOML)")
+      ->required()
+      ->type_name("NOTEBOOK.toml");
+  sheet->add_option("--sets", command.sets, "The number of sets to leave room for, 1 to 12")
+      ->required()
+      ->check(CLI::Range(1, kMostSheetSets))
+      ->type_name("N");
+  sheet->add_option("--html", command.html_path, "The HTML file to write")
+      ->required()
+      ->type_name("FILE");
+  add_word_option<Language>(*sheet, "--lang",
+                            "The language of the sheet (default: from LC_ALL, LC_MESSAGES or LANG)",
+                            {{"fr", Language::fr}, {"en", Language::en}}, command.language);
+  return sheet;
+}
+
 }  // namespace
 
 void add_report_options(CLI::App& app, ReportCommand& command) {
@@ -116,6 +191,13 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
       "--csv", [&command] { command.format = Format::csv; }, "Write the zone table as CSV");
   json->excludes(csv);
   csv->excludes(json);
+  CLI::Option* html = app.add_option("--html", command.html_path,
+                                     "Write the report as one self-contained HTML page with its "
+                                     "charts; the text is then not printed (--json and --csv are)")
+                          ->type_name("FILE");
+  app.add_flag("--open", command.open,
+               "Show the HTML page in the default browser (xdg-open) and print where it is")
+      ->needs(html);
   std::optional<Language>& language = command.language;
   add_word_option<Language>(app, "--lang",
                             "The language of the text (default: from LC_ALL, LC_MESSAGES or LANG)",
@@ -152,6 +234,11 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
   std::string text;
   try {
     Report report = make_report(command.notebook_path, std::move(book), choice, command.analysis);
+    if (!command.html_path.empty()) {
+      const ExitStatus written = write_html_report(report, chosen_language(command),
+                                                   command.html_path, command.open, streams);
+      if (written != ExitStatus::done || command.format == Format::text) return written;
+    }
     switch (command.format) {
       case Format::text:
         text = text_report(report, words);
@@ -183,10 +270,16 @@ int run(int argc, const char* const* argv, Streams streams) {
                        "Print the version and exit");
   ReportCommand command;
   add_report_options(app, command);
+  MaskCommand mask;
+  SheetCommand sheet;
+  CLI::App* mask_app = add_mask_options(app, mask);
+  CLI::App* sheet_app = add_sheet_options(app, sheet);
+  app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    print(streams.out, app.help());
+    const CLI::App* asked = mask_app->parsed() ? mask_app : sheet_app->parsed() ? sheet_app : &app;
+    print(streams.out, asked->help());
     return 0;
   } catch (const CLI::CallForVersion& version) {
     print(streams.out, std::string(version.what()) + "\n");
@@ -196,6 +289,8 @@ int run(int argc, const char* const* argv, Streams streams) {
     return static_cast<int>(ExitStatus::bad_command_line);
   }
   try {
+    if (mask_app->parsed()) return static_cast<int>(run_mask(mask, streams));
+    if (sheet_app->parsed()) return static_cast<int>(run_sheet(sheet, streams));
     return static_cast<int>(run_report(command, streams));
   } catch (const std::exception& error) {
     complain(streams.err, std::string("cannot report: ") + error.what());

@@ -24,6 +24,8 @@ struct ReportCommand {
   std::optional<double> wavelength_nm;  // in place of the notebook's
   Format format = Format::text;
   std::optional<Language> language;  // from --lang, else the locale
+  std::string html_path;             // --html: the page to write
+  bool open = false;                 // --open: show the page in the browser
 };
 
 // Where a run writes: the report, and the messages.

@@ -24,7 +24,8 @@ std::string open_in_browser(const std::string& absolute_path) {
     if (errno != EINTR) return "xdg-open was lost: " + std::string(std::strerror(errno));
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
-  if (WIFEXITED(status)) return "xdg-open failed with status " + std::to_string(WEXITSTATUS(status));
+  if (WIFEXITED(status))
+    return "xdg-open failed with status " + std::to_string(WEXITSTATUS(status));
   return "xdg-open was stopped by a signal";
 }
 

@@ -1,5 +1,6 @@
-// The words of the HTML pages (the report, the data sheet) and of the mask,
-// in each language. A "{}" in a text takes one value, in order.
+// The words of the HTML pages (the report, the data sheet) and of the mask.
+// Each language's are part of its table of texts (report/texts.h). A "{}" in
+// a text takes one value, in order.
 #pragma once
 
 #include <string>
@@ -60,10 +61,6 @@ struct PageTexts {
   std::string_view mask_cut;      // what the grey windows are
   std::string_view mask_scale;
 };
-
-enum class PageLanguage { en, fr };
-
-const PageTexts& page_texts(PageLanguage language);
 
 // The text with each "{}" replaced by the next value.
 std::string fill(std::string_view text, const std::vector<std::string>& values);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "analysis/analysis.h"
+#include "report/page_texts.h"
 
 namespace foucault::report {
 
@@ -32,6 +33,7 @@ struct Texts {
   std::string_view warnings, warning_readings_reversed, warning_radius_is_focal_length,
       warning_radius_is_doubled, warning_few_zones, warning_outliers, warning_outliers_dropped;
   std::string_view history, col_session, col_date, col_sets, col_pv, col_rms, col_lambda_over_n;
+  PageTexts pages;  // the HTML report, the data sheet and the mask
 };
 
 const Texts& texts(Language language);

@@ -250,6 +250,82 @@ TEST_F(ReportCliTest, SpeaksTheLanguageOfTheLocaleOrOfLang) {
   EXPECT_NE(out_.find("Miroir"), std::string::npos);
 }
 
+TEST_F(ReportCliTest, PageCommandsRefuseBadValuesNamingTheOption) {
+  const std::string page = path("page");
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"mask --diameter 200 --zones 4 --svg " + page, 2, "--focal-length"},
+      {"mask --diameter 20 --focal-length 1200 --zones 4 --svg " + page, 2, "--diameter"},
+      {"mask --diameter nan --focal-length 1200 --svg " + page, 2, "--diameter"},
+      {"mask --diameter 200 --focal-length 100 --svg " + page, 2, "--focal-length"},
+      {"mask --diameter 200 --focal-length 1200 --zones 11 --svg " + page, 2, "--zones"},
+      {"mask --diameter 200 --focal-length 1200 --zones 3.5 --svg " + page, 2, "--zones"},
+      {"mask --diameter 200 --layout equal-area --svg " + page, 2, "--zones"},
+      {"mask --diameter 200 --focal-length 1200 --layout spiral --svg " + page, 2, "--layout"},
+      {"mask --diameter 200 --focal-length 1200", 2, "--svg"},
+      {"sheet " + kExample + " --sets 0 --html " + page, 2, "--sets"},
+      {"sheet " + kExample + " --html " + page, 2, "--sets"},
+      {"sheet " + path("missing.toml") + " --sets 2 --html " + page, 1, "missing.toml"},
+      {kExample + " --open", 2, "--open"},
+      {kExample + " --html " + path("no/such/folder/page.html"), 1, "page.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(run(c.arguments), c.status);
+    EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+    EXPECT_EQ(out_, "");
+    EXPECT_FALSE(fs::exists(page));
+  }
+}
+
+TEST_F(ReportCliTest, PagesAreWrittenWholeAndTheTextStaysQuiet) {
+  ASSERT_EQ(run(kExample + " --html " + path("report.html")), 0) << err_;
+  EXPECT_EQ(out_, "");  // the page replaces the text report
+  EXPECT_EQ(read("report.html").rfind("<!DOCTYPE html>", 0), 0u);
+  ASSERT_EQ(run(kExample + " --json --html " + path("report.html")), 0) << err_;
+  EXPECT_EQ(nlohmann::json::parse(out_).count("wavefront"), 1u);
+  ASSERT_EQ(run("mask --diameter 200 --focal-length 1200 --svg " + path("mask.svg")), 0) << err_;
+  EXPECT_NE(read("mask.svg").find("width=\"200mm\""), std::string::npos);
+  ASSERT_EQ(run("sheet " + kExample + " --sets 3 --lang fr --html " + path("sheet.html")), 0)
+      << err_;
+  EXPECT_NE(read("sheet.html").find("<html lang=\"fr\">"), std::string::npos);
+  // No temporary is left beside the files.
+  std::size_t files = 0;
+  for (auto it = fs::directory_iterator(dir_); it != fs::directory_iterator(); ++it) ++files;
+  EXPECT_EQ(files, 5u);  // out, err, report.html, mask.svg, sheet.html
+}
+
+// --open hands the page to xdg-open as one argument, without a shell: a name
+// full of shell syntax stays a name.
+TEST_F(ReportCliTest, OpenShowsThePageThroughXdgOpenWithoutAShell) {
+  fs::create_directories(dir_ / "bin");
+  const std::string fake =
+      write("bin/xdg-open",
+            "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$(dirname \"$0\")/args\"\n"
+            "exit \"${XDG_OPEN_STATUS:-0}\"\n");
+  fs::permissions(fake, fs::perms::owner_all);
+  const std::string name = "a b;touch pwned$(touch pwned2)'.html";
+  const std::string page = path(name);
+  const std::string quoted = "'" + std::string("a b;touch pwned$(touch pwned2)'\\''.html") + "'";
+  const std::string env = "LC_ALL=C PATH=" + path("bin") + ":/usr/bin:/bin";
+  ASSERT_EQ(run("--html " + path("") + quoted + " --open " + kExample, env), 0) << err_;
+  EXPECT_EQ(out_, page + "\n");
+  EXPECT_EQ(read("bin/args"), "1\n" + page + "\n");
+  EXPECT_TRUE(fs::exists(page));
+  EXPECT_FALSE(fs::exists(path("pwned")));
+  EXPECT_FALSE(fs::exists(path("pwned2")));
+  EXPECT_FALSE(fs::exists("pwned"));
+
+  // A browser that cannot be started: the page stays, the message says so.
+  EXPECT_EQ(run("--html " + path("r.html") + " --open " + kExample, env + " XDG_OPEN_STATUS=3"), 1);
+  EXPECT_TRUE(fs::exists(path("r.html")));
+  EXPECT_NE(err_.find("could not be shown"), std::string::npos) << err_;
+}
+
 TEST(LanguageFromLocale, TheFirstVariableSetDecides) {
   struct Case {
     const char* lc_all;

@@ -12,6 +12,7 @@
 #include "report/axis.h"
 #include "report/html_report.h"
 #include "report/sheet.h"
+#include "report/texts.h"
 
 namespace foucault::report {
 namespace {
@@ -71,7 +72,7 @@ int count(const std::string& text, const std::string& needle) {
 TEST(HtmlReport, HoldsTheFiguresTheChartsAndNothingFromOutside) {
   const Reduced r = reduce(three_sessions(), 2);
   ASSERT_TRUE(r.analysis.confidence);
-  const std::string html = html_report(r.report(), page_texts(PageLanguage::en));
+  const std::string html = html_report(r.report(), texts(Language::en).pages);
   for (const char* id : {"chart-profile", "chart-transverse", "chart-readings", "chart-history"}) {
     EXPECT_EQ(count(html, std::string("id=\"") + id + "\""), 1) << id;
   }
@@ -98,7 +99,7 @@ TEST(HtmlReport, HoldsTheFiguresTheChartsAndNothingFromOutside) {
 TEST(HtmlReport, OneSetShowsNoConfidence) {
   const Reduced r = reduce(three_sessions(), 0);
   ASSERT_FALSE(r.analysis.confidence);
-  const std::string html = html_report(r.report(), page_texts(PageLanguage::fr));
+  const std::string html = html_report(r.report(), texts(Language::fr).pages);
   EXPECT_EQ(count(html, "class=\"band\""), 1);  // the Airy disc's only
   EXPECT_EQ(count(html, "class=\"error-bar\""), 0);
   EXPECT_EQ(count(html, "class=\"earlier\""), 2);  // every other session, in grey
@@ -111,7 +112,7 @@ TEST(HtmlReport, OneSetShowsNoConfidence) {
 // within a plot height of the box, and is drawn inside the clip.
 TEST(HtmlReport, TheTrumpetIsHeldToTheChart) {
   const Reduced r = reduce(three_sessions(), 2);
-  const ReadingsChart data = readings_chart_data(r.report(), page_texts(PageLanguage::en));
+  const ReadingsChart data = readings_chart_data(r.report(), texts(Language::en).pages);
   ASSERT_FALSE(data.curve_radius.empty());
   EXPECT_GT(data.curve_tolerance.front(), 100 * data.curve_tolerance.back());
   const std::string svg = readings_chart(data).write(Syntax::html);
@@ -135,14 +136,14 @@ TEST(HtmlReport, InchesAreShownInInches) {
   notebook::Notebook book = three_sessions();
   book.units = notebook::Units::in;
   const Reduced r = reduce(std::move(book), 2);
-  const std::string html = html_report(r.report(), page_texts(PageLanguage::en));
+  const std::string html = html_report(r.report(), texts(Language::en).pages);
   EXPECT_NE(html.find("7.874 in"), std::string::npos);  // the diameter
   EXPECT_NE(html.find("radius (in)"), std::string::npos);
 }
 
 TEST(Sheet, ListsTheZonesTheTheoryAndEmptyCells) {
   const notebook::Notebook book = three_sessions();
-  const std::string html = sheet_html(book, 5, page_texts(PageLanguage::en));
+  const std::string html = sheet_html(book, 5, texts(Language::en).pages);
   EXPECT_EQ(count(html, "<td class=\"blank\"></td>"), 4 * 5);
   EXPECT_EQ(count(html, "<th class=\"set\">"), 5);
   // Theory from zone 1: the program's table for 200 f/6, mean radii.
@@ -155,7 +156,7 @@ TEST(Sheet, ListsTheZonesTheTheoryAndEmptyCells) {
   // A paraboloid's reading is h^2 / 2R: zone 2, (55^2 - 22^2) / 4800.
   EXPECT_NE(html.find("<td>0.529</td>"), std::string::npos);
   EXPECT_EQ(html.find("landscape"), std::string::npos);
-  EXPECT_NE(sheet_html(book, 12, page_texts(PageLanguage::en)).find("A4 landscape"),
+  EXPECT_NE(sheet_html(book, 12, texts(Language::en).pages).find("A4 landscape"),
             std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "report/mask.h"
+#include "report/texts.h"
 
 namespace foucault::report {
 namespace {
@@ -70,7 +71,7 @@ TEST(Mask, RequestsAreCheckedLikeTheProgramsEntry) {
 TEST(Mask, SvgIsTheMirrorsSizeWithAPairOfWindowsPerZone) {
   const MaskOrError result = make_mask({200, 1200, 4, MaskLayout::program});
   ASSERT_TRUE(result.mask);
-  const std::string svg = mask_svg(*result.mask, page_texts(PageLanguage::en));
+  const std::string svg = mask_svg(*result.mask, texts(Language::en).pages);
   EXPECT_NE(svg.find("width=\"200mm\" height=\"200mm\" viewBox=\"0 0 200 200\""),
             std::string::npos);
   const std::size_t windows = svg.find("class=\"windows\"");
@@ -86,7 +87,7 @@ TEST(Mask, SvgIsTheMirrorsSizeWithAPairOfWindowsPerZone) {
   // Equal areas: radii to a tenth of a millimetre.
   const MaskOrError equal = make_mask({150, {}, 3, MaskLayout::equal_area});
   ASSERT_TRUE(equal.mask);
-  const std::string svg2 = mask_svg(*equal.mask, page_texts(PageLanguage::fr));
+  const std::string svg2 = mask_svg(*equal.mask, texts(Language::fr).pages);
   EXPECT_NE(svg2.find("width=\"150mm\""), std::string::npos);
   for (const char* r : {">43.3<", ">61.2<", ">75.0<"})
     EXPECT_NE(svg2.find(r), std::string::npos) << r;

@@ -20,9 +20,18 @@ check reduction 'console|reduction'
 # The companion's computation stands on the standard library alone.
 check analysis 'analysis'
 # The file formats on the computation; the outputs and the command line on both, and on
-# the version header the build writes.
+# the version header the build writes; of the program, only the entry's proposals of zones
+# and radii, which the zone mask shares with it and which are of the standard library alone.
 check notebook 'analysis|notebook'
-check report 'analysis|notebook|report|foucault'
+check report 'analysis|notebook|report|foucault|entry'
+while IFS= read -r line; do
+  echo "include against the layers: $line"
+  status=1
+done < <(grep -rnE '^#include "entry/' report | grep -vF 'entry/zone_proposal.h"' || true)
+while IFS= read -r line; do
+  echo "include against the layers: $line"
+  status=1
+done < <(grep -nE '^#include "' entry/zone_proposal.h || true)
 # The shell on everything of the program; of the companion, only the one header the
 # two share, where the journal lives, which is of the standard library alone; and the
 # version header that the build writes (foucault/version.h), the same for every program.

@@ -1,0 +1,40 @@
+// The commands of foucault-report that write pages: --html (with --open) of
+// the notebook report, and the subcommands mask and sheet.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "report/cli.h"
+#include "report/mask.h"
+#include "report/report.h"
+#include "report/texts.h"
+
+namespace foucault::report {
+
+struct MaskCommand {
+  MaskRequest request;
+  std::string svg_path;
+  std::optional<Language> language;
+};
+
+struct SheetCommand {
+  std::string notebook_path;
+  int sets = 0;
+  std::string html_path;
+  std::optional<Language> language;
+};
+
+ExitStatus run_mask(const MaskCommand& command, Streams streams);
+ExitStatus run_sheet(const SheetCommand& command, Streams streams);
+
+// Writes the report as an HTML page to `path`; with `open`, shows it in the
+// default browser and prints where it is.
+ExitStatus write_html_report(const Report& report, Language language, const std::string& path,
+                             bool open, Streams streams);
+
+// Writes a whole file or nothing: into a temporary beside it, then renamed
+// over it. Returns an empty string, or why it could not be written.
+std::string write_whole_file(const std::string& path, const std::string& content);
+
+}  // namespace foucault::report
