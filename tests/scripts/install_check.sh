@@ -3,7 +3,8 @@
 # the programs answering --version with the project version, their manual
 # pages (English and French) listing every option of their --help, the desktop
 # entry and the AppStream metadata as their validators accept them, the icon
-# in every size the entry names, and the licences and changelog.
+# in every size the entry names, the licences, the changelog and the READMEs
+# with their pictures.
 set -u
 BUILD_DIR=${FOUCAULT_BUILD_DIR:?}
 SOURCE_DIR=${FOUCAULT_SOURCE_DIR:?}
@@ -93,4 +94,11 @@ grep -q '^MIT License$' "$doc/LICENSE" && grep -qxF 'Copyright (c) 2026 The Fouc
 cmp -s "$doc/Terminus-OFL.txt" "$SOURCE_DIR/licenses/Terminus-OFL.txt" &&
   grep -q 'SIL OPEN FONT LICENSE Version 1.1' "$doc/Terminus-OFL.txt" || fail "the font's licence is not installed"
 [[ -f $doc/CHANGELOG.md ]] || fail "no changelog"
-echo "ok: licences and changelog under share/doc/foucault"
+# The READMEs' pictures are where their links point.
+for readme in README.md README.fr.md; do
+  [[ -f $doc/$readme ]] || fail "no $readme"
+  for picture in $(grep -oE '\(docs/[a-z_]+\.png\)' "$doc/$readme" | tr -d '()'); do
+    [[ -f $doc/$picture ]] || fail "$readme shows $picture, which is not installed"
+  done
+done
+echo "ok: licences, changelog and READMEs under share/doc/foucault"
