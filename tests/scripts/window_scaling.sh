@@ -80,7 +80,11 @@ check_window back_from_full_screen 1000 700 1
 xdotool windowsize --sync "$WINDOW_ID" 1300 1000
 check_window resized_again 1300 1000 2
 
-# After the graph a key, Enter at the scale question, then choice 5.
-send_keys $'x\n5'
+# After the graph a key and Enter at the scale question; choice 5 once the
+# menu is back, for the same reason as above.
+send_keys $'x\n'
+headless_picture "$KEYS"$'x\n' "$WORK/reference.png" >/dev/null
+check_window menu_after_graph 1300 1000 2
+send_keys 5
 expect_clean_end "$PID" "$WORK/stderr" "menu choice 5"
 echo "ok: choice 5 ends the program with status 0"
