@@ -37,11 +37,7 @@ for program in "${programs[@]}"; do
   [[ $out == "$program $version" ]] || fail "$program --version printed '$out', expected '$program $version'"
   "$bin" -h >"$WORK/help" 2>&1 || fail "$program -h: status $?"
   for page in "$P/share/man/man1/$program.1" "$P/share/man/fr/man1/$program.1"; do
-    if [[ ! -f $page ]]; then
-      # The French pages follow the English ones; the companion has none yet.
-      [[ $page == */fr/* && $program == foucault-report ]] && continue
-      fail "no manual page $page"
-    fi
+    [[ -f $page ]] || fail "no manual page $page"
     grep -q "^\.TH .*\"foucault $version\"" "$page" || fail "$page does not carry version $version"
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "$page: $warnings"
