@@ -288,16 +288,24 @@ double best_fit_conic(const Geometry& g, const double* reading_mm) {
 // The largest of the weighted distances |e(i) + Delta| / t(i) is least where
 // a rising line (e(i) + Delta) / t(i) crosses a falling one -(e(j) + Delta) /
 // t(j); in one dimension the pair whose crossing is highest decides it, at
-// |e(i) - e(j)| / (t(i) + t(j)).
+// |e(i) - e(j)| / (t(i) + t(j)). A zone read on the axis (h = 0) has no
+// tolerance to keep and takes no part.
 MilliesLacroix millies_lacroix(const Geometry& g, const std::vector<double>& e) {
   MilliesLacroix best;
   if (e.empty()) return best;
   best.correction_mm = -e[0];
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    if (std::isfinite(g.tolerance_mm[i])) {
+      best.correction_mm = -e[i];
+      break;
+    }
+  }
   double worst = -1;
   for (std::size_t i = 0; i < e.size(); ++i) {
     for (std::size_t j = i + 1; j < e.size(); ++j) {
       const double ti = g.tolerance_mm[i];
       const double tj = g.tolerance_mm[j];
+      if (!std::isfinite(ti) || !std::isfinite(tj)) continue;
       const double ratio = std::abs(e[i] - e[j]) / (ti + tj);
       if (ratio > worst) {
         worst = ratio;

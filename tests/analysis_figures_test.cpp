@@ -436,5 +436,23 @@ TEST(AnalysisFigures, OneZone) {
   }
 }
 
+// A reading listed on the axis (h = 0) tilts nothing: no height, no
+// transverse aberration, and no Millies-Lacroix tolerance to keep.
+TEST(AnalysisFigures, ZoneReadOnTheAxis) {
+  Mirror m = make_mirror(200, 2400, -1, {40, 70, 100});
+  m.effective_radius = EffectiveRadius::listed;
+  m.effective_radii_mm = {0, 55, 85};
+  const Analysis a = analyse(m, one_set({0.3, 0.4, 0.9}), no_monte_carlo(Reference::pv));
+  EXPECT_EQ(a.node_height_waves[1], 0);
+  EXPECT_EQ(a.zones[0].ta_over_airy, 0);
+  // Zones 2 and 3 alone: e = T - x with T = (55^2, 85^2) / 4800 and x = 0.4, 0.9.
+  const double e2 = 55.0 * 55 / 4800 - 0.4;
+  const double e3 = 85.0 * 85 / 4800 - 0.9;
+  const double t2 = 2400 * a.airy_radius_mm / 55;
+  const double t3 = 2400 * a.airy_radius_mm / 85;
+  EXPECT_NEAR(a.millies_lacroix_ratio, std::abs(e2 - e3) / (t2 + t3), 1e-12);
+  EXPECT_NEAR(a.millies_lacroix_correction_mm, -(e2 * t3 + e3 * t2) / (t2 + t3), 1e-12);
+}
+
 }  // namespace
 }  // namespace foucault::analysis

@@ -209,7 +209,7 @@ class Mirror:
         self.airy = 0.61 * self.lam * self.R / nb.diameter
         t1 = self.reading(self.h[0])
         self.T = [self.reading(h) - t1 for h in self.h]
-        self.tol = [self.R * self.airy / (self.k * h) for h in self.h]
+        self.tol = [self.R * self.airy / (self.k * h) if h > 0 else math.inf for h in self.h]
 
     def sag(self, h):
         return h * h / (self.R + math.sqrt(self.R * self.R - (1 + self.b) * h * h))
@@ -315,7 +315,10 @@ def references(m, errors):
 
 
 def millies_lacroix(m, errors):
-    f = lambda d: max(abs(e + d) / t for e, t in zip(errors, m.tol))
+    # A zone on the axis has an endless tolerance and takes no part.
+    errors = [e for e, t in zip(errors, m.tol) if t < math.inf] or errors[:1]
+    tol = [t for t in m.tol if t < math.inf] or [math.inf]
+    f = lambda d: max(abs(e + d) / t for e, t in zip(errors, tol))
     lo, hi = -max(errors), -min(errors)
     d = golden(f, lo, hi) if hi > lo else lo
     return f(d), d
@@ -728,9 +731,15 @@ def random_notebook(rng):
     rule = rng.choice(["mean", "mean", "rms", "carlin", "listed"])
     edges = [0.0] + zones
     if rule == "listed":
-        listed = [edges[i] + rng.uniform(0.3, 0.7) * (edges[i + 1] - edges[i]) for i in range(z)]
-        lines.append("effective_radii = [" + ", ".join(number(h / unit) for h in listed) + "]")
-        heights = listed
+        # Now and then a radius on the zone's edge, the axis included.
+        edges_file = [0.0] + zones_file
+        listed = []
+        for i in range(z):
+            where = rng.choice([0.0, 1.0] + [round(rng.uniform(0.3, 0.7), 3)] * 6)
+            listed.append(edges_file[i] + where * (edges_file[i + 1] - edges_file[i]))
+            listed[-1] = min(max(listed[-1], edges_file[i]), edges_file[i + 1])
+        lines.append("effective_radii = [" + ", ".join(number(h) for h in listed) + "]")
+        heights = [h * unit for h in listed]
     else:
         lines.append(f'effective_radius = "{rule}"')
         heights = [(edges[i] + edges[i + 1]) / 2 for i in range(z)]
