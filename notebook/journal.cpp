@@ -1,0 +1,236 @@
+// Reading the journal line by line with nlohmann-json: every line checked on
+// its own, so that one cut short by a crash costs only itself.
+#include "notebook/journal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+
+#include "notebook/number_text.h"
+
+namespace foucault::notebook {
+
+namespace {
+
+using nlohmann::json;
+
+// One line's set, as written.
+struct JournalSet {
+  double diameter_mm = 0;
+  double focal_length_mm = 0;
+  double conic = 0;
+  std::vector<double> zones_mm;
+  std::vector<double> readings_mm;
+  std::string local_time;  // "2026-12-23T19:40:05", in the user's time zone
+
+  bool same_mirror(const JournalSet& other) const {
+    return diameter_mm == other.diameter_mm && focal_length_mm == other.focal_length_mm &&
+           conic == other.conic && zones_mm == other.zones_mm;
+  }
+};
+
+// Why a line is left out: the field and what is wrong with it.
+struct LineFault {
+  std::string field;
+  std::string what;
+};
+
+// "2026-12-23T18:40:05Z" to the same instant in local time, written the way a
+// TOML local date-time is; nothing when the text is not such a time.
+std::optional<std::string> local_time_of(const std::string& utc) {
+  if (utc.size() != 20 || utc[4] != '-' || utc[7] != '-' || utc[10] != 'T' || utc[13] != ':' ||
+      utc[16] != ':' || utc[19] != 'Z') {
+    return std::nullopt;
+  }
+  auto digits = [&](std::size_t at, std::size_t count) -> std::optional<int> {
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+      if (utc[i] < '0' || utc[i] > '9') return std::nullopt;
+      value = value * 10 + (utc[i] - '0');
+    }
+    return value;
+  };
+  const auto year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+  const auto hour = digits(11, 2), minute = digits(14, 2), second = digits(17, 2);
+  if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
+  using namespace std::chrono;
+  const year_month_day date{std::chrono::year{*year}, std::chrono::month{unsigned(*month)},
+                            std::chrono::day{unsigned(*day)}};
+  if (!date.ok() || *hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
+  const sys_seconds instant = sys_days{date} + hours{*hour} + minutes{*minute} + seconds{*second};
+  const std::time_t t = system_clock::to_time_t(instant);
+  std::tm local{};
+  if (localtime_r(&t, &local) == nullptr) return std::nullopt;
+  char text[32];
+  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  if (length == 0) return std::nullopt;
+  return std::string(text, length);
+}
+
+class LineReader {
+ public:
+  explicit LineReader(const json& object) : object_(object) {}
+
+  double number(const char* key) const {
+    const json& value = field(key);
+    if (!value.is_number()) throw LineFault{key, "expected a number"};
+    const double x = value.get<double>();
+    if (!std::isfinite(x)) throw LineFault{key, "must be a finite number"};
+    return x;
+  }
+
+  std::vector<double> numbers(const char* key) const {
+    const json& value = field(key);
+    if (!value.is_array()) throw LineFault{key, "expected a list of numbers"};
+    std::vector<double> list;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      const std::string item = std::string(key) + "[" + std::to_string(i + 1) + "]";
+      if (!value[i].is_number()) throw LineFault{item, "expected a number"};
+      const double x = value[i].get<double>();
+      if (!std::isfinite(x)) throw LineFault{item, "must be a finite number"};
+      list.push_back(x);
+    }
+    return list;
+  }
+
+  const json& field(const char* key) const {
+    const auto found = object_.find(key);
+    if (found == object_.end()) throw LineFault{key, "missing"};
+    return *found;
+  }
+
+ private:
+  const json& object_;
+};
+
+JournalSet read_line(std::string_view line) {
+  const json object = json::parse(line, nullptr, /*allow_exceptions=*/false);
+  if (!object.is_object()) throw LineFault{"", "not a whole JSON object (cut short?)"};
+  const LineReader reader(object);
+
+  const json& version = reader.field("version");
+  if (!version.is_number_integer() || version.get<std::int64_t>() != 1) {
+    throw LineFault{"version", "unknown version " + version.dump() + " (this reader knows 1)"};
+  }
+  const json& time = reader.field("time");
+  std::optional<std::string> local;
+  if (time.is_string()) local = local_time_of(time.get<std::string>());
+  if (!local) throw LineFault{"time", "expected a time in UTC such as 2026-12-23T18:40:05Z"};
+
+  JournalSet set;
+  set.local_time = *local;
+  set.diameter_mm = reader.number("diameter_mm");
+  set.focal_length_mm = reader.number("focal_length_mm");
+  set.conic = reader.number("conic");
+  set.zones_mm = reader.numbers("zones_mm");
+  set.readings_mm = reader.numbers("readings_mm");
+
+  if (set.diameter_mm <= 0) throw LineFault{"diameter_mm", "must be positive"};
+  if (set.focal_length_mm <= 0) throw LineFault{"focal_length_mm", "must be positive"};
+  if (set.zones_mm.empty()) throw LineFault{"zones_mm", "needs at least one zone radius"};
+  for (std::size_t i = 0; i < set.zones_mm.size(); ++i) {
+    const std::string item = "zones_mm[" + std::to_string(i + 1) + "]";
+    if (set.zones_mm[i] <= 0) throw LineFault{item, "a zone radius must be positive"};
+    if (i > 0 && set.zones_mm[i] <= set.zones_mm[i - 1]) {
+      throw LineFault{item, "the zone radii must increase outwards"};
+    }
+    if (set.zones_mm[i] > set.diameter_mm / 2) {
+      throw LineFault{item, "beyond the mirror's edge (diameter / 2)"};
+    }
+  }
+  if (set.readings_mm.size() != set.zones_mm.size()) {
+    throw LineFault{"readings_mm", "expected " + std::to_string(set.zones_mm.size()) +
+                                       " readings, one per zone, found " +
+                                       std::to_string(set.readings_mm.size())};
+  }
+  analysis::Mirror mirror;
+  mirror.radius_of_curvature_mm = 2 * set.focal_length_mm;
+  mirror.conic = set.conic;
+  mirror.zones_mm = set.zones_mm;
+  mirror.diameter_mm = set.diameter_mm;
+  if (!analysis::surface_exists(mirror)) {
+    throw LineFault{"conic", "this conic has no surface out to the last zone"};
+  }
+  return set;
+}
+
+// The mirror's name until the user gives one: its diameter and focal ratio.
+std::string mirror_name(const JournalSet& set) {
+  const double ratio = std::round(set.focal_length_mm / set.diameter_mm * 10) / 10;
+  return shortest_text(set.diameter_mm) + " mm f/" + shortest_text(ratio);
+}
+
+}  // namespace
+
+JournalReading read_journal(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw InputError(path, 0, 0, "", "is a folder, not a file");
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw InputError(path, 0, 0, "", std::string("cannot be read: ") + std::strerror(errno));
+
+  JournalReading reading;
+  std::vector<JournalSet> sets;
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    try {
+      sets.push_back(read_line(line));
+    } catch (const LineFault& fault) {
+      std::string message = path + ":" + std::to_string(number) + ": ";
+      if (!fault.field.empty()) message += fault.field + ": ";
+      reading.warnings.push_back({number, message + fault.what + "; the line is left out"});
+    }
+  }
+  if (in.bad()) throw InputError(path, 0, 0, "", "cannot be read to its end");
+  if (sets.empty()) {
+    throw InputError(path, number > 0 ? number : 0, 0, "",
+                     number > 0 ? "no line of the journal can be taken"
+                                : "the journal is empty: no set of readings yet");
+  }
+
+  const JournalSet& latest = sets.back();
+  Notebook& notebook = reading.notebook;
+  analysis::Mirror& mirror = notebook.mirror;
+  mirror.name = mirror_name(latest);
+  mirror.diameter_mm = latest.diameter_mm;
+  mirror.radius_of_curvature_mm = 2 * latest.focal_length_mm;
+  mirror.conic = latest.conic;
+  mirror.tester = analysis::Tester::moving;
+  mirror.obstruction_mm = 0;
+  mirror.zones_mm = latest.zones_mm;
+  mirror.effective_radius = analysis::EffectiveRadius::mean;
+  mirror.wavelength_nm = 560;
+
+  for (const JournalSet& set : sets) {
+    if (!set.same_mirror(latest)) continue;
+    const std::string day = set.local_time.substr(0, 10);
+    auto session = notebook.sessions.begin();
+    while (session != notebook.sessions.end() && session->name != day) ++session;
+    if (session == notebook.sessions.end()) {
+      notebook.sessions.push_back({day, set.local_time, {}});
+      session = notebook.sessions.end() - 1;
+    }
+    session->date = std::min(session->date, set.local_time);
+    analysis::ReadingSet reading_set;
+    reading_set.date = set.local_time;
+    reading_set.readings_mm = set.readings_mm;
+    session->sets.push_back(std::move(reading_set));
+  }
+  std::stable_sort(
+      notebook.sessions.begin(), notebook.sessions.end(),
+      [](const analysis::Session& a, const analysis::Session& b) { return a.date < b.date; });
+  return reading;
+}
+
+}  // namespace foucault::notebook

@@ -1,0 +1,247 @@
+// The journal read back as a notebook: the mirror of the latest line, its
+// sets grouped by local calendar day, every line that cannot be taken left
+// out with a warning at its number; and a notebook written out as TOML that
+// reads back the same.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "notebook/journal.h"
+#include "notebook/notebook_writer.h"
+
+namespace foucault::notebook {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Five hours behind UTC all year, so that an evening in UTC is still the
+// day before in local time. A POSIX zone: no time zone files needed.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~LocalZone() {
+    if (old_) {
+      ::setenv("TZ", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+class JournalReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("foucault-journal-reader-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string write(const std::string& text, const std::string& name = "journal.jsonl") {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+
+  fs::path dir_;
+  LocalZone zone_{"EST5"};
+};
+
+std::string line(const std::string& time, const std::string& readings,
+                 const std::string& mirror =
+                     "\"diameter_mm\": 200, \"focal_length_mm\": 1200, "
+                     "\"conic\": -1, \"zones_mm\": [44, 66, 84, 100]") {
+  return "{\"version\": 1, \"time\": \"" + time + "\", " + mirror + ", \"readings_mm\": [" +
+         readings + "]}\n";
+}
+
+TEST_F(JournalReaderTest, TheSetsOfTheLatestMirrorBySessionOfTheLocalDay) {
+  const std::string other =
+      "\"diameter_mm\": 150, \"focal_length_mm\": 1200, \"conic\": -1, "
+      "\"zones_mm\": [40, 60, 75]";
+  const std::string path =
+      write(line("2026-12-20T21:30:00Z", "0, 0.52, 1.06, 1.66") +
+            line("2026-12-21T02:10:00Z", "0, 0.55, 1.02, 1.7") +  // 21:10 on the 20th, local
+            line("2026-12-21T10:00:00Z", "0, 0.3, 0.6", other) + "\n" +
+            line("2026-12-23T18:40:05Z", "0, 0.53, 1.05, 1.68"));
+  const JournalReading reading = read_journal(path);
+  EXPECT_TRUE(reading.warnings.empty());
+
+  const analysis::Mirror& m = reading.notebook.mirror;
+  EXPECT_EQ(m.name, "200 mm f/6");
+  EXPECT_EQ(m.diameter_mm, 200);
+  EXPECT_EQ(m.radius_of_curvature_mm, 2400);
+  EXPECT_EQ(m.conic, -1);
+  EXPECT_EQ(m.zones_mm, (std::vector<double>{44, 66, 84, 100}));
+  EXPECT_EQ(m.tester, analysis::Tester::moving);
+  EXPECT_EQ(m.effective_radius, analysis::EffectiveRadius::mean);
+  EXPECT_EQ(m.wavelength_nm, 560);
+  EXPECT_EQ(m.obstruction_mm, 0);
+
+  const std::vector<analysis::Session>& sessions = reading.notebook.sessions;
+  ASSERT_EQ(sessions.size(), 2u);
+  EXPECT_EQ(sessions[0].name, "2026-12-20");
+  EXPECT_EQ(sessions[0].date, "2026-12-20T16:30:00");
+  ASSERT_EQ(sessions[0].sets.size(), 2u);
+  EXPECT_EQ(sessions[0].sets[1].date, "2026-12-20T21:10:00");
+  EXPECT_EQ(sessions[0].sets[1].readings_mm, (std::vector<double>{0, 0.55, 1.02, 1.7}));
+  EXPECT_EQ(sessions[1].name, "2026-12-23");
+  ASSERT_EQ(sessions[1].sets.size(), 1u);
+  EXPECT_EQ(sessions[1].sets[0].date, "2026-12-23T13:40:05");
+
+  // When the other mirror comes last, it is the one read, alone.
+  const JournalReading other_last =
+      read_journal(write(line("2026-12-20T21:30:00Z", "0, 0.52, 1.06, 1.66") +
+                             line("2026-12-21T10:00:00Z", "0, 0.3, 0.6", other),
+                         "other.jsonl"));
+  EXPECT_EQ(other_last.notebook.mirror.name, "150 mm f/8");
+  ASSERT_EQ(other_last.notebook.sessions.size(), 1u);
+  EXPECT_EQ(other_last.notebook.sessions[0].sets.size(), 1u);
+}
+
+TEST_F(JournalReaderTest, ALineThatCannotBeTakenIsLeftOutWithItsNumber) {
+  const std::string good = line("2026-12-23T18:40:05Z", "0, 0.53, 1.05, 1.68");
+  const std::string mirror = "\"diameter_mm\": 200, \"focal_length_mm\": 1200, \"conic\": -1";
+  struct Case {
+    std::string text;
+    std::string field_and_what;
+  };
+  const std::vector<Case> cases = {
+      {"{\"version\": 1, \"time\": \"2026-12-23T1", "not a whole JSON object"},
+      {"[1, 2]", "not a whole JSON object"},
+      {"{\"version\": 2, \"time\": \"2026-12-23T18:40:05Z\"}", "version: unknown version 2"},
+      {"{\"time\": \"2026-12-23T18:40:05Z\"}", "version: missing"},
+      {line("2026-13-01T00:00:00Z", "0, 0.53, 1.05, 1.68"), "time: expected a time in UTC"},
+      {line("2026-12-23 18:40:05", "0, 0.53, 1.05, 1.68"), "time: expected a time in UTC"},
+      {line("2026-12-23T18:40:05Z", "0, 0.53, 1.05, 1.68",
+            "\"diameter_mm\": \"200\", \"focal_length_mm\": 1200, \"conic\": -1, \"zones_mm\": "
+            "[44, 66, 84, 100]"),
+       "diameter_mm: expected a number"},
+      {line("2026-12-23T18:40:05Z", "0, 0.53, 1.05, 1.68",
+            "\"diameter_mm\": 200, \"conic\": -1, \"zones_mm\": [44, 66, 84, 100]"),
+       "focal_length_mm: missing"},
+      // A number beyond the range of a double does not parse.
+      {line("2026-12-23T18:40:05Z", "0, 0.53, 1.05, 1e999"), "not a whole JSON object"},
+      {line("2026-12-23T18:40:05Z", "0, \"x\", 1.05, 1.68"), "readings_mm[2]: expected a number"},
+      {line("2026-12-23T18:40:05Z", "0, 0.53, 1.05"), "readings_mm: expected 4 readings"},
+      {line("2026-12-23T18:40:05Z", "0, 0.53, 1.05", mirror + ", \"zones_mm\": [44, 30, 84]"),
+       "zones_mm[2]: the zone radii must increase"},
+      {line("2026-12-23T18:40:05Z", "0, 0.53", mirror + ", \"zones_mm\": [44, 101]"),
+       "zones_mm[2]: beyond the mirror's edge"},
+      {line("2026-12-23T18:40:05Z", "0, 0.53",
+            "\"diameter_mm\": 200, \"focal_length_mm\": 1200, \"conic\": 1000, "
+            "\"zones_mm\": [44, 100]"),
+       "conic: this conic has no surface"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text = c.text.ends_with("\n") ? c.text : c.text + "\n";
+    const std::string path = write(good + text + good);
+    const JournalReading reading = read_journal(path);
+    ASSERT_EQ(reading.warnings.size(), 1u);
+    EXPECT_EQ(reading.warnings[0].line, 2);
+    EXPECT_EQ(reading.warnings[0].message.find(path + ":2: " + c.field_and_what), 0u)
+        << reading.warnings[0].message;
+    ASSERT_EQ(reading.notebook.sessions.size(), 1u);
+    EXPECT_EQ(reading.notebook.sessions[0].sets.size(), 2u);
+  }
+
+  // A torn last line, as a crash leaves it, costs only itself.
+  const JournalReading torn = read_journal(write(good + good + "{\"version\": 1, \"ti"));
+  ASSERT_EQ(torn.warnings.size(), 1u);
+  EXPECT_EQ(torn.warnings[0].line, 3);
+  EXPECT_EQ(torn.notebook.sessions[0].sets.size(), 2u);
+}
+
+TEST_F(JournalReaderTest, NothingToTakeIsAnErrorNamingTheFile) {
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  fs::create_directories(dir_ / "folder");
+  for (const Case& c : std::vector<Case>{
+           {(dir_ / "missing.jsonl").string(), "cannot be read: No such file or directory"},
+           {(dir_ / "folder").string(), "is a folder"},
+           {write("", "empty.jsonl"), "the journal is empty"},
+           {write("{\"version\": 1\n\nnot json\n", "bad.jsonl"), "no line of the journal"}}) {
+    SCOPED_TRACE(c.path);
+    try {
+      read_journal(c.path);
+      ADD_FAILURE() << "no error";
+    } catch (const InputError& error) {
+      EXPECT_EQ(error.file(), c.path);
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST_F(JournalReaderTest, TheNotebookWrittenReadsBackTheSame) {
+  Notebook book = read_journal(write(line("2026-12-20T21:30:00Z", "0, 0.52, 1.06, 1.66") +
+                                     line("2026-12-21T02:10:00Z", "-0.01, 0.55, 1.02, 1.7") +
+                                     line("2026-12-23T18:40:05Z", "1e-05, 0.53, 1.05, 1.68")))
+                      .notebook;
+  // What a person adds by hand comes back too.
+  book.mirror.name = "200 \"Pyrex\" \\ f/6";
+  book.sessions[1].name = "after 20 min W";
+  book.sessions[1].sets[0].notes = "re-zeroed\ttwice\nthen read";
+  book.sessions[1].sets[0].angle_deg = 90;
+
+  const std::string path = (dir_ / "mirror.toml").string();
+  ASSERT_EQ(write_notebook(book, path), "");
+  const std::string text = notebook_toml(book);
+  EXPECT_NE(text.find("date = 2026-12-20T16:30:00\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("readings = [1e-05, 0.53, 1.05, 1.68]\n"), std::string::npos) << text;
+
+  const Notebook back = read_notebook(path);
+  EXPECT_EQ(back.mirror.name, book.mirror.name);
+  EXPECT_EQ(back.units, book.units);
+  EXPECT_EQ(back.mirror.diameter_mm, book.mirror.diameter_mm);
+  EXPECT_EQ(back.mirror.radius_of_curvature_mm, book.mirror.radius_of_curvature_mm);
+  EXPECT_EQ(back.mirror.conic, book.mirror.conic);
+  EXPECT_EQ(back.mirror.tester, book.mirror.tester);
+  EXPECT_EQ(back.mirror.obstruction_mm, book.mirror.obstruction_mm);
+  EXPECT_EQ(back.mirror.zones_mm, book.mirror.zones_mm);
+  EXPECT_EQ(back.mirror.effective_radius, book.mirror.effective_radius);
+  EXPECT_EQ(back.mirror.wavelength_nm, book.mirror.wavelength_nm);
+  ASSERT_EQ(back.sessions.size(), book.sessions.size());
+  for (std::size_t s = 0; s < book.sessions.size(); ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(back.sessions[s].name, book.sessions[s].name);
+    EXPECT_EQ(back.sessions[s].date, book.sessions[s].date);
+    ASSERT_EQ(back.sessions[s].sets.size(), book.sessions[s].sets.size());
+    for (std::size_t i = 0; i < book.sessions[s].sets.size(); ++i) {
+      const analysis::ReadingSet& a = back.sessions[s].sets[i];
+      const analysis::ReadingSet& b = book.sessions[s].sets[i];
+      EXPECT_EQ(a.date, b.date);
+      EXPECT_EQ(a.readings_mm, b.readings_mm);
+      EXPECT_EQ(a.notes, b.notes);
+      EXPECT_EQ(a.angle_deg, b.angle_deg);
+    }
+  }
+
+  // A notebook already there may hold notes: it is never written over.
+  const std::string refused = write_notebook(book, path);
+  EXPECT_EQ(refused.find(path + ": already exists"), 0u) << refused;
+  EXPECT_EQ(read_notebook(path).mirror.name, book.mirror.name);
+  EXPECT_NE(write_notebook(book, (dir_ / "no" / "such" / "x.toml").string()), "");
+}
+
+}  // namespace
+}  // namespace foucault::notebook
