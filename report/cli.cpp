@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,7 +147,8 @@ CLI::App* add_sheet_options(CLI::App& app, SheetCommand& command) {
 }  // namespace
 
 void add_report_options(CLI::App& app, ReportCommand& command) {
-  app.add_option("notebook", command.notebook_path, "The mirror notebook (TOML)")
+  app.add_option("notebook", command.notebook_path,
+                 "The mirror notebook (TOML); without it, the program's journal is read")
       ->type_name("NOTEBOOK.toml");
   app.add_option("--session", command.session,
                  "The session to reduce: its name, or all to pool every set "
@@ -211,17 +213,23 @@ Language chosen_language(const ReportCommand& command) {
 }
 
 ExitStatus run_report(const ReportCommand& command, Streams streams) {
-  if (command.notebook_path.empty()) {
-    complain(streams.err, "NOTEBOOK.toml: a notebook is needed (see --help)");
-    return ExitStatus::bad_command_line;
-  }
-  notebook::Notebook book;
+  Source source;
   try {
-    book = notebook::read_notebook(command.notebook_path);
+    source = load_source(command.notebook_path, command.journal, streams.err);
   } catch (const notebook::InputError& error) {
     print(streams.err, std::string(error.what()) + "\n");
     return ExitStatus::bad_input;
+  } catch (const std::invalid_argument& error) {
+    complain(streams.err, error.what());
+    return ExitStatus::bad_command_line;
   }
+  if (!command.journal.export_path.empty()) {
+    const std::string failure = export_notebook(source, command.journal.export_path, streams.out);
+    if (failure.empty()) return ExitStatus::done;
+    complain(streams.err, failure);
+    return ExitStatus::bad_input;
+  }
+  notebook::Notebook book = std::move(source.notebook);
   if (command.wavelength_nm) book.mirror.wavelength_nm = *command.wavelength_nm;
 
   SessionChoice choice;
@@ -233,7 +241,7 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
   const Texts& words = texts(chosen_language(command));
   std::string text;
   try {
-    Report report = make_report(command.notebook_path, std::move(book), choice, command.analysis);
+    Report report = make_report(source.path, std::move(book), choice, command.analysis);
     if (!command.html_path.empty()) {
       const ExitStatus written = write_html_report(report, chosen_language(command),
                                                    command.html_path, command.open, streams);
@@ -270,6 +278,7 @@ int run(int argc, const char* const* argv, Streams streams) {
                        "Print the version and exit");
   ReportCommand command;
   add_report_options(app, command);
+  add_journal_options(app, command.journal);
   MaskCommand mask;
   SheetCommand sheet;
   CLI::App* mask_app = add_mask_options(app, mask);

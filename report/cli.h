@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "report/journal_options.h"
 #include "report/texts.h"
 
 namespace foucault::report {
@@ -26,6 +27,7 @@ struct ReportCommand {
   std::optional<Language> language;  // from --lang, else the locale
   std::string html_path;             // --html: the page to write
   bool open = false;                 // --open: show the page in the browser
+  JournalCommand journal;            // --journal [FILE] and --export FILE
 };
 
 // Where a run writes: the report, and the messages.
@@ -40,8 +42,9 @@ void add_report_options(CLI::App& app, ReportCommand& command);
 // The language of --lang, or else of the environment's locale.
 Language chosen_language(const ReportCommand& command);
 
-// Reads the notebook, reduces the session and writes the report. Nothing is
-// written to `out` unless the whole report is ready.
+// Reads the notebook (or the journal), reduces the session and writes the
+// report, or exports the sets read. Nothing is written to `out` unless the
+// whole report is ready.
 ExitStatus run_report(const ReportCommand& command, Streams streams);
 
 // The whole program: parses the command line and runs what it asks.

@@ -209,7 +209,6 @@ TEST_F(ReportCliTest, ABadCommandLineNamesTheOption) {
     std::string named;  // in the message
   };
   const std::vector<Case> cases = {
-      {"", "NOTEBOOK.toml"},
       {kExample + " --average mode", "--average"},
       {kExample + " --reference best", "--reference"},
       {kExample + " --json --csv", "--json"},
