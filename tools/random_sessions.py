@@ -14,8 +14,9 @@ with choice 5 (status 0) or stops anywhere (status 3: no key left).
 
 A session fails when the runner's status is not the one predicted, when it
 writes anything on standard error (a sanitizer report, a crash), when it does
-not end within the time limit, or, for the half of the sessions run with
---journal, when the journal is not one JSON line per set of readings typed. Failing sessions are written to the
+not end within the time limit, when (for the half run with --journal) the
+journal is not one JSON line per set of readings typed, or when (for a
+quarter) the screen and tone files of the stop are not written. Failing sessions are written to the
 --keep folder as key files, to be replayed with
   foucault-headless --keys-file FILE
 
@@ -432,6 +433,21 @@ def check_journal(path, sets):
     return None
 
 
+def check_screen_files(folder):
+    """Why the screen files are not a PNG and a grid of 25 or 30 rows, or None."""
+    for name in ("screen.png", "screen.txt", "tones.txt"):
+        if not os.path.exists(os.path.join(folder, name)):
+            return name + " was not written"
+    with open(os.path.join(folder, "screen.png"), "rb") as f:
+        if f.read(8) != b"\x89PNG\r\n\x1a\n":
+            return "the screen PNG is not a PNG"
+    with open(os.path.join(folder, "screen.txt"), encoding="utf-8") as f:
+        rows = len(f.read().splitlines())
+    if rows not in (25, 30):
+        return "the screen text has %d rows" % rows
+    return None
+
+
 def run_session(args, seed):
     session_seed = args.seed * 1_000_003 + seed
     keys, expected, sets = make_session(session_seed)
@@ -444,6 +460,11 @@ def run_session(args, seed):
         with_journal = session_seed % 2 == 0
         if with_journal:
             command += ["--journal", journal]
+        if session_seed % 4 == 1:
+            # The screen where the session stopped, through the file writers.
+            command += ["--screen-png", os.path.join(folder, "screen.png"),
+                        "--screen-text", os.path.join(folder, "screen.txt"),
+                        "--tones", os.path.join(folder, "tones.txt")]
         try:
             done = subprocess.run(command, capture_output=True, timeout=args.timeout)
         except subprocess.TimeoutExpired:
@@ -455,6 +476,8 @@ def run_session(args, seed):
             problem = "wrote on stderr: " + done.stderr.decode("utf-8", "replace")[:2000]
         elif with_journal:
             problem = check_journal(journal, sets)
+        if problem is None and session_seed % 4 == 1:
+            problem = check_screen_files(folder)
         return seed, keys, expected, problem
 
 
