@@ -148,6 +148,26 @@ TEST(KeyScript, NamedKeysAndCharacters) {
   EXPECT_THROW(parse_key_script("{Enter"), ScriptError);
 }
 
+TEST(KeyScript, AStrayByteIsDroppedAloneAndKeepsWhatFollows) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"1\xff\n2", {"1", "\r", "2"}},
+      {"\xe9\n\n\n", {"\r", "\r", "\r"}},  // a Latin-1 é
+      {"\xe2\x82\n5", {"\r", "5"}},        // a cut three-byte sequence
+      {"5\xc3", {"5"}},                    // cut at the end of the script
+      {"\xc3\xa9\n", {cp437("é"), "\r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::vector<std::string> keys;
+    for (const ScriptItem& item : parse_key_script(c.script)) keys.push_back(item.text);
+    EXPECT_EQ(keys, c.keys);
+  }
+}
+
 TEST(KeyScript, PollFindsOnlyKeysTypedAhead) {
   HeadlessBackend backend("1{Ahead}2");
   EXPECT_EQ(backend.poll_key(), "");

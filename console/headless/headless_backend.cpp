@@ -34,12 +34,18 @@ const std::vector<NamedKey>& named_keys() {
   return keys;
 }
 
-// Length of the UTF-8 sequence that starts with this byte (1 for stray bytes).
-std::size_t utf8_length(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
+// Length of the UTF-8 sequence that starts at `at`: what its lead byte
+// announces when that many continuation bytes follow, else 1. A stray byte
+// (a Latin-1 letter, a cut sequence) is then one byte alone, dropped, and
+// never takes the newline or the characters after it with it.
+std::size_t utf8_length(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (at + length > text.size()) return 1;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 1;
+  }
+  return length;
 }
 
 }  // namespace
@@ -101,7 +107,7 @@ std::vector<ScriptItem> parse_key_script(std::string_view utf8) {
       ++i;
       continue;
     }
-    std::size_t length = utf8_length(static_cast<unsigned char>(c));
+    const std::size_t length = utf8_length(utf8, i);
     std::string converted = cp437(utf8.substr(i, length));
     i += length;
     // A character outside code page 437 cannot be typed on this keyboard.
