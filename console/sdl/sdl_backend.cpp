@@ -14,6 +14,7 @@
 #include "console/paste.h"
 #include "console/program_exit.h"
 #include "console/sdl/sdl_keys.h"
+#include "console/sdl/sdl_x11.h"
 #include "console/sdl/window_icon.h"
 
 namespace foucault::sdl {
@@ -144,6 +145,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
     return nullptr;  // the destructor closes what was opened
   }
   SDL_SetTextureScaleMode(backend->texture_, SDL_ScaleModeNearest);
+  watch_x11_window(backend->window_);
   // Nothing is presented before the program's first frame: a black frame
   // first would only flash before it.
   return backend;
@@ -152,6 +154,11 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
 SdlBackend::~SdlBackend() {
   // The speaker goes first: its device belongs to SDL, which SDL_Quit ends.
   speaker_.close();
+  // A window destroyed from outside is left as it is: SDL's X11 teardown
+  // puts Xlib's default error handler back before it reads the errors of its
+  // last requests on the window, and that handler would end the process
+  // with status 1 and a report. The process ends at once anyway.
+  if (x11_window_gone()) return;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -240,12 +247,17 @@ void SdlBackend::tone(double freq_hz, double duration_ticks) {
 void SdlBackend::pump_events() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle_event(event);
+  // A window destroyed from outside ends the program as the close button.
+  if (x11_window_gone()) throw ProgramExit{0};
 }
 
 void SdlBackend::handle_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       throw ProgramExit{0};
+    case SDL_SYSWMEVENT:
+      if (is_x11_window_destroyed(event)) throw ProgramExit{0};
+      break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:

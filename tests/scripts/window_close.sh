@@ -2,8 +2,10 @@
 # Ending the window program at every kind of wait: closing the window (the
 # WM_DELETE_WINDOW message a window manager sends for the close button) at
 # the introduction, in a line entry, at the menu and on the graph, and
-# SIGINT / SIGTERM in a line entry, whose wait wakes for the cursor's blink.
-# Each must end the process with status 0 within a second.
+# SIGINT / SIGTERM in a line entry, whose wait wakes for the cursor's blink;
+# the window destroyed by another client (xdotool windowclose) and the
+# client killed by the server (xdotool windowkill, a window manager's kill).
+# Each must end the process with status 0 within a second, nothing on stderr.
 set -u
 source "$(dirname "$0")/window_common.bash"
 require_tools Xvfb xdotool c++
@@ -40,7 +42,7 @@ TO_MENU=$'x200\n1200\n\n-1\n\n\n\n\n0.5\n1.2\n1.9\n2.5\n\n'
 
 # end_at NAME KEYS HOW: starts the program, types the keys, waits until the
 # headless runner's screen for them is shown, then ends it by HOW (close,
-# INT or TERM).
+# destroy, kill, INT or TERM).
 end_at() {
   local name=$1 keys=$2 how=$3
   SDL_AUDIODRIVER=dummy "$WINDOW_BIN" >"$WORK/out" 2>"$WORK/err" &
@@ -55,6 +57,8 @@ end_at() {
   kill -0 "$pid" 2>/dev/null || fail "$name: the program ended before being closed"
   case $how in
     close) "$WORK/close_window" "$WINDOW_ID" || fail "$name: could not send the close message" ;;
+    destroy) xdotool windowclose "$WINDOW_ID" || fail "$name: could not destroy the window" ;;
+    kill) xdotool windowkill "$WINDOW_ID" || fail "$name: could not kill the client" ;;
     *) kill -"$how" "$pid" ;;
   esac
   expect_clean_end "$pid" "$WORK/err" "$name"
@@ -68,3 +72,9 @@ end_at "close on the graph" "${TO_MENU}2" close
 end_at "SIGINT in a line entry" x INT
 end_at "SIGTERM in a line entry" x TERM
 end_at "SIGTERM on the graph" "${TO_MENU}2" TERM
+end_at "window destroyed at the introduction" "" destroy
+end_at "window destroyed in a line entry" x destroy
+end_at "window destroyed at the menu" "$TO_MENU" destroy
+end_at "window destroyed on the graph" "${TO_MENU}2" destroy
+end_at "client killed in a line entry" x kill
+end_at "client killed at the menu" "$TO_MENU" kill
