@@ -75,16 +75,20 @@ void centre(const Geometry& g, std::vector<double>& values) {
   for (double& v : values) v -= m;
 }
 
-// The kinks of the upper envelope of the lines offset + slope x, given in
-// increasing order of slope, appended to kinks.
-void envelope_kinks(const double* offset, const double* slope, std::size_t count, int step,
+enum class Envelope { upper, lower };
+
+// The kinks of the upper or lower envelope of the lines offset + slope x,
+// given in increasing order of slope, appended to work.kinks. The lower
+// envelope is the upper one of the lines turned upside down.
+void envelope_kinks(const double* offset, const double* slope, std::size_t count, Envelope envelope,
                     Profile& work) {
+  const double step = envelope == Envelope::upper ? 1 : -1;
   std::vector<double>& hs = work.hull_slope;
   std::vector<double>& ha = work.hull_offset;
   hs.clear();
   ha.clear();
   for (std::size_t n = 0; n < count; ++n) {
-    const std::size_t k = step > 0 ? n : count - 1 - n;
+    const std::size_t k = envelope == Envelope::upper ? n : count - 1 - n;
     const double s = step * slope[k];
     const double a = step * offset[k];
     if (!hs.empty() && s <= hs.back()) {  // parallel: the higher line alone counts
@@ -236,8 +240,8 @@ double correction(const Geometry& g, Profile& p, Reference reference) {
       const std::size_t count = p.base_aperture.size();
       if (count < 2) return 0;
       p.kinks.clear();
-      envelope_kinks(p.base_aperture.data(), g.unit_aperture.data(), count, 1, p);
-      envelope_kinks(p.base_aperture.data(), g.unit_aperture.data(), count, -1, p);
+      envelope_kinks(p.base_aperture.data(), g.unit_aperture.data(), count, Envelope::upper, p);
+      envelope_kinks(p.base_aperture.data(), g.unit_aperture.data(), count, Envelope::lower, p);
       double best = 0;
       double best_pv = std::numeric_limits<double>::infinity();
       for (double candidate : p.kinks) {
