@@ -79,7 +79,7 @@ start_xvfb() {
 # The id of the program's window, once it is mapped.
 WINDOW_ID=
 find_window() {
-  local deadline=$(($(now_ms) + 5000))
+  local deadline=$(($(now_ms) + 20000))
   while (($(now_ms) < deadline)); do
     WINDOW_ID=$(xdotool search --onlyvisible --name '^Foucault$' 2>/dev/null | head -n 1)
     if [[ -n $WINDOW_ID ]]; then

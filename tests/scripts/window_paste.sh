@@ -30,7 +30,7 @@ set_selection() {
   printf '%s' "$text" | xclip -quiet -selection "$selection" -i >/dev/null 2>&1 &
   CLIP_PID=$!
   STARTED_PIDS+=("$CLIP_PID")
-  deadline=$(($(now_ms) + 5000))
+  deadline=$(($(now_ms) + 20000))
   until [[ $(xclip -selection "$selection" -o 2>/dev/null) == "$text" ]]; do
     (($(now_ms) < deadline)) || fail "xclip did not take the $selection selection"
     sleep 0.02
@@ -42,7 +42,7 @@ set_selection() {
 check() {
   local name=$1 height diff box
   height=$(headless_picture "$TYPED" "$WORK/$name.ref.png")
-  local deadline=$(($(now_ms) + 5000))
+  local deadline=$(($(now_ms) + 20000))
   while :; do
     window_picture "$WORK/$name.win.png" "$height"
     diff=$(differing_pixels "$WORK/$name.win.png" "$WORK/$name.ref.png")

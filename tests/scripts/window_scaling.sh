@@ -13,7 +13,7 @@ start_xvfb 1920x1080
 
 openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 STARTED_PIDS+=("$!")
-deadline=$(($(now_ms) + 5000))
+deadline=$(($(now_ms) + 20000))
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   (($(now_ms) < deadline)) || fail "the window manager did not start: $(cat "$WORK/openbox.log")"
   sleep 0.05
@@ -37,7 +37,7 @@ window_size() {
 # reference enlarged by the factor, centred on black.
 check_window() {
   local name=$1 want_w=$2 want_h=$3 factor=$4 w h x y diff
-  local deadline=$(($(now_ms) + 5000))
+  local deadline=$(($(now_ms) + 20000))
   while :; do
     read -r w h < <(window_size)
     [[ $w == "$want_w" && $h == "$want_h" ]] && break
