@@ -1,4 +1,5 @@
-// The window's key translation: SDL key events to the program's key texts.
+// The window's key translation: SDL key events to the program's key texts, and the
+// buffer that keeps them.
 #include "console/sdl/sdl_keys.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,18 @@ TEST(SdlKeys, TextBecomesOneCodePage437KeyPerCharacter) {
   // Control characters only ever come from key-down events.
   EXPECT_EQ(keys_for_text("\r\t\x7f"), Keys{});
   EXPECT_EQ(keys_for_text(""), Keys{});
+}
+
+TEST(SdlKeys, TheBufferKeepsKeysInOrderUpToItsCapacity) {
+  KeyBuffer buffer(3);
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_EQ(buffer.pop(), "");
+  for (const char* key : {"1", "\r", "2"}) EXPECT_TRUE(buffer.push(key));
+  EXPECT_FALSE(buffer.push("3"));  // full: dropped
+  EXPECT_EQ(buffer.pop(), "1");
+  EXPECT_TRUE(buffer.push("4"));
+  for (const char* key : {"\r", "2", "4"}) EXPECT_EQ(buffer.pop(), key);
+  EXPECT_TRUE(buffer.empty());
 }
 
 }  // namespace

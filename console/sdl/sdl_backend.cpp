@@ -20,11 +20,6 @@
 namespace foucault::sdl {
 namespace {
 
-// Every key typed is kept until the program reads it, however fast keys come
-// (automation, a paste). The bound only keeps a runaway sender from taking
-// all memory: a million keys is hours of a program's work.
-constexpr std::size_t kMaxQueuedKeys = std::size_t{1} << 20;
-
 // The scan lines of a cell that the entry cursor covers (an underscore).
 constexpr int kCursorFirstLine = 13;
 constexpr int kCursorLastLine = 14;
@@ -203,20 +198,13 @@ void SdlBackend::present(const Screen& screen, std::optional<EntryCursor> cursor
 std::string SdlBackend::poll_key() {
   pump_events();
   update_blink(SDL_GetTicks());
-  if (keys_.empty()) return {};
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
-  return key;
+  return keys_.pop();
 }
 
 std::string SdlBackend::wait_key() {
   for (;;) {
     pump_events();
-    if (!keys_.empty()) {
-      std::string key = std::move(keys_.front());
-      keys_.pop_front();
-      return key;
-    }
+    if (!keys_.empty()) return keys_.pop();
     const Uint32 now = SDL_GetTicks();
     update_blink(now);
     // Only the cursor's blinking and the closing of the audio device once
@@ -314,11 +302,13 @@ void SdlBackend::paste(char* (*get_text)()) {
 }
 
 void SdlBackend::queue_key(std::string key) {
-  if (keys_.size() < kMaxQueuedKeys) {
-    keys_.push_back(std::move(key));
-  } else if (!speaker_.sounding()) {
-    // A full buffer beeps, as a PC's keyboard buffer did.
+  if (!keys_.push(std::move(key)) && !speaker_.sounding()) {
+    // A full buffer beeps at once, as a PC's keyboard buffer did.
     speaker_.tone(500, 4);
+    quietly([this] {
+      speaker_.start();
+      return 0;
+    });
   }
 }
 

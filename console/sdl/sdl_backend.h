@@ -13,10 +13,14 @@
 
 #include "console/backend.h"
 #include "console/sdl/sdl_audio.h"
+#include "console/sdl/sdl_keys.h"
 
 namespace foucault::sdl {
 
 inline constexpr char kWindowTitle[] = "Foucault";
+// Keys typed and not yet read beyond this are dropped with a tone: a million
+// keys is hours of the program's work, a sender that has run away.
+inline constexpr std::size_t kMaxWaitingKeys = std::size_t{1} << 20;
 // Half a period of the line entry cursor's blinking.
 inline constexpr Uint32 kCursorBlinkMs = 266;
 
@@ -80,7 +84,7 @@ class SdlBackend final : public Backend {
   bool cursor_shown_ = false;
   Uint32 next_blink_ms_ = 0;
 
-  std::deque<std::string> keys_;
+  KeyBuffer keys_{kMaxWaitingKeys};
   Speaker speaker_;
 };
 
