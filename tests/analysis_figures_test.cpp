@@ -353,6 +353,21 @@ TEST(AnalysisFigures, ReferencesOfHandMadeProfiles) {
         break;
     }
   }
+
+  // Zone 2 alone in error (-0.3 mm), the zones moving the height by c1, c2,
+  // c3 = 1800, 3200, 3450 / 2240 waves per mm. The least PV puts nodes 1 and
+  // 3 level, at Delta = 0.3 c2 / (c2 + c3), with PV = 0.3 c2 c3 / (c2 + c3),
+  // below the closed edge's c2 (0.3 - 0.3 c2 / (c1 + c2 + c3)).
+  std::vector<double> middle = x;
+  middle[1] += 0.3;
+  const double c1 = 1800.0 / 2240;
+  const double c2 = 3200.0 / 2240;
+  const double c3 = 3450.0 / 2240;
+  const Analysis a = analyse(m, one_set(middle), no_monte_carlo(Reference::pv));
+  EXPECT_NEAR(a.correction_mm, 0.3 * c2 / (c2 + c3), 1e-14);
+  EXPECT_NEAR(a.surface.pv_waves, 0.3 * c2 * c3 / (c2 + c3), 1e-14);
+  EXPECT_NEAR(a.node_height_waves[1], a.node_height_waves[3], 1e-14);
+  EXPECT_NEAR(a.by_edge.surface_pv_waves, c2 * (0.3 - 0.3 * c2 / (c1 + c2 + c3)), 1e-14);
 }
 
 // An obstruction leaves the centre out: the profile is taken from a0 on,
