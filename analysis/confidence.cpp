@@ -15,19 +15,15 @@ constexpr std::uint64_t kNoiseFloorStream = 0x9E3779B97F4A7C15ull;
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
-// Sorts values that are all numbers; false, leaving them, when one is NaN (a
-// best-fit conic that does not exist) or there are none.
-bool sort_defined(std::vector<double>& values) {
-  if (values.empty()) return false;
-  if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) {
-    return false;
-  }
-  std::sort(values.begin(), values.end());
-  return true;
+// Whether every value is a number: a best-fit conic that does not exist
+// (NaN) leaves no distribution to speak of.
+bool defined(const std::vector<double>& values) {
+  return !values.empty() &&
+         std::none_of(values.begin(), values.end(), [](double v) { return std::isnan(v); });
 }
 
 // The mean, sample standard deviation and percentiles of the values, which
-// it sorts.
+// it reorders.
 Distribution distribution(std::vector<double>& values) {
   const double n = static_cast<double>(values.size());
   double sum = 0;
@@ -35,7 +31,7 @@ Distribution distribution(std::vector<double>& values) {
   const double mean = sum / n;
   double squares = 0;
   for (double v : values) squares += (v - mean) * (v - mean);
-  if (!sort_defined(values)) return {kNan, kNan, kNan, kNan};
+  if (!defined(values)) return {kNan, kNan, kNan, kNan};
   Distribution d;
   d.mean = mean;
   d.sd = values.size() > 1 ? std::sqrt(squares / (n - 1)) : 0;
@@ -46,13 +42,18 @@ Distribution distribution(std::vector<double>& values) {
 
 }  // namespace
 
-double percentile(const std::vector<double>& sorted, double p) {
-  if (sorted.empty()) return std::numeric_limits<double>::quiet_NaN();
-  const double position = p * static_cast<double>(sorted.size() - 1);
+// Two order statistics by selection rather than a whole sort: the draws are
+// many and only a few of their quantiles are wanted.
+double percentile(std::vector<double>& values, double p) {
+  if (values.empty()) return std::numeric_limits<double>::quiet_NaN();
+  const double position = p * static_cast<double>(values.size() - 1);
   const std::size_t below = static_cast<std::size_t>(std::floor(position));
-  const std::size_t above = std::min(below + 1, sorted.size() - 1);
-  const double fraction = position - static_cast<double>(below);
-  return sorted[below] + fraction * (sorted[above] - sorted[below]);
+  const auto at = values.begin() + static_cast<std::ptrdiff_t>(below);
+  std::nth_element(values.begin(), at, values.end());
+  const double low = *at;
+  if (below + 1 >= values.size()) return low;
+  const double high = *std::min_element(at + 1, values.end());
+  return low + (position - static_cast<double>(below)) * (high - low);
 }
 
 double NormalDeviate::uniform() {
@@ -121,9 +122,9 @@ Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
   std::vector<double> node(draws);
   for (std::size_t j = 0; j <= z; ++j) {
     std::copy_n(nodes.begin() + static_cast<std::ptrdiff_t>(j * draws), draws, node.begin());
-    const bool defined = sort_defined(node);
-    c.node_height_p05_waves[j] = defined ? percentile(node, 0.05) : kNan;
-    c.node_height_p95_waves[j] = defined ? percentile(node, 0.95) : kNan;
+    const bool numbers = defined(node);
+    c.node_height_p05_waves[j] = numbers ? percentile(node, 0.05) : kNan;
+    c.node_height_p95_waves[j] = numbers ? percentile(node, 0.95) : kNan;
   }
 
   // A perfect mirror, x = T, read with the same scatter.
@@ -134,7 +135,7 @@ Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
     const double delta = correction(g, profile, options.reference);
     rms[d] = 2 * profile_figures(g, profile, delta).rms_waves;
   }
-  c.noise_floor_wavefront_rms_waves = sort_defined(rms) ? percentile(rms, 0.5) : kNan;
+  c.noise_floor_wavefront_rms_waves = defined(rms) ? percentile(rms, 0.5) : kNan;
   return c;
 }
 

@@ -94,9 +94,9 @@ MilliesLacroix millies_lacroix(const Geometry& geometry, const std::vector<doubl
 // exp(-(2 pi sigma)^2) for a wavefront RMS sigma in waves.
 double strehl(double wavefront_rms_waves);
 
-// The p-quantile (0 <= p <= 1) of sorted values, interpolated linearly
-// between the order statistics at p (n - 1).
-double percentile(const std::vector<double>& sorted, double p);
+// The p-quantile (0 <= p <= 1) of values, interpolated linearly between the
+// order statistics at p (n - 1). Reorders the values.
+double percentile(std::vector<double>& values, double p);
 
 // Standard normal deviates from a 64-bit Mersenne twister by Marsaglia's
 // polar method. The twister's output is fixed by the C++ standard, and so is

@@ -118,17 +118,17 @@ TEST(AnalysisConfidence, NoiseFloorIsProportionalToTheScatter) {
 
 TEST(AnalysisConfidence, PercentilesInterpolateBetweenOrderStatistics) {
   struct Case {
-    std::vector<double> sorted;
+    std::vector<double> values;
     double p;
     double expected;
   };
   const Case cases[] = {
-      {{1, 2, 3, 4}, 0.5, 2.5}, {{1, 2, 3, 4}, 0.05, 1.15}, {{1, 2, 3, 4}, 0.95, 3.85},
-      {{1, 2, 3, 4}, 0, 1},     {{1, 2, 3, 4}, 1, 4},       {{7}, 0.95, 7},
-      {{0, 10, 20}, 0.5, 10},
+      {{4, 1, 3, 2}, 0.5, 2.5}, {{4, 1, 3, 2}, 0.05, 1.15}, {{4, 1, 3, 2}, 0.95, 3.85},
+      {{4, 1, 3, 2}, 0, 1},     {{4, 1, 3, 2}, 1, 4},       {{7}, 0.95, 7},
+      {{20, 0, 10}, 0.5, 10},   {{5, 5, 1, 5}, 0.05, 1.6},
   };
-  for (const Case& c : cases) {
-    EXPECT_NEAR(detail::percentile(c.sorted, c.p), c.expected, 1e-14) << c.p;
+  for (Case c : cases) {
+    EXPECT_NEAR(detail::percentile(c.values, c.p), c.expected, 1e-14) << c.p;
   }
 }
 
