@@ -30,6 +30,7 @@ constexpr std::string_view kGrey = "#9a9a9a";
 constexpr std::string_view kGreen = "#2e7d32";
 constexpr std::string_view kBandGreen = "#d7ecd2";
 constexpr std::string_view kRed = "#c62828";
+constexpr std::string_view kShade = "#ececec";
 
 // The data extent along one axis, of the finite values added.
 struct Extent {
@@ -300,6 +301,8 @@ Element profile_chart(const ProfileChart& chart) {
                     chart.band_high_nm.size() == chart.radius.size();
   if (band) items.push_back({chart.legend_band, Swatch::area, kBandBlue});
   if (!chart.earlier.empty()) items.push_back({chart.legend_earlier, Swatch::line, kGrey});
+  const bool obstructed = chart.obstruction_radius > 0;
+  if (obstructed) items.push_back({chart.legend_obstruction, Swatch::area, kShade});
 
   Frame f;
   f.box = plot_box(items, kHeight);
@@ -319,6 +322,14 @@ Element profile_chart(const ProfileChart& chart) {
   svg.add(clip_rect("clip-profile", f.box));
   svg.add(frame_axes(f, chart.axes, numeric_labels(f.x)));
   Element plot = clipped_group("clip-profile");
+  if (obstructed) {
+    Element shade("rect");
+    shade.attr("x", f.box.left).attr("y", f.box.top);
+    shade.attr("width", std::max(0.0, f.px(chart.obstruction_radius) - f.box.left));
+    shade.attr("height", f.box.height).attr("fill", kShade).attr("fill-opacity", 0.7);
+    shade.attr("class", "obstruction");
+    plot.add(std::move(shade));
+  }
   const auto points = [&](const std::vector<double>& heights) {
     std::vector<std::pair<double, double>> p;
     for (std::size_t i = 0; i < chart.radius.size() && i < heights.size(); ++i) {

@@ -29,10 +29,12 @@ struct ProfileChart {
     std::string label;
     std::vector<double> height_nm;  // at the same nodes
   };
-  std::vector<Earlier> earlier;  // oldest first, drawn in grey
+  std::vector<Earlier> earlier;   // oldest first, drawn in grey
+  double obstruction_radius = 0;  // the centre left out of the aperture, shaded
   std::string legend_profile;
   std::string legend_band;
   std::string legend_earlier;
+  std::string legend_obstruction;
 };
 
 struct TransverseChart {

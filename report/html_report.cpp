@@ -33,6 +33,13 @@ std::string length(double mm, const Lengths& len, int decimals) {
   return fixed(mm * len.per_mm, decimals) + " " + std::string(len.unit);
 }
 
+// A date as the notebook wrote it, for reading: "2026-12-12 21:00" for
+// "2026-12-12T21:00:00", "2026-12-12" alone for a day.
+std::string readable_date(const std::string& date) {
+  if (date.size() < 16 || date[10] != 'T') return date;
+  return date.substr(0, 10) + " " + date.substr(11, 5);
+}
+
 std::string conic_kind(double b, const PageTexts& t) {
   if (b == 0) return std::string(t.sphere);
   if (b == -1) return std::string(t.paraboloid);
@@ -132,10 +139,12 @@ Element verdict_cell(bool pass, const PageTexts& t) {
 
 // A row of the figures: name, value, the 5 % ... 95 % interval, a verdict.
 Element figure_row(std::string_view name, const std::string& value, const std::string& interval,
-                   const Element* verdict) {
+                   const Element* verdict, const std::string& detail = "") {
   Element tr("tr");
   tr.add("td").text(name);
-  tr.add("td").text(value);
+  Element& cell = tr.add("td");
+  cell.text(value);
+  if (!detail.empty()) cell.add("span").attr("class", "detail").text(detail);
   tr.add("td").text(interval);
   if (verdict != nullptr) {
     tr.add(*verdict);
@@ -186,11 +195,9 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
       nullptr));
   table.add(figure_row(t.surface_rms, fixed(a.surface.rms_waves, 3) + waves, "", nullptr));
   table.add(figure_row(t.couder, fixed(a.couder_max_ratio, 2), "", &couder_verdict));
-  table.add(figure_row(t.millies_lacroix,
-                       fixed(a.millies_lacroix_ratio, 2) + " " +
-                           fill(t.at_correction, {length(a.millies_lacroix_correction_mm, len,
-                                                         len.reading_decimals)}),
-                       "", &ml_verdict));
+  table.add(figure_row(
+      t.millies_lacroix, fixed(a.millies_lacroix_ratio, 2), "", &ml_verdict,
+      fill(t.at_correction, {length(a.millies_lacroix_correction_mm, len, len.reading_decimals)})));
   table.add(figure_row(t.best_fit_conic, fixed(a.best_fit_conic, 3),
                        interval(c, &C::best_fit_conic, 3), nullptr));
   table.add(figure_row(t.airy_radius, length(a.airy_radius_mm, len, len.reading_decimals + 1), "",
@@ -205,7 +212,8 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
   Element& note = s.add("p");
   note.attr("class", "note");
   if (c) {
-    note.text(fill(t.confidence_note, {std::to_string(c->draws), std::to_string(c->seed)}));
+    note.text(fill(t.confidence_note, {std::to_string(c->draws), std::to_string(c->seed)}) + " " +
+              std::string(t.noise_floor_note));
   } else {
     note.text(t.no_confidence);
   }
@@ -262,9 +270,10 @@ Element zones_section(const HtmlReport& r, const PageTexts& t, const Lengths& le
     std::string zone = std::to_string(i + 1);
     if (!z.outliers.empty()) {
       zone += " *";
-      std::string sets;
-      for (int set : z.outliers) sets += (sets.empty() ? "" : ", ") + std::to_string(set);
-      outlier_sets += (outlier_sets.empty() ? "" : "; ") + std::to_string(i + 1) + ": " + sets;
+      for (int set : z.outliers) {
+        outlier_sets += (outlier_sets.empty() ? "" : "; ") +
+                        fill(t.outlier_zone, {std::to_string(i + 1), std::to_string(set)});
+      }
     }
     const double lambda = r.notebook->mirror.wavelength_nm;
     Element tr = table_row(
@@ -292,7 +301,7 @@ Element history_section(const HtmlReport& r, const PageTexts& t) {
                        t.strehl, t.col_lambda_over_n},
                       true));
   for (const analysis::HistoryEntry& e : *r.history) {
-    Element tr = table_row({e.session, e.date, std::to_string(e.sets),
+    Element tr = table_row({e.session, readable_date(e.date), std::to_string(e.sets),
                             fixed(e.wavefront_pv_waves, 3), fixed(e.wavefront_rms_waves, 3),
                             fixed(e.strehl, 3), fixed(e.surface_lambda_over_n, 1)});
     if (e.session == r.session->name) tr.attr("class", "current");
@@ -302,7 +311,8 @@ Element history_section(const HtmlReport& r, const PageTexts& t) {
   return s;
 }
 
-// The session's dates: the first, or first to last.
+// The session's dates: the first, or first to last (the day once when it is
+// the same).
 std::string session_dates(const analysis::Session& session) {
   std::string first;
   std::string last;
@@ -310,8 +320,14 @@ std::string session_dates(const analysis::Session& session) {
     if (first.empty() || set.date < first) first = set.date;
     if (last.empty() || set.date > last) last = set.date;
   }
-  if (first.empty()) return session.date;
-  return first == last ? first : first + " … " + last;
+  if (first.empty()) return readable_date(session.date);
+  if (first == last) return readable_date(first);
+  const std::string from = readable_date(first);
+  const std::string to = readable_date(last);
+  if (from.size() == 16 && to.size() == 16 && from.compare(0, 10, to, 0, 10) == 0) {
+    return from + " … " + to.substr(11);
+  }
+  return from + " … " + to;
 }
 
 constexpr std::string_view kReportStyle = R"(
@@ -320,6 +336,10 @@ tr.beyond td:nth-child(11){color:#b71c1c;font-weight:600}
 table.zones{font-size:.85em}
 table.zones th,table.zones td{padding:.2em .35em}
 table.mirror td:first-child{color:#555}
+table.figures{width:100%}
+table.figures td:first-child{min-width:11em}
+.detail{display:block;white-space:normal;font-size:.85em;color:#555}
+table.history td:first-child{min-width:7em;max-width:14em}
 )";
 
 }  // namespace
@@ -339,6 +359,8 @@ ProfileChart profile_chart_data(const HtmlReport& r, const PageTexts& t) {
   chart.legend_profile = std::string(t.profile_legend);
   chart.legend_band = std::string(t.profile_band);
   chart.legend_earlier = std::string(t.profile_earlier);
+  chart.legend_obstruction = std::string(t.profile_obstruction);
+  chart.obstruction_radius = r.notebook->mirror.obstruction_mm / 2 * len.per_mm;
   const auto nm = [&](const std::vector<double>& waves) {
     std::vector<double> out;
     for (double w : waves) out.push_back(w * lambda);

@@ -32,11 +32,12 @@ struct PageTexts {
   std::string_view pass, fail;
   std::string_view at_correction;    // "at a correction of {}"
   std::string_view confidence_note;  // "{} draws, seed {}: ..."
+  std::string_view noise_floor_note;
   std::string_view no_confidence;
   std::string_view warnings;
   std::string_view charts;
   std::string_view profile_title, profile_x, profile_y, profile_legend, profile_band,
-      profile_earlier;
+      profile_earlier, profile_obstruction;
   std::string_view ta_title, ta_x, ta_y, ta_legend, ta_band;
   std::string_view readings_title, readings_x, readings_y, readings_legend, readings_legend_sem,
       readings_theory, readings_tolerance;
@@ -45,7 +46,7 @@ struct PageTexts {
   std::string_view zone_table;
   std::string_view col_zone, col_outer, col_h, col_reading, col_sem, col_n, col_theory, col_error,
       col_corrected, col_height, col_ta, col_tolerance;
-  std::string_view outlier_note;
+  std::string_view outlier_note, outlier_zone;
   std::string_view history;
   std::string_view col_session, col_date, col_sets, col_lambda_over_n;
   std::string_view made_from;  // "Made by foucault-report from {}."

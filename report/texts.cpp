@@ -63,7 +63,7 @@ constexpr PageTexts kEnglishPages{
     .best_fit_conic = "Best-fit conic",
     .airy_radius = "Airy radius",
     .correction = "Correction",
-    .noise_floor = "Noise floor (wavefront RMS of a perfect mirror)",
+    .noise_floor = "Noise floor",
     .waves = "waves",
     .pass = "pass",
     .fail = "fail",
@@ -71,6 +71,9 @@ constexpr PageTexts kEnglishPages{
     .confidence_note =
         "The 5 % … 95 % column comes from {} random draws (seed {}) of the readings "
         "within their scatter.",
+    .noise_floor_note =
+        "The noise floor is the wavefront RMS a perfect mirror would show, read "
+        "with the same scatter.",
     .no_confidence = "No confidence figures: they need two sets or more, or --reading-sd.",
     .warnings = "Warnings",
     .charts = "Charts",
@@ -80,6 +83,7 @@ constexpr PageTexts kEnglishPages{
     .profile_legend = "this session",
     .profile_band = "5 % … 95 %",
     .profile_earlier = "earlier sessions",
+    .profile_obstruction = "central obstruction",
     .ta_title = "Transverse aberration against the Airy radius",
     .ta_x = "effective radius ({})",
     .ta_y = "TA / ρ",
@@ -111,7 +115,8 @@ constexpr PageTexts kEnglishPages{
     .col_height = "height",
     .col_ta = "TA/ρ",
     .col_tolerance = "tolerance",
-    .outlier_note = "* a reading of this zone lies far from the others (sets {}).",
+    .outlier_note = "* readings far from the others of their zone: {}.",
+    .outlier_zone = "zone {}, set {}",
     .history = "History, every session reduced alike",
     .col_session = "session",
     .col_date = "date",
@@ -187,7 +192,7 @@ constexpr PageTexts kFrenchPages{
     .best_fit_conic = "Conique la plus proche",
     .airy_radius = "Rayon d'Airy",
     .correction = "Correction",
-    .noise_floor = "Plancher de bruit (RMS de l'onde d'un miroir parfait)",
+    .noise_floor = "Plancher de bruit",
     .waves = "ondes",
     .pass = "réussi",
     .fail = "échoué",
@@ -195,6 +200,9 @@ constexpr PageTexts kFrenchPages{
     .confidence_note =
         "La colonne 5 % … 95 % vient de {} tirages au hasard (graine {}) des "
         "lectures dans leur dispersion.",
+    .noise_floor_note =
+        "Le plancher de bruit est le RMS de l'onde que montrerait un miroir "
+        "parfait lu avec la même dispersion.",
     .no_confidence =
         "Pas d'intervalles de confiance : il faut deux séries ou plus, ou "
         "--reading-sd.",
@@ -206,6 +214,7 @@ constexpr PageTexts kFrenchPages{
     .profile_legend = "cette séance",
     .profile_band = "5 % … 95 %",
     .profile_earlier = "séances précédentes",
+    .profile_obstruction = "obstruction centrale",
     .ta_title = "Aberration transversale rapportée au rayon d'Airy",
     .ta_x = "rayon efficace ({})",
     .ta_y = "TA / ρ",
@@ -237,7 +246,8 @@ constexpr PageTexts kFrenchPages{
     .col_height = "hauteur",
     .col_ta = "TA/ρ",
     .col_tolerance = "tolérance",
-    .outlier_note = "* une lecture de cette zone s'écarte des autres (séries {}).",
+    .outlier_note = "* lectures éloignées des autres de leur zone : {}.",
+    .outlier_zone = "zone {}, série {}",
     .history = "Historique, chaque séance réduite de même",
     .col_session = "séance",
     .col_date = "date",
