@@ -238,10 +238,13 @@ Element figure(std::string_view caption, Element chart) {
 
 Element charts_section(const HtmlReport& r, const PageTexts& t) {
   Element s = section("charts", t.charts);
-  s.add(figure(t.profile_title, profile_chart(profile_chart_data(r, t))));
-  s.add(figure(t.ta_title, transverse_chart(transverse_chart_data(r, t))));
-  s.add(figure(t.readings_title, readings_chart(readings_chart_data(r, t))));
-  s.add(figure(t.history_title, history_chart(history_chart_data(r, t))));
+  Element grid("div");
+  grid.attr("class", "chart-grid");
+  grid.add(figure(t.profile_title, profile_chart(profile_chart_data(r, t))));
+  grid.add(figure(t.ta_title, transverse_chart(transverse_chart_data(r, t))));
+  grid.add(figure(t.readings_title, readings_chart(readings_chart_data(r, t))));
+  grid.add(figure(t.history_title, history_chart(history_chart_data(r, t))));
+  s.add(std::move(grid));
   return s;
 }
 
@@ -336,7 +339,9 @@ tr.beyond td:nth-child(11){color:#b71c1c;font-weight:600}
 table.zones{font-size:.85em}
 table.zones th,table.zones td{padding:.2em .35em}
 table.mirror td:first-child{color:#555}
-table.figures{width:100%}
+table.figures{width:100%;max-width:190mm}
+@media screen and (min-width:1250px){body{max-width:1200px}
+.chart-grid{display:grid;grid-template-columns:1fr 1fr;gap:0 2.5em;align-items:start}}
 table.figures td:first-child{min-width:11em}
 .detail{display:block;white-space:normal;font-size:.85em;color:#555}
 table.history td:first-child{min-width:7em;max-width:14em}
