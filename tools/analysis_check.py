@@ -78,7 +78,7 @@ def read_notebook(path):
     m = data["mirror"]
     scale = MM_PER_INCH if m.get("units", "mm") == "in" else 1.0
     nb = Notebook()
-    nb.name = m.get("name", "")
+    nb.name = m.get("name")
     nb.diameter = m["diameter"] * scale
     if "radius_of_curvature" in m:
         nb.radius = m["radius_of_curvature"] * scale
@@ -635,6 +635,17 @@ def check_notebook(path, report_bin, options, extra_args):
         c.faults.append(f"session {name!r} is not the latest, {nb.sessions[-1]['name']!r}")
     sets = chosen[0]["sets"]
     c.equal("session.sets", report["session"].get("sets"), len(sets))
+    c.equal("session.dates", report["session"].get("dates"), [s["date"] for s in sets])
+    mirror = report.get("mirror", {})
+    c.equal("mirror.name", mirror.get("name"), nb.name or os.path.splitext(os.path.basename(path))[0])
+    c.number("mirror.diameter_mm", mirror.get("diameter_mm"), nb.diameter)
+    c.number("mirror.radius_of_curvature_mm", mirror.get("radius_of_curvature_mm"), nb.radius)
+    c.number("mirror.conic", mirror.get("conic"), nb.conic, 1.0)
+    c.equal("mirror.tester", mirror.get("tester"), nb.tester)
+    c.number("mirror.obstruction_mm", mirror.get("obstruction_mm"), nb.obstruction, nb.diameter)
+    c.number("mirror.wavelength_nm", mirror.get("wavelength_nm"),
+             options["wavelength"] or nb.wavelength_nm)
+    c.equal("mirror.effective_radius", mirror.get("effective_radius"), nb.rule)
     mine = analyse(nb, sets, options)
     compare(report, mine, c, options)
     history = report.get("history", [])
@@ -645,6 +656,7 @@ def check_notebook(path, report_bin, options, extra_args):
             h = analyse(nb, session["sets"], options, monte_carlo=False)
             c.equal(f"history[{n}].session", entry.get("session"), session["name"])
             c.equal(f"history[{n}].sets", entry.get("sets"), len(session["sets"]))
+            c.equal(f"history[{n}].date", entry.get("date"), session["date"])
             scale = h["_scale"]["heights"]
             c.number(f"history[{n}].wavefront_pv_waves", entry.get("wavefront_pv_waves"),
                      h["wavefront"]["pv_waves"], scale)
