@@ -90,7 +90,8 @@ class Reader {
     for (auto&& [key, node] : table) {
       if (std::find(known.begin(), known.end(), key.str()) != known.end()) continue;
       std::string list;
-      for (std::string_view name : known) list += (list.empty() ? "" : ", ") + std::string(name);
+      for (std::string_view name : known)
+        list.append(list.empty() ? "" : ", ").append(std::string(name));
       const toml::source_position& at = key.source().begin;
       int line = static_cast<int>(at.line > 0 ? at.line : node.source().begin.line);
       int column = static_cast<int>(at.line > 0 ? at.column : node.source().begin.column);

@@ -43,7 +43,7 @@ void add_word_option(CLI::App& app, const std::string& name, const std::string& 
   std::string type;
   for (const auto& [word, value] : words) {
     names.push_back(word);
-    type += (type.empty() ? "" : "|") + word;
+    type.append(type.empty() ? "" : "|").append(word);
   }
   app.add_option_function<std::string>(
          name,

@@ -22,7 +22,8 @@ std::string csv_report(const Report& report) {
     const analysis::ZoneResult& z = zones[i];
     // The outlying sets of a zone, by number, in one field.
     std::string outliers;
-    for (int set : z.outliers) outliers += (outliers.empty() ? "" : " ") + std::to_string(set);
+    for (int set : z.outliers)
+      outliers.append(outliers.empty() ? "" : " ").append(std::to_string(set));
     out += fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n", i + 1, z.outer_radius_mm,
                        z.effective_radius_mm, z.reading_mm, optional(z.sd_mm), optional(z.sem_mm),
                        z.n, outliers, z.theoretical_mm, z.error_mm, z.corrected_error_mm,

@@ -238,8 +238,9 @@ void zone_part(std::string& out, const Report& report, const Texts& t, const Len
     for (std::size_t i = 0; i < a.zones.size(); ++i) {
       if (a.zones[i].outliers.empty()) continue;
       std::string sets;
-      for (int s : a.zones[i].outliers) sets += (sets.empty() ? "" : ", ") + std::to_string(s);
-      list += (list.empty() ? "" : "; ") + say(t.outlier_zone, i + 1, sets);
+      for (int s : a.zones[i].outliers)
+        sets.append(sets.empty() ? "" : ", ").append(std::to_string(s));
+      list.append(list.empty() ? "" : "; ").append(say(t.outlier_zone, i + 1, sets));
     }
     wrap(out, std::string(t.outlier_note) + " " + list + ".", "  * ", "    ");
   }
