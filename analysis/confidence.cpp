@@ -2,7 +2,9 @@
 // by their own scatter, reduced again and again with the same reference.
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
+#include <system_error>
 
 #include "analysis/detail.h"
 
@@ -38,6 +40,35 @@ Distribution distribution(std::vector<double>& values) {
   d.p05 = percentile(values, 0.05);
   d.p95 = percentile(values, 0.95);
   return d;
+}
+
+// Runs the work on a thread of its own, or, where no thread can be had, when
+// its result is asked for.
+template <typename Work>
+auto beside(Work work) -> std::future<decltype(work())> {
+  try {
+    return std::async(std::launch::async, work);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, work);
+  }
+}
+
+// The median wavefront RMS of a perfect mirror, x = T, read with the same
+// scatter.
+double noise_floor(const Geometry& g, const std::vector<double>& sigma_mm, const Options& options) {
+  const std::size_t draws = static_cast<std::size_t>(std::max(options.monte_carlo_draws, 0));
+  const std::size_t z = static_cast<std::size_t>(g.zones);
+  Profile profile(g);
+  std::vector<double> x(z);
+  std::vector<double> rms(draws);
+  NormalDeviate floor_normal(options.seed ^ kNoiseFloorStream);
+  for (std::size_t d = 0; d < draws; ++d) {
+    for (std::size_t i = 0; i < z; ++i) x[i] = g.theory_mm[i] + sigma_mm[i] * floor_normal();
+    reduce(g, x.data(), profile);
+    const double delta = correction(g, profile, options.reference);
+    rms[d] = 2 * profile_figures(g, profile, delta).rms_waves;
+  }
+  return defined(rms) ? percentile(rms, 0.5) : kNan;
 }
 
 }  // namespace
@@ -89,6 +120,11 @@ Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
   c.draws = static_cast<int>(draws);
   c.seed = options.seed;
 
+  // The noise floor needs as many draws as the figures and nothing they
+  // compute: it runs beside them on a thread of its own, and its own stream
+  // keeps it the same whichever finishes first.
+  std::future<double> floor = beside([&] { return noise_floor(g, sigma_mm, options); });
+
   // Everything the loop writes is allocated here, once.
   Profile profile(g);
   std::vector<double> x(z);
@@ -127,15 +163,7 @@ Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
     c.node_height_p95_waves[j] = numbers ? percentile(node, 0.95) : kNan;
   }
 
-  // A perfect mirror, x = T, read with the same scatter.
-  NormalDeviate floor_normal(options.seed ^ kNoiseFloorStream);
-  for (std::size_t d = 0; d < draws; ++d) {
-    for (std::size_t i = 0; i < z; ++i) x[i] = g.theory_mm[i] + sigma_mm[i] * floor_normal();
-    reduce(g, x.data(), profile);
-    const double delta = correction(g, profile, options.reference);
-    rms[d] = 2 * profile_figures(g, profile, delta).rms_waves;
-  }
-  c.noise_floor_wavefront_rms_waves = defined(rms) ? percentile(rms, 0.5) : kNan;
+  c.noise_floor_wavefront_rms_waves = floor.get();
   return c;
 }
 

@@ -89,31 +89,44 @@ void run_process(benchmark::State& state, const std::vector<std::string>& argume
 }
 
 void BM_BareProcess(benchmark::State& state) { run_process(state, {BARE_PROCESS_BIN}); }
-BENCHMARK(BM_BareProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Both are repeated, their repetitions interleaved at random (see main), and
+// compared by their medians, so that a busy moment of the machine weighs on
+// both alike.
+BENCHMARK(BM_BareProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(12)
+    ->ReportAggregatesOnly(true);
 
 void BM_ReportProcess(benchmark::State& state) {
   run_process(state, {FOUCAULT_REPORT_BIN, notebook_path(), "--session", "all", "--monte-carlo",
                       "2000", "--lang", "en"});
 }
-BENCHMARK(BM_ReportProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReportProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(12)
+    ->ReportAggregatesOnly(true);
 
-// Keeps the time of each run so the ratio can be printed after them.
+// Keeps the median time of each benchmark so the ratio can be printed after
+// them.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        seconds_[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        seconds_[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void print_ratio() const {
-    auto bare = seconds_.find("BM_BareProcess/real_time");
-    auto report = seconds_.find("BM_ReportProcess/real_time");
+    auto bare = seconds_.find("BM_BareProcess");
+    auto report = seconds_.find("BM_ReportProcess");
     if (bare == seconds_.end() || report == seconds_.end()) return;
-    std::printf("foucault-report %.2f ms, bare process %.2f ms: ratio %.2f (goal: under 3)\n",
-                report->second * 1e3, bare->second * 1e3, report->second / bare->second);
+    std::printf(
+        "foucault-report %.2f ms, bare process %.2f ms (medians): ratio %.2f (goal: under 3)\n",
+        report->second * 1e3, bare->second * 1e3, report->second / bare->second);
   }
 
  private:
@@ -123,7 +136,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave.data());
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratio();

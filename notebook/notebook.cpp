@@ -2,8 +2,6 @@
 // refuses, with the place of the fault, anything the analysis cannot take.
 #include "notebook/notebook.h"
 
-#include <toml++/toml.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -15,6 +13,16 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+
+// The parser's debug checks include one that a malformed table name reaches
+// just before the parser reports it as an error, and an optimised clang build
+// turns the same checks into assumptions. Both are left out: what the reader
+// relies on is the parser's own error report.
+#pragma push_macro("NDEBUG")
+#undef NDEBUG
+#define TOML_ASSERT(expr) static_assert(true)
+#include <toml++/toml.h>
+#pragma pop_macro("NDEBUG")
 
 namespace foucault::notebook {
 

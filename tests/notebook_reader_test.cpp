@@ -148,6 +148,7 @@ TEST_F(NotebookTest, RefusesEveryBadNotebookAtItsPlace) {
   const std::vector<Case> cases = {
       {"", "1:1: mirror: missing: the notebook needs a [mirror] table"},
       {"[mirror\n", "1:8: "},
+      {"[{mirror]\n", "1:2: "},
       {"\xff\xfe\x00garbage", "1:1: "},
       {"mirror = 3\n" + set, "1:10: mirror: expected a [mirror] table"},
       {kMirror, "1:1: set: no reading set"},
