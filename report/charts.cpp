@@ -254,7 +254,10 @@ Element frame_axes(const Frame& f, const AxisTitles& titles, const std::vector<X
     const double x = f.px(label.value);
     g.add(line(x, f.box.top, x, f.box.bottom(), kGrid, 1));
     g.add(line(x, f.box.bottom(), x, f.box.bottom() + 4, kInk, 1));
-    g.add(text_at(x, f.box.bottom() + 17, label.text, "middle"));
+    // A label is kept inside the chart, even off-centre from its tick.
+    const double half = text_width(label.text) / 2;
+    g.add(text_at(std::clamp(x, half + 2, kWidth - half - 2), f.box.bottom() + 17, label.text,
+                  "middle"));
   }
   if (f.y.lo < 0 && f.y.hi > 0) {
     g.add(line(f.box.left, f.py(0), f.box.right(), f.py(0), "#888", 1.2));
@@ -343,8 +346,13 @@ Element profile_chart(const ProfileChart& chart) {
     outline.insert(outline.end(), low.rbegin(), low.rend());
     plot.add(area(outline, kBandBlue)).attr("class", "band");
   }
-  for (const auto& earlier : chart.earlier) {
-    plot.add(polyline(points(earlier.height_nm), kGrey, 1.3)).attr("class", "earlier");
+  // Older sessions fade: the one just before this is darkest.
+  for (std::size_t i = 0; i < chart.earlier.size(); ++i) {
+    const double age = static_cast<double>(chart.earlier.size() - 1 - i);
+    const double opacity = std::max(0.3, 0.95 - 0.12 * age);
+    plot.add(polyline(points(chart.earlier[i].height_nm), kGrey, 1.3))
+        .attr("stroke-opacity", opacity)
+        .attr("class", "earlier");
   }
   plot.add(polyline(points(chart.height_nm), kBlue, 2.2)).attr("class", "profile");
   svg.add(std::move(plot));
@@ -489,12 +497,13 @@ Element history_chart(const HistoryChart& chart) {
   sessions.hi = static_cast<double>(n) + 0.5;
   const double panel_width = (whole.width - kPanelGap) / 2;
   // Labels every `every` sessions, counted back from the latest, so that
-  // they never touch.
+  // they never touch, even with the latest one pushed back inside the chart.
   double widest = 0;
   for (const std::string& s : chart.sessions) widest = std::max(widest, text_width(s));
   const double slot = panel_width / std::max<double>(1, static_cast<double>(n));
-  const std::size_t every =
-      std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil((widest + kFont / 2) / slot)));
+  const double pushed = std::max(0.0, widest / 2 - (kRight - 2 + slot / 2));
+  const std::size_t every = std::max<std::size_t>(
+      1, static_cast<std::size_t>(std::ceil((widest + kFont / 2 + pushed) / slot)));
   std::vector<XLabel> labels;
   for (std::size_t i = 0; i < n && i < chart.sessions.size(); ++i) {
     if ((n - 1 - i) % every == 0) labels.push_back({static_cast<double>(i + 1), chart.sessions[i]});
@@ -523,7 +532,7 @@ Element history_chart(const HistoryChart& chart) {
     }
     const std::string id = panel == 0 ? "clip-history-rms" : "clip-history-strehl";
     svg.add(clip_rect(id, f.box));
-    svg.add(frame_axes(f, {}, labels));
+    svg.add(frame_axes(f, {chart.x_title, ""}, labels));
     svg.add(text_at(f.box.left, f.box.top - 8, panel == 0 ? chart.rms_title : chart.strehl_title,
                     "start"))
         .attr("font-weight", "bold");

@@ -67,6 +67,7 @@ struct ReadingsChart {
 struct HistoryChart {
   std::string title;
   std::vector<std::string> sessions;  // a short label for each, oldest first
+  std::string x_title;                // under both panels: the year of them all
   std::size_t current = 0;            // the session the report is about
   std::vector<double> rms_waves;
   std::vector<double> strehl;

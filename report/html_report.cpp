@@ -453,10 +453,17 @@ HistoryChart history_chart_data(const HtmlReport& r, const PageTexts& t) {
   chart.legend_earlier = std::string(t.history_earlier);
   chart.legend_noise_floor = std::string(t.history_noise_floor);
   chart.current = r.history->empty() ? 0 : r.history->size() - 1;
+  // The day is enough to tell sessions apart on the axis (the table has the
+  // rest); within one year, month and day, with the year under the axis.
+  bool one_year = true;
+  for (const analysis::HistoryEntry& e : *r.history) {
+    one_year =
+        one_year && e.date.size() >= 10 && e.date.compare(0, 4, r.history->front().date, 0, 4) == 0;
+  }
+  if (one_year && !r.history->empty()) chart.x_title = r.history->front().date.substr(0, 4);
   for (std::size_t i = 0; i < r.history->size(); ++i) {
     const analysis::HistoryEntry& e = (*r.history)[i];
-    // The day is enough to tell sessions apart on the axis; the table has the rest.
-    chart.sessions.push_back(e.date.substr(0, 10));
+    chart.sessions.push_back(one_year ? e.date.substr(5, 5) : e.date.substr(0, 10));
     chart.rms_waves.push_back(e.wavefront_rms_waves);
     chart.strehl.push_back(e.strehl);
     if (e.session == r.session->name) chart.current = i;
