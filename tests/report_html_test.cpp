@@ -141,6 +141,38 @@ TEST(HtmlReport, InchesAreShownInInches) {
   EXPECT_NE(html.find("radius (in)"), std::string::npos);
 }
 
+// Many sessions: the labels under the history thin out, stay inside the
+// chart and never touch, the latest one always shown.
+TEST(HtmlReport, HistoryLabelsNeverCrowd) {
+  for (std::size_t n : {1u, 3u, 12u, 40u}) {
+    SCOPED_TRACE(n);
+    HistoryChart chart;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string day = std::to_string(10 + i % 18);
+      chart.sessions.push_back("2026-11-" + day);
+      chart.rms_waves.push_back(0.1 / static_cast<double>(i + 1));
+      chart.strehl.push_back(1 - 0.3 / static_cast<double>(i + 1));
+    }
+    chart.current = n - 1;
+    const std::string svg = history_chart(chart).write(Syntax::html);
+    const std::regex label("<text x=\"([0-9.]+)\" y=\"[0-9.]+\" text-anchor=\"middle\">2026-11-");
+    std::vector<double> centres;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label);
+         it != std::sregex_iterator(); ++it) {
+      centres.push_back(std::stod((*it)[1]));
+    }
+    ASSERT_GE(centres.size(), 2u);  // the latest session, under each panel
+    const double half = 10 * 0.6 * 12 / 2;
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+      EXPECT_GE(centres[i] - half, 0);
+      EXPECT_LE(centres[i] + half, 640);
+      if (i > 0 && centres[i] > centres[i - 1]) {
+        EXPECT_GE(centres[i] - centres[i - 1], 2 * half);
+      }
+    }
+  }
+}
+
 TEST(Sheet, ListsTheZonesTheTheoryAndEmptyCells) {
   const notebook::Notebook book = three_sessions();
   const std::string html = sheet_html(book, 5, texts(Language::en).pages);
