@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -66,13 +67,19 @@ std::optional<std::string> local_time_of(const std::string& utc) {
                             std::chrono::day{unsigned(*day)}};
   if (!date.ok() || *hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
   const sys_seconds instant = sys_days{date} + hours{*hour} + minutes{*minute} + seconds{*second};
-  const std::time_t t = system_clock::to_time_t(instant);
+  // The seconds go straight into a time_t: through the system clock's
+  // nanoseconds, a year before 1678 or after 2261 would overflow.
+  const auto t = static_cast<std::time_t>(instant.time_since_epoch().count());
   std::tm local{};
   if (localtime_r(&t, &local) == nullptr) return std::nullopt;
+  // Four-digit years, as a TOML local date-time has them (strftime's %Y
+  // writes the year 26 as "26").
+  const long local_year = local.tm_year + 1900L;
+  if (local_year < 0 || local_year > 9999) return std::nullopt;
   char text[32];
-  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-  if (length == 0) return std::nullopt;
-  return std::string(text, length);
+  std::snprintf(text, sizeof text, "%04ld-%02d-%02dT%02d:%02d:%02d", local_year, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  return std::string(text);
 }
 
 class LineReader {

@@ -170,6 +170,37 @@ TEST_F(JournalReaderTest, ALineThatCannotBeTakenIsLeftOutWithItsNumber) {
   EXPECT_EQ(torn.notebook.sessions[0].sets.size(), 2u);
 }
 
+TEST_F(JournalReaderTest, TimesOfAnyFourDigitYear) {
+  struct Case {
+    const char* utc;
+    const char* local;  // five hours behind; empty when the line is left out
+  };
+  const Case cases[] = {
+      {"0026-12-23T20:20:15Z", "0026-12-23T15:20:15"},
+      {"1600-03-01T02:00:00Z", "1600-02-29T21:00:00"},
+      {"2262-04-12T00:00:00Z", "2262-04-11T19:00:00"},
+      {"9999-12-31T23:59:59Z", "9999-12-31T18:59:59"},
+      {"0000-01-01T02:00:00Z", ""},  // the year before 0 in local time
+  };
+  const std::string good = line("2026-12-23T18:40:05Z", "0, 0.53, 1.05, 1.68");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utc);
+    const JournalReading reading = read_journal(write(line(c.utc, "0, 0.5, 1, 1.7") + good));
+    if (*c.local == '\0') {
+      ASSERT_EQ(reading.warnings.size(), 1u);
+      EXPECT_NE(reading.warnings[0].message.find(":1: time: "), std::string::npos);
+      continue;
+    }
+    EXPECT_TRUE(reading.warnings.empty());
+    ASSERT_EQ(reading.notebook.sessions.size(), 2u);
+    // Oldest first: before or after the session of 2026.
+    const analysis::Session& session =
+        reading.notebook.sessions[std::string(c.local) < "2026" ? 0 : 1];
+    EXPECT_EQ(session.sets.at(0).date, c.local);
+    EXPECT_EQ(session.name, std::string(c.local).substr(0, 10));
+  }
+}
+
 TEST_F(JournalReaderTest, NothingToTakeIsAnErrorNamingTheFile) {
   struct Case {
     std::string path;
