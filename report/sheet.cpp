@@ -13,16 +13,20 @@ namespace foucault::report {
 namespace {
 
 constexpr std::string_view kSheetStyle = R"(
-table.sheet{width:100%;font-size:1.05em}
+table.sheet{width:100%;font-size:1.05em;table-layout:fixed}
+table.sheet th.zone{width:3.2em}
+table.sheet th.radius{width:5.5em}
 table.sheet td,table.sheet th{border:1px solid #888;padding:.25em .4em}
 table.sheet td.blank{height:2.4em}
-table.sheet th.set{width:10%;text-align:center}
+table.sheet th.set{text-align:center}
 table.fields{width:100%;margin:.8em 0}
 table.fields td{border:none;border-bottom:1px solid #888;height:2.2em;text-align:left;
 vertical-align:bottom}
 table.fields td.label{border:none;width:7em;font-weight:600}
-.notes{border:1px solid #888;height:7em;margin-top:.4em;padding:.3em}
-table.mirror{font-size:.95em}
+.notes{border:1px solid #888;height:10em;margin-top:.4em;padding:.3em}
+table.mirror{font-size:.95em;width:100%}
+table.mirror tbody{display:grid;grid-template-columns:auto auto auto auto;column-gap:1.5em}
+table.mirror tr{display:contents}
 )";
 
 constexpr std::string_view kAcross = "@page{size:A4 landscape}";
@@ -58,10 +62,10 @@ std::string sheet_html(const notebook::Notebook& notebook, int sets, const PageT
   Element table("table");
   table.attr("class", "sheet");
   Element& head = table.add("tr");
-  head.add("th").text(t.col_zone);
-  head.add("th").text(std::string(t.col_outer) + u);
-  head.add("th").text(std::string(t.col_h) + u);
-  head.add("th").text(std::string(t.col_theory) + u);
+  head.add("th").attr("class", "zone").text(t.col_zone);
+  head.add("th").attr("class", "radius").text(std::string(t.col_outer) + u);
+  head.add("th").attr("class", "radius").text(std::string(t.col_h) + u);
+  head.add("th").attr("class", "radius").text(std::string(t.col_theory) + u);
   for (int s = 1; s <= sets; ++s) {
     head.add("th").attr("class", "set").text(fill(t.sheet_set, {std::to_string(s)}));
   }
