@@ -132,21 +132,32 @@ PY
 grep -q '<html lang="fr">' "$WORK/first.html" || fail "the French page is not marked fr"
 self_contained "$WORK/first.html"
 
-# The sheet prints on A4.
-"$REPORT" sheet "$NOTEBOOK" --sets 5 --html "$WORK/sheet.html" || fail "sheet exited $?"
-self_contained "$WORK/sheet.html"
-render "$WORK/sheet.html" sheet 900,1200
-browse --no-pdf-header-footer --print-to-pdf="$WORK/sheet.pdf" "file://$WORK/sheet.html" >/dev/null
-[[ -s $WORK/sheet.pdf ]] || fail "the sheet did not print"
-python3 - "$WORK/sheet.pdf" <<'PY' || fail "the sheet is not on A4 pages"
+# The sheet prints on one A4 page: upright for 5 sets, across for 12.
+a4_pages() {
+  python3 - "$1" "$2" <<'PY'
 import re, sys
 pdf = open(sys.argv[1], "rb").read()
 boxes = re.findall(rb"/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\]", pdf)
-assert boxes, "no page size"
-for w, h in boxes:
-    assert abs(float(w) - 595.3) < 2 and abs(float(h) - 841.9) < 2, (w, h)
-print(f"sheet: {len(boxes)} A4 page(s)")
+assert len(boxes) == 1, f"{len(boxes)} pages"
+width, height = (float(v) for v in boxes[0])
+if sys.argv[2] == "across":
+    width, height = height, width
+assert abs(width - 595.3) < 2 and abs(height - 841.9) < 2, (width, height)
+print(f"{sys.argv[1]}: one A4 page, {sys.argv[2]}")
 PY
+}
+for sets in 5 12; do
+  "$REPORT" sheet "$NOTEBOOK" --sets "$sets" --html "$WORK/sheet$sets.html" || fail "sheet exited $?"
+  self_contained "$WORK/sheet$sets.html"
+  browse --no-pdf-header-footer --print-to-pdf="$WORK/sheet$sets.pdf" "file://$WORK/sheet$sets.html" \
+    >/dev/null
+  [[ -s $WORK/sheet$sets.pdf ]] || fail "the sheet for $sets sets did not print"
+done
+a4_pages "$WORK/sheet5.pdf" upright || fail "the sheet for 5 sets is not one upright A4 page"
+a4_pages "$WORK/sheet12.pdf" across || fail "the sheet for 12 sets is not one A4 page across"
+render "$WORK/sheet5.html" sheet 900,1200
+[[ $(grep -o '<td class="blank"></td>' "$WORK/sheet.dom.html" | wc -l) -eq 20 ]] ||
+  fail "the sheet lacks its 4 x 5 empty cells"
 
 # The mask: as wide as the mirror, in millimetres, at 1:1.
 "$REPORT" mask --diameter 200 --focal-length 1200 --zones 4 --svg "$WORK/mask.svg" ||
