@@ -28,7 +28,7 @@ trap 'rm -rf "$work"' EXIT
 (cd "$root" && "$report" examples/200f6_paraboloid.toml --lang en --html "$work/report.html")
 flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
   --disable-component-update --disable-sync --user-data-dir="$work/profile"
-  --hide-scrollbars --window-size=1300,3000 --screenshot="$work/page.png")
+  --hide-scrollbars "--window-size=1300,3000" --screenshot="$work/page.png")
 # The sandbox cannot start as root; nowhere else is it turned off.
 [[ $(id -u) -eq 0 ]] && flags+=(--no-sandbox)
 chromium "${flags[@]}" "file://$work/report.html" 2>/dev/null
