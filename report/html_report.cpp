@@ -215,7 +215,7 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
     note.text(fill(t.confidence_note, {std::to_string(c->draws), std::to_string(c->seed)}) + " " +
               std::string(t.noise_floor_note));
   } else {
-    note.text(t.no_confidence);
+    note.text(r.draws_off ? t.no_confidence_draws_off : t.no_confidence);
   }
   return s;
 }

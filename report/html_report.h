@@ -21,6 +21,7 @@ struct HtmlReport {
   const analysis::Analysis* analysis = nullptr;
   const std::vector<analysis::HistoryEntry>* history = nullptr;
   std::vector<std::string> warnings;  // the sentences, in the page's language
+  bool draws_off = false;             // no confidence because no draws were asked for
 };
 
 std::string html_report(const HtmlReport& report, const PageTexts& texts);

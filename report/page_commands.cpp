@@ -106,8 +106,13 @@ ExitStatus run_sheet(const SheetCommand& command, Streams streams) {
 
 ExitStatus write_html_report(const Report& report, Language language, const std::string& path,
                              bool open, Streams streams) {
-  HtmlReport page{report.source,    &report.notebook, &report.session,
-                  &report.analysis, &report.history,  {}};
+  HtmlReport page{report.source,
+                  &report.notebook,
+                  &report.session,
+                  &report.analysis,
+                  &report.history,
+                  {},
+                  report.options.monte_carlo_draws == 0};
   const Texts& words = texts(language);
   for (const analysis::Warning& warning : report.analysis.warnings) {
     page.warnings.push_back(warning_sentence(words, warning, report.options.drop_outliers));

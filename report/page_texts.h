@@ -33,7 +33,7 @@ struct PageTexts {
   std::string_view at_correction;    // "at a correction of {}"
   std::string_view confidence_note;  // "{} draws, seed {}: ..."
   std::string_view noise_floor_note;
-  std::string_view no_confidence;
+  std::string_view no_confidence, no_confidence_draws_off;
   std::string_view warnings;
   std::string_view charts;
   std::string_view profile_title, profile_x, profile_y, profile_legend, profile_band,

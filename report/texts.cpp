@@ -75,6 +75,7 @@ constexpr PageTexts kEnglishPages{
         "The noise floor is the wavefront RMS a perfect mirror would show, read "
         "with the same scatter.",
     .no_confidence = "No confidence figures: they need two sets or more, or --reading-sd.",
+    .no_confidence_draws_off = "No confidence figures: --monte-carlo 0 turns them off.",
     .warnings = "Warnings",
     .charts = "Charts",
     .profile_title = "Surface profile",
@@ -206,6 +207,7 @@ constexpr PageTexts kFrenchPages{
     .no_confidence =
         "Pas d'intervalles de confiance : il faut deux séries ou plus, ou "
         "--reading-sd.",
+    .no_confidence_draws_off = "Pas d'intervalles de confiance : --monte-carlo 0 les supprime.",
     .warnings = "Avertissements",
     .charts = "Graphiques",
     .profile_title = "Profil de la surface",

@@ -285,6 +285,8 @@ TEST_F(ReportCliTest, PagesAreWrittenWholeAndTheTextStaysQuiet) {
   ASSERT_EQ(run(kExample + " --html " + path("report.html")), 0) << err_;
   EXPECT_EQ(out_, "");  // the page replaces the text report
   EXPECT_EQ(read("report.html").rfind("<!DOCTYPE html>", 0), 0u);
+  ASSERT_EQ(run(kExample + " --monte-carlo 0 --html " + path("report.html")), 0) << err_;
+  EXPECT_NE(read("report.html").find("--monte-carlo 0 turns them off"), std::string::npos);
   ASSERT_EQ(run(kExample + " --json --html " + path("report.html")), 0) << err_;
   EXPECT_EQ(nlohmann::json::parse(out_).count("wavefront"), 1u);
   ASSERT_EQ(run("mask --diameter 200 --focal-length 1200 --svg " + path("mask.svg")), 0) << err_;
