@@ -29,6 +29,7 @@ namespace foucault::notebook {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
+constexpr std::size_t kMaxZones = 100;
 
 std::string describe(const std::string& file, int line, int column, const std::string& field,
                      const std::string& what) {
@@ -232,6 +233,13 @@ class Reader {
     const std::vector<double> zones = numbers(table, "zones", "mirror.zones");
     const toml::array& zone_nodes = *table.get("zones")->as_array();
     if (zones.empty()) fail(zone_nodes, "mirror.zones", "needs at least one zone radius");
+    // Every draw of the confidence reduces every zone: a list of thousands
+    // would keep the report busy for minutes, and no zonal screen has them.
+    if (zones.size() > kMaxZones) {
+      fail(
+          zone_nodes, "mirror.zones",
+          "at most " + std::to_string(kMaxZones) + " zones, found " + std::to_string(zones.size()));
+    }
     for (std::size_t i = 0; i < zones.size(); ++i) {
       const std::string field = "mirror.zones[" + std::to_string(i + 1) + "]";
       const toml::node& node = *zone_nodes.get(i);

@@ -174,7 +174,7 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
       ->type_name("NM");
   app.add_option("--monte-carlo", command.analysis.monte_carlo_draws,
                  "Random draws for the confidence of each figure; 0 turns it off (default 2000)")
-      ->check(CLI::Range(0, 10'000'000))
+      ->check(CLI::Range(0, 1'000'000))
       ->type_name("M");
   app.add_option("--seed", command.analysis.seed,
                  "The seed of the draws: the same seed gives the same figures (default 1)")

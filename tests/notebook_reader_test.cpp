@@ -181,6 +181,14 @@ TEST_F(NotebookTest, RefusesEveryBadNotebookAtItsPlace) {
        "5:9: mirror.zones: expected a list of numbers, found an integer"},
       {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = []\n",
        "5:9: mirror.zones: needs at least one zone radius"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [" +
+           [] {
+             std::string list;
+             for (int i = 1; i <= 101; ++i) list += std::to_string(i * 0.5) + ", ";
+             return list;
+           }() +
+           "]\n",
+       "5:9: mirror.zones: at most 100 zones, found 101"},
       {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, \"x\"]\n",
        "5:14: mirror.zones[2]: expected a number, found a text"},
       {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [0, 50]\n",
