@@ -95,6 +95,25 @@ void wrap(std::string& out, std::string_view text, std::string_view first, std::
   out += line + "\n";
 }
 
+// The text with no blank left at the end of a line, where padded columns
+// end a line.
+std::string without_trailing_blanks(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  std::size_t kept = 0;  // the length of the line up to its last visible character
+  for (char c : text) {
+    if (c == '\n') {
+      result.resize(kept);
+      result += '\n';
+      kept = result.size();
+    } else {
+      result += c;
+      if (c != ' ') kept = result.size();
+    }
+  }
+  return result;
+}
+
 // A part's title, after a blank line.
 void heading(std::string& out, std::string_view title) {
   out += '\n';
@@ -266,7 +285,8 @@ void figure_part(std::string& out, const Report& report, const Texts& t, const L
            fmt::format("{:g}", m.wavelength_nm)),
        "", "  ");
   if (c) {
-    out += fmt::format("  {:<22}{:>8}  {:<8}  {}\n", "", t.col_value, "", t.col_confidence);
+    out += fmt::format("  {:<22}{:>8}  {:<8}  {:^18}{:^17}\n", "", t.col_value, "", t.col_mean_sd,
+                       t.col_interval);
   }
   auto row = [&](std::string_view name, std::string value, std::string extra, std::string conf) {
     std::string line = fmt::format("  {}{:>8}  {:<8}", fit(name, 22), value, extra);
@@ -299,7 +319,7 @@ void figure_part(std::string& out, const Report& report, const Texts& t, const L
 
   out += "\n";
   out += fmt::format("  {:<12}{:>14}{:>13}{:>15}{:>9}\n", t.reference, t.correction_column,
-                     t.surface_pv, t.wavefront_rms, t.strehl);
+                     t.col_surface_pv, t.col_wavefront_rms, t.strehl);
   auto reference_row = [&](analysis::Reference which, const analysis::ReferenceFigures& f) {
     std::string unit(len.unit);
     out += fmt::format("{} {:<12}{:>+11.{}f} {:<2}{:>13.3f}{:>15.3f}{:>9.3f}\n",
@@ -365,7 +385,7 @@ std::string text_report(const Report& report, const Texts& texts) {
   verdict_part(out, report, texts, len);
   warning_part(out, report, texts);
   history_part(out, report, texts);
-  return out;
+  return without_trailing_blanks(out);
 }
 
 }  // namespace foucault::report

@@ -307,6 +307,8 @@ constexpr Texts kEnglish{
     .correction = "correction",
     .correction_column = "correction",
     .reduction_line = "{}, reference: {}, correction {}.",
+    .col_surface_pv = "surface PV",
+    .col_wavefront_rms = "wavefront RMS",
     .col_zone = "zone",
     .col_radius = "radius",
     .col_h = "h",
@@ -322,7 +324,8 @@ constexpr Texts kEnglish{
     .outlier_zone = "zone {} (set {})",
     .figures_over = "Figures over the aperture {} to {}, in waves of {} nm",
     .col_value = "value",
-    .col_confidence = "mean ± sd     5 % … 95 %",
+    .col_mean_sd = "mean ± sd",
+    .col_interval = "5 % … 95 %",
     .surface_pv = "surface PV",
     .surface_rms = "surface RMS",
     .wavefront_pv = "wavefront PV",
@@ -380,8 +383,10 @@ constexpr Texts kEnglish{
     .pages = kEnglishPages,
 };
 
+// The spaces before a colon or a semicolon are no-break spaces (U+00A0), as
+// French sets them, so that a line is never broken before the sign.
 constexpr Texts kFrench{
-    .mirror = "Miroir : {}",
+    .mirror = "Miroir : {}",
     .diameter = "diamètre",
     .radius_of_curvature = "rayon de courbure",
     .conic = "conique",
@@ -398,12 +403,12 @@ constexpr Texts kFrench{
     .effective_rms = "rayons effectifs quadratiques",
     .effective_carlin = "rayons effectifs de Carlin",
     .effective_listed = "rayons effectifs donnés",
-    .session = "Séance : {}",
+    .session = "Séance : {}",
     .sets_one = "{} série",
     .sets_many = "{} séries",
     .date_range = "du {} au {}",
     .set_word = "série",
-    .set_notes = " : {}",
+    .set_notes = " : {}",
     .average_mean = "moyenne des séries",
     .average_median = "médiane des séries",
     .average_trimmed = "moyenne tronquée des séries",
@@ -413,7 +418,9 @@ constexpr Texts kFrench{
     .reference_pv = "moindre PV",
     .correction = "correction",
     .correction_column = "correction",
-    .reduction_line = "{}, référence : {}, correction {}.",
+    .reduction_line = "{}, référence : {}, correction {}.",
+    .col_surface_pv = "PV surface",
+    .col_wavefront_rms = "RMS onde",
     .col_zone = "zone",
     .col_radius = "rayon",
     .col_h = "h",
@@ -425,11 +432,12 @@ constexpr Texts kFrench{
     .col_ta = "AT/ρ",
     .col_tolerance = "tol.",
     .waves = "ondes",
-    .outlier_note = "lectures aberrantes :",
+    .outlier_note = "lectures aberrantes :",
     .outlier_zone = "zone {} (série {})",
     .figures_over = "Chiffres sur l'ouverture de {} à {}, en ondes de {} nm",
     .col_value = "valeur",
-    .col_confidence = "moyenne ± é.t. 5 % … 95 %",
+    .col_mean_sd = "moyenne ± é.t.",
+    .col_interval = "5 % … 95 %",
     .surface_pv = "PV de la surface",
     .surface_rms = "RMS de la surface",
     .wavefront_pv = "PV de l'onde",
@@ -442,43 +450,43 @@ constexpr Texts kFrench{
         "Confiance tirée de {} tirages au hasard (graine {}) des lectures dans "
         "leur dispersion.",
     .noise_floor =
-        "Plancher de bruit : un miroir parfait lu avec la même dispersion montrerait "
+        "Plancher de bruit : un miroir parfait lu avec la même dispersion montrerait "
         "un RMS de l'onde de {} onde.",
     .no_confidence =
-        "Pas de chiffres de confiance : il faut deux séries ou plus, ou "
+        "Pas de chiffres de confiance : il faut deux séries ou plus, ou "
         "--reading-sd.",
     .verdicts = "Verdicts",
-    .verdict_strehl_pass = "Strehl {} ≥ 0.8 : limité par la diffraction.",
-    .verdict_strehl_fail = "Strehl {} < 0.8 : pas encore limité par la diffraction.",
+    .verdict_strehl_pass = "Strehl {} ≥ 0.8 : limité par la diffraction.",
+    .verdict_strehl_fail = "Strehl {} < 0.8 : pas encore limité par la diffraction.",
     .verdict_couder_pass =
-        "Couder : l'aberration transversale de chaque zone reste dans la tache "
-        "d'Airy (|AT/ρ| au plus {}) : réussi.",
+        "Couder : l'aberration transversale de chaque zone reste dans la tache "
+        "d'Airy (|AT/ρ| au plus {}) : réussi.",
     .verdict_couder_fail =
-        "Couder : l'aberration transversale d'une zone sort de la tache "
-        "d'Airy (|AT/ρ| jusqu'à {}) : échoue.",
+        "Couder : l'aberration transversale d'une zone sort de la tache "
+        "d'Airy (|AT/ρ| jusqu'à {}) : échoue.",
     .verdict_ml_pass =
-        "Millies-Lacroix : rapport {} pour une correction de {}, dans la "
-        "tolérance de chaque zone : réussi.",
+        "Millies-Lacroix : rapport {} pour une correction de {}, dans la "
+        "tolérance de chaque zone : réussi.",
     .verdict_ml_fail =
-        "Millies-Lacroix : rapport {} pour une correction de {}, hors de la "
-        "tolérance d'une zone : échoue.",
+        "Millies-Lacroix : rapport {} pour une correction de {}, hors de la "
+        "tolérance d'une zone : échoue.",
     .warnings = "Avertissements",
     .warning_readings_reversed =
-        "Les lectures vont dans le mauvais sens : la conique ajustée {} est de signe opposé à "
-        "celle du miroir. Le micromètre compte peut-être à l'envers ; --flip inverse les "
+        "Les lectures vont dans le mauvais sens : la conique ajustée {} est de signe opposé à "
+        "celle du miroir. Le micromètre compte peut-être à l'envers ; --flip inverse les "
         "lectures.",
     .warning_radius_is_focal_length =
-        "La conique ajustée {} est proche de -0.5 : le rayon de courbure donné est peut-être la "
+        "La conique ajustée {} est proche de -0.5 : le rayon de courbure donné est peut-être la "
         "focale (le rayon vaut deux fois la focale).",
     .warning_radius_is_doubled =
-        "La conique ajustée {} est proche de -2 : le rayon de courbure "
+        "La conique ajustée {} est proche de -2 : le rayon de courbure "
         "donné est peut-être le double du vrai.",
-    .warning_few_zones = "Peu de zones ({}) : moins de 3 zones disent peu de la surface.",
+    .warning_few_zones = "Peu de zones ({}) : moins de 3 zones disent peu de la surface.",
     .warning_outliers =
-        "Lectures éloignées des autres de leur zone : {}, marquées * dans le "
-        "tableau ; elles restent dans la moyenne sauf avec --drop-outliers.",
+        "Lectures éloignées des autres de leur zone : {}, marquées * dans le "
+        "tableau ; elles restent dans la moyenne sauf avec --drop-outliers.",
     .warning_outliers_dropped =
-        "Lectures éloignées des autres de leur zone : {}, marquées * dans "
+        "Lectures éloignées des autres de leur zone : {}, marquées * dans "
         "le tableau et laissées hors de la moyenne.",
     .history = "Historique, chaque séance réduite de même",
     .col_session = "séance",

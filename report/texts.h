@@ -20,11 +20,11 @@ struct Texts {
   std::string_view session, sets_one, sets_many, date_range, set_word, set_notes;
   std::string_view average_mean, average_median, average_trimmed;
   std::string_view reference, reference_edge, reference_rms, reference_pv, correction,
-      correction_column, reduction_line;
+      correction_column, reduction_line, col_surface_pv, col_wavefront_rms;
   std::string_view col_zone, col_radius, col_h, col_reading, col_sem, col_theory, col_error,
       col_height, col_ta, col_tolerance, waves;
   std::string_view outlier_note, outlier_zone;
-  std::string_view figures_over, col_value, col_confidence;
+  std::string_view figures_over, col_value, col_mean_sd, col_interval;
   std::string_view surface_pv, surface_rms, wavefront_pv, wavefront_rms, strehl, strehl_marechal,
       best_fit_conic, airy_radius;
   std::string_view confidence_from, noise_floor, no_confidence;

@@ -242,7 +242,7 @@ TEST_F(ReportCliTest, HelpListsTheOptionsAndExitStatuses) {
 
 TEST_F(ReportCliTest, SpeaksTheLanguageOfTheLocaleOrOfLang) {
   ASSERT_EQ(run(kExample, "LANG=fr_FR.UTF-8"), 0) << err_;
-  EXPECT_NE(out_.find("Miroir : 200 f/6 Pyrex"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("Miroir\u00a0: 200 f/6 Pyrex"), std::string::npos) << out_;
   ASSERT_EQ(run(kExample + " --lang en", "LC_ALL=fr_FR.UTF-8"), 0);
   EXPECT_NE(out_.find("Mirror: 200 f/6 Pyrex"), std::string::npos);
   ASSERT_EQ(run(kExample + " --lang fr"), 0);
