@@ -245,6 +245,10 @@ TEST_F(NotebookTest, RefusesEveryBadNotebookAtItsPlace) {
        "9:9: set[1].angle: expected a number, found a text"},
       {kMirror + "[[set]]\ndate = 2026-12-20\nnote = \"x\"\nreadings = [0, 1, 2, 3]\n",
        "9:1: set[1].note: unknown field"},
+      // Letters outside the quotes, where the parser looks for a blank.
+      {"[mirror]\ndiameter = 200 \xc3\xa9\n", "2:16: "},
+      {"[mirror]\nname = \"x\" \xc2\xa7\n", "2:12: "},
+      {"[mirror] \xe3\x81\x82\n", "1:10: "},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE("case " + std::to_string(i) + ":\n" + cases[i].text);
@@ -259,6 +263,13 @@ TEST_F(NotebookTest, RefusesEveryBadNotebookAtItsPlace) {
       EXPECT_GE(error.line(), 1);
     }
   }
+}
+
+TEST_F(NotebookTest, ANoteMayGoOnAfterALineEndingBackslash) {
+  const Notebook book =
+      read_notebook(write(kMirror + "[[set]]\ndate = 2026-12-20\nnotes = \"\"\"\\\n  \xc2\xa7 "
+                                    "\xc3\xa9toile\"\"\"\nreadings = [0, 1, 2, 3]\n"));
+  EXPECT_EQ(book.sessions.at(0).sets.at(0).notes, "\xc2\xa7 \xc3\xa9toile");
 }
 
 TEST_F(NotebookTest, AFileThatCannotBeReadNamesItself) {
