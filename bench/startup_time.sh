@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Time from starting `foucault` to its first frame on the screen, under a
-# private Xvfb: the introduction drawn in the window. Each run polls the
-# window's pixels, so the figure is an upper bound by about one poll (a few
-# ms). Prints every run, then the median and the maximum.
-#   bench/startup_time.sh [BUILD_DIR] [RUNS]      (default build/release, 10)
+# Time from starting `foucault` to its first frame on the display, beside a
+# bare SDL2 program that opens the same window with the same renderer and
+# presents one frame, both under one private Xvfb and taken in turn. A
+# preloaded library ends each process right after its first SDL_RenderPresent
+# has reached the X server, so each figure is the start, the first frame and
+# the process's end, with no polling. Prints the medians, their ratio and the
+# goal (at most 1.1).
+#   bench/startup_time.sh [BUILD_DIR] [RUNS]      (default build/release, 20)
 set -u
 BUILD_DIR=${1:-build/release}
-RUNS=${2:-10}
+RUNS=${2:-20}
 BIN=$BUILD_DIR/foucault
-for tool in Xvfb xwininfo xwd; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 2; }
+BARE=$BUILD_DIR/bench/bare_sdl_window
+SHIM=$BUILD_DIR/bench/libfirst_present_shim.so
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 2; }
+for file in "$BIN" "$BARE" "$SHIM"; do
+  [[ -e $file ]] || { echo "$file is not built (configure with -DFOUCAULT_BUILD_BENCH=ON)" >&2; exit 2; }
 done
-[[ -x $BIN ]] || { echo "$BIN is not built" >&2; exit 2; }
 
 WORK=$(mktemp -d)
 XVFB_PID=
@@ -21,39 +26,31 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/displayfd" >/dev
 XVFB_PID=$!
 read -r number <"$WORK/displayfd"
 export DISPLAY=:$number
+# Nothing of the user's is read or written: a journal would go here.
+export XDG_DATA_HOME=$WORK/data SDL_AUDIODRIVER=dummy
 
-now_us() { echo $(($(date +%s%N) / 1000)); }
-
-# True when the window shows something other than black: the introduction.
-# Only the last part of the dump is read, which holds pixel rows of the
-# text and none of the (non-zero) header.
-shows_picture() {
-  local bytes
-  bytes=$(xwd -id "$1" -silent 2>/dev/null | tail -c 2000000 | tr -d '\000' | head -c 1 | wc -c)
-  ((bytes > 0))
+# Microseconds from the start of a program to its end at the first frame.
+first_frame_us() {
+  local start=$EPOCHREALTIME end
+  LD_PRELOAD=$SHIM "$@" >/dev/null 2>&1
+  end=$EPOCHREALTIME
+  echo $((${end/./} - ${start/./}))
 }
 
-times=()
-for ((run = 1; run <= RUNS; run++)); do
-  start=$(now_us)
-  SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$BIN" --no-journal >/dev/null 2>&1 &
-  pid=$!
-  wid=
-  while :; do
-    if [[ -z $wid ]]; then
-      wid=$(xwininfo -root -children 2>/dev/null | awk '/"Foucault"/ {print $1; exit}')
-    fi
-    if [[ -n $wid ]] && shows_picture "$wid"; then break; fi
-    (($(now_us) - start > 5000000)) && { echo "no picture after 5 s" >&2; kill $pid; exit 1; }
-  done
-  elapsed_ms=$((($(now_us) - start) / 1000))
-  times+=("$elapsed_ms")
-  echo "run $run: first frame after $elapsed_ms ms"
-  kill -TERM $pid
-  wait $pid
-done
+median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
-sorted=$(printf '%s\n' "${times[@]}" | sort -n)
-median=$(echo "$sorted" | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}')
-max=$(echo "$sorted" | tail -n 1)
-echo "median $median ms, maximum $max ms (target: under 150 ms)"
+# One run of each first, not counted: it brings the libraries into the cache.
+first_frame_us "$BARE" >/dev/null
+first_frame_us "$BIN" >/dev/null
+: >"$WORK/bare"
+: >"$WORK/program"
+for ((run = 1; run <= RUNS; run++)); do
+  first_frame_us "$BARE" >>"$WORK/bare"
+  first_frame_us "$BIN" >>"$WORK/program"
+done
+bare=$(median <"$WORK/bare")
+program=$(median <"$WORK/program")
+awk -v p="$program" -v b="$bare" -v n="$RUNS" 'BEGIN {
+  printf "first frame: foucault %.1f ms, bare SDL2 window %.1f ms (medians of %d): ratio %.2f (goal: at most 1.1)\n",
+         p / 1000, b / 1000, n, p / b
+}'

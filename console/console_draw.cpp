@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -156,6 +157,29 @@ std::uint8_t tile_attribute(std::string_view tile, std::size_t row, int column) 
     if ((byte >> bit) & 1u) attribute |= 1 << plane;
   }
   return static_cast<std::uint8_t>(attribute);
+}
+
+// The last pixel of the run of non-border pixels that starts at `from`, at
+// most `last`. Runs are long and memchr goes through them many at a time.
+int run_end(const std::uint8_t* pixels, int from, int last, std::uint8_t border) {
+  const void* found = std::memchr(pixels + from, border, static_cast<std::size_t>(last - from + 1));
+  if (found == nullptr) return last;
+  return static_cast<int>(static_cast<const std::uint8_t*>(found) - pixels) - 1;
+}
+
+// Sets the bits of pixels left to right of a row's reached mask.
+void mark_run(std::uint64_t* bits, int left, int right) {
+  const int first_word = left / 64;
+  const int last_word = right / 64;
+  const std::uint64_t from_left = ~std::uint64_t{0} << (left % 64);
+  const std::uint64_t to_right = ~std::uint64_t{0} >> (63 - right % 64);
+  if (first_word == last_word) {
+    bits[first_word] |= from_left & to_right;
+    return;
+  }
+  bits[first_word] |= from_left;
+  for (int word = first_word + 1; word < last_word; ++word) bits[word] = ~std::uint64_t{0};
+  bits[last_word] |= to_right;
 }
 
 // The attributes a tile gives the pixels of one screen row, for x mod 8.
@@ -519,11 +543,16 @@ void Console::draw_ellipse(Point centre, double radius, const EllipseOptions& op
 
 // Every on-screen pixel 4-connected to the start whose attribute is not the
 // border's, found from the screen as it is before any of them is painted,
-// and handed to paint_run one row run at a time. The reached mask alone
-// decides where the search goes, whatever colours the runs are painted in,
-// so painting cannot make it loop or stop short. Each run found is a whole
-// row run of the region; from it the rows above and below are scanned for
-// runs not reached yet, and one seed per such run goes on the stack.
+// and handed to paint_run one row run at a time.
+//
+// Each run found is a whole row run of the region: it reaches from border to
+// border (or the edge). So a pixel is reached exactly when its whole run is,
+// and the mask of what was reached, not the colours painted, decides where
+// the search goes: painting cannot make it loop or stop short. (Painting
+// only ever changes pixels of reached runs, so a run still to be found is
+// read in its first colours.) From each run the rows above and below are
+// scanned for runs not reached yet, and one seed per such run goes on the
+// stack.
 template <typename PaintRun>
 void Console::fill_region(long long x, long long y, int border, PaintRun&& paint_run) {
   if (!on_screen(x, y)) return;
@@ -537,8 +566,8 @@ void Console::fill_region(long long x, long long y, int border, PaintRun&& paint
   auto reached_row = [&](int row) {
     return reached.data() + static_cast<std::size_t>(row) * kWordsPerRow;
   };
-  auto is_open = [&](const std::uint8_t* pixels, const std::uint64_t* bits, int px) {
-    return pixels[px] != border_attribute && ((bits[px / 64] >> (px % 64)) & 1u) == 0;
+  auto is_reached = [](const std::uint64_t* bits, int px) {
+    return ((bits[px / 64] >> (px % 64)) & 1u) != 0;
   };
 
   std::vector<FillSeed>& seeds = fill_scratch_.seeds;
@@ -551,12 +580,12 @@ void Console::fill_region(long long x, long long y, int border, PaintRun&& paint
     seeds.pop_back();
     std::uint8_t* pixels = screen_.pixel_row(seed.y);
     std::uint64_t* bits = reached_row(seed.y);
-    if (!is_open(pixels, bits, seed.x)) continue;
+    if (is_reached(bits, seed.x)) continue;
     int left = seed.x;
     int right = seed.x;
-    while (left > 0 && is_open(pixels, bits, left - 1)) --left;
-    while (right < kScreenWidth - 1 && is_open(pixels, bits, right + 1)) ++right;
-    for (int px = left; px <= right; ++px) bits[px / 64] |= std::uint64_t{1} << (px % 64);
+    while (left > 0 && pixels[left - 1] != border_attribute) --left;
+    right = run_end(pixels, right, kScreenWidth - 1, border_attribute);
+    mark_run(bits, left, right);
     top = std::min(top, seed.y);
     bottom = std::max(bottom, seed.y);
     paint_run(pixels, seed.y, left, right);
@@ -565,11 +594,14 @@ void Console::fill_region(long long x, long long y, int border, PaintRun&& paint
       if (next < 0 || next >= kGraphicsHeight) continue;
       const std::uint8_t* next_pixels = screen_.pixel_row(next);
       const std::uint64_t* next_bits = reached_row(next);
-      bool in_run = false;
-      for (int px = left; px <= right; ++px) {
-        const bool open = is_open(next_pixels, next_bits, px);
-        if (open && !in_run) seeds.push_back({px, next});
-        in_run = open;
+      int px = left;
+      while (px <= right) {
+        // Over the border pixels, then one seed for the run that starts
+        // here, then over that run.
+        while (px <= right && next_pixels[px] == border_attribute) ++px;
+        if (px > right) break;
+        if (!is_reached(next_bits, px)) seeds.push_back({px, next});
+        px = run_end(next_pixels, px, right, border_attribute) + 1;
       }
     }
   }

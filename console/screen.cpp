@@ -3,8 +3,11 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 
 #include "console/cp437.h"
 #include "console/font.h"
@@ -22,18 +25,38 @@ std::size_t pixel_index(int x, int y) {
   return static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x);
 }
 
+// Each byte of a glyph row spread to eight bytes, 1 where its bit is set,
+// leftmost pixel first in memory.
+constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    std::uint64_t spread = 0;
+    for (int dx = 0; dx < kCellWidth; ++dx) {
+      if (bits & (0x80u >> dx)) spread |= std::uint64_t{1} << (8 * dx);
+    }
+    table[bits] = spread;
+  }
+  return table;
+}();
+
+// Eight pixels of one glyph row: the attribute where the glyph has ink, 0
+// elsewhere.
+void paint_glyph_row(std::uint8_t* target, std::uint8_t character, std::uint8_t attribute,
+                     int glyph_row) {
+  static_assert(std::endian::native == std::endian::little);
+  const std::uint8_t bits = font_glyphs()[character][static_cast<std::size_t>(glyph_row)];
+  // Each byte is 0 or 1: the product carries into no other byte.
+  const std::uint64_t row_pixels = kSpreadBits[bits] * attribute;
+  std::memcpy(target, &row_pixels, sizeof row_pixels);
+}
+
 // Paints one glyph into an attribute buffer of kScreenWidth columns.
 void paint_glyph(std::vector<std::uint8_t>& pixels, int row, int column, std::uint8_t character,
                  std::uint8_t attribute) {
-  const Glyph& glyph = font_glyphs()[character];
-  const int x0 = (column - 1) * kCellWidth;
-  const int y0 = (row - 1) * kCellHeight;
-  for (int dy = 0; dy < kCellHeight; ++dy) {
-    const std::uint8_t bits = glyph[static_cast<std::size_t>(dy)];
-    for (int dx = 0; dx < kCellWidth; ++dx) {
-      const bool ink = (bits & (0x80u >> dx)) != 0;
-      pixels[pixel_index(x0 + dx, y0 + dy)] = ink ? attribute : std::uint8_t{0};
-    }
+  std::uint8_t* target =
+      pixels.data() + pixel_index((column - 1) * kCellWidth, (row - 1) * kCellHeight);
+  for (int dy = 0; dy < kCellHeight; ++dy, target += kScreenWidth) {
+    paint_glyph_row(target, character, attribute, dy);
   }
 }
 
@@ -136,14 +159,22 @@ IndexedFrame Screen::compose() const {
     frame.pixels = pixels_;
     return frame;
   }
-  frame.pixels.assign(static_cast<std::size_t>(kScreenWidth) * kTextModeHeight, 0);
-  for (int row = 1; row <= kTextRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      const Cell& c = cells_[cell_index(row, column)];
-      paint_glyph(frame.pixels, row, column, c.character, c.attribute);
-    }
-  }
+  frame.pixels.resize(static_cast<std::size_t>(kScreenWidth) * kTextModeHeight);
+  for (int y = 0; y < kTextModeHeight; ++y) compose_row(y, frame.pixels.data() + pixel_index(0, y));
   return frame;
+}
+
+void Screen::compose_row(int y, std::uint8_t* out) const {
+  assert(y >= 0 && y < height());
+  if (mode_ == ScreenMode::graphics) {
+    std::copy_n(pixels_.data() + pixel_index(0, y), kScreenWidth, out);
+    return;
+  }
+  const int row = y / kCellHeight + 1;
+  for (int column = 1; column <= kColumns; ++column) {
+    const Cell& c = cells_[cell_index(row, column)];
+    paint_glyph_row(out + (column - 1) * kCellWidth, c.character, c.attribute, y % kCellHeight);
+  }
 }
 
 std::vector<std::string> Screen::text_lines() const {

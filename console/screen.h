@@ -84,6 +84,9 @@ class Screen {
 
   // The picture as it stands: 640 x 480 in graphics mode, 640 x 400 in text mode.
   IndexedFrame compose() const;
+  // Row y of that picture (0 <= y < height()) into kScreenWidth attributes,
+  // for writers that go through it a row at a time without a whole copy.
+  void compose_row(int y, std::uint8_t* out) const;
   // The text grid in UTF-8, one line per row, trailing blanks removed.
   std::vector<std::string> text_lines() const;
 

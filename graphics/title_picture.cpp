@@ -35,10 +35,13 @@ void set_form_window(Console& console) {
 Block title_image() {
   Block block{kTitleImageSize, kTitleImageSize, {}};
   block.pixels.resize(static_cast<std::size_t>(kTitleImageSize) * kTitleImageSize);
-  for (std::size_t i = 0; i < block.pixels.size(); ++i) {
-    const std::uint8_t pair = kTitleImagePacked[i / 2];
-    block.pixels[i] = static_cast<std::uint8_t>(i % 2 == 0 ? pair >> 4 : pair & 15);
+  const std::size_t count = block.pixels.size();
+  for (std::size_t i = 0; i + 1 < count; i += 2) {
+    block.pixels[i] = static_cast<std::uint8_t>(kTitleImagePacked[i / 2] >> 4);
+    block.pixels[i + 1] = static_cast<std::uint8_t>(kTitleImagePacked[i / 2] & 15);
   }
+  if (count % 2 != 0)
+    block.pixels[count - 1] = static_cast<std::uint8_t>(kTitleImagePacked[count / 2] >> 4);
   return block;
 }
 

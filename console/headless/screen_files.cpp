@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -28,11 +29,10 @@ std::string format_number(double value) {
   return std::string(buffer, written.ptr);
 }
 
-// Encodes the frame into the open file: nullptr, or what went wrong.
-// libpng reports its errors by a long jump back into this function, which
-// therefore holds no object with a destructor; `row` has room for one
-// packed row.
-const char* encode_png(std::FILE* file, const IndexedFrame& frame, std::uint8_t* row) {
+// Encodes the screen's picture into the open file: nullptr, or what went
+// wrong. libpng reports its errors by a long jump back into this function,
+// which therefore holds no object with a destructor.
+const char* encode_png(std::FILE* file, const Screen& screen) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return "libpng failed to start";
   png_infop info = png_create_info_struct(png);
@@ -44,28 +44,33 @@ const char* encode_png(std::FILE* file, const IndexedFrame& frame, std::uint8_t*
   // Sixteen attributes fit four bits a pixel. Rows of a screen repeat long
   // runs of one attribute, which a fast deflate level finds nearly as well
   // as a slow one; filters only blur the runs of an indexed picture.
-  png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
-               static_cast<png_uint_32>(frame.height), 4, PNG_COLOR_TYPE_PALETTE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(kScreenWidth),
+               static_cast<png_uint_32>(screen.height()), 4, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, kPngCompressionLevel);
+  // A row is 320 bytes: an 8 KB window reaches 25 rows back, and the small
+  // tables keep deflate's memory at about 64 KB instead of 256 KB.
+  png_set_compression_window_bits(png, 13);
+  png_set_compression_mem_level(png, 6);
   png_color colours[16];
   for (int i = 0; i < 16; ++i) {
-    colours[i].red = component_to_8bit(frame.palette[i].r);
-    colours[i].green = component_to_8bit(frame.palette[i].g);
-    colours[i].blue = component_to_8bit(frame.palette[i].b);
+    const Rgb6& colour = screen.palette()[static_cast<std::size_t>(i)];
+    colours[i].red = component_to_8bit(colour.r);
+    colours[i].green = component_to_8bit(colour.g);
+    colours[i].blue = component_to_8bit(colour.b);
   }
   png_set_PLTE(png, info, colours, 16);
   png_write_info(png, info);
-  const auto width = static_cast<std::size_t>(frame.width);
-  for (int y = 0; y < frame.height; ++y) {
-    const std::uint8_t* pixels = frame.pixels.data() + static_cast<std::size_t>(y) * width;
-    for (std::size_t x = 0; x < width; x += 2) {
-      const unsigned high = pixels[x] & 15u;
-      const unsigned low = x + 1 < width ? pixels[x + 1] & 15u : 0u;
-      row[x / 2] = static_cast<std::uint8_t>((high << 4) | low);
+  static_assert(kScreenWidth % 2 == 0);
+  std::array<std::uint8_t, kScreenWidth> line;
+  std::array<std::uint8_t, kScreenWidth / 2> packed;
+  for (int y = 0; y < screen.height(); ++y) {
+    screen.compose_row(y, line.data());
+    for (std::size_t x = 0; x < packed.size(); ++x) {
+      packed[x] = static_cast<std::uint8_t>(((line[2 * x] & 15u) << 4) | (line[2 * x + 1] & 15u));
     }
-    png_write_row(png, row);
+    png_write_row(png, packed.data());
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -75,12 +80,10 @@ const char* encode_png(std::FILE* file, const IndexedFrame& frame, std::uint8_t*
 }  // namespace
 
 std::string write_screen_png(const Screen& screen, const std::string& path) {
-  const IndexedFrame frame = screen.compose();
-  std::vector<std::uint8_t> row((static_cast<std::size_t>(frame.width) + 1) / 2);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return open_error(path);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
-  if (const char* failure = encode_png(file, frame, row.data())) {
+  if (const char* failure = encode_png(file, screen)) {
     return "cannot write " + path + ": " + failure;
   }
   if (std::fflush(file) != 0) return open_error(path);

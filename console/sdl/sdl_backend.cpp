@@ -156,7 +156,15 @@ SdlBackend::~SdlBackend() {
   if (x11_window_gone()) return;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (window_ != nullptr) {
+    // SDL's event wait may just have sent the window a wake-up message on
+    // a second connection to the X server. Hiding the window first waits
+    // for the server to answer, so that the message is taken before the
+    // window is gone; an X error about the destroyed window would otherwise
+    // end the process with status 1.
+    SDL_HideWindow(window_);
+    SDL_DestroyWindow(window_);
+  }
   SDL_Quit();
 }
 

@@ -59,7 +59,7 @@ expect_clean_end() {
   kill -0 "$pid" 2>/dev/null && fail "$what: the program did not end within a second"
   wait "$pid"
   status=$?
-  ((status == 0)) || fail "$what: status $status, expected 0"
+  ((status == 0)) || fail "$what: status $status, expected 0; stderr: $(tr "\n" " " <"$err")"
   [[ -s $err ]] && fail "$what: the program wrote on stderr: $(cat "$err")"
   return 0
 }

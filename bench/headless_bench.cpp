@@ -1,0 +1,111 @@
+// The whole foucault-headless process on the typical run to the results
+// table, with and without its PNG and text dumps, against a bare C++
+// process started the same way in the same run. Goals: under 2 times the
+// bare process, and under 3 times with the dumps.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kTypicalRun = "x200\n1200\n\n-1\n\n\n\n\n0\n0.53\n1.05\n1.68\n\n1";
+
+const std::filesystem::path& dump_folder() {
+  static const std::filesystem::path folder = [] {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("foucault-headless-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path);
+    return path;
+  }();
+  return folder;
+}
+
+// Starts a program with its output to /dev/null and waits for it; the
+// headless runner ends with status 3 when its keys run out.
+void run_process(benchmark::State& state, const std::vector<std::string>& arguments,
+                 int expected_status) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("cannot start the program");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != expected_status) {
+      state.SkipWithError("the program failed");
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+void BM_BareProcess(benchmark::State& state) { run_process(state, {BARE_PROCESS_BIN}, 0); }
+BENCHMARK(BM_BareProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HeadlessTypicalRun(benchmark::State& state) {
+  run_process(state, {FOUCAULT_HEADLESS_BIN, "--keys", kTypicalRun}, 3);
+}
+BENCHMARK(BM_HeadlessTypicalRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HeadlessTypicalRunWithDumps(benchmark::State& state) {
+  run_process(state,
+              {FOUCAULT_HEADLESS_BIN, "--keys", kTypicalRun, "--screen-png",
+               (dump_folder() / "table.png").string(), "--screen-text",
+               (dump_folder() / "table.txt").string()},
+              3);
+}
+BENCHMARK(BM_HeadlessTypicalRunWithDumps)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps the time of each run so the ratios can be printed after them.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
+        seconds_[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void print_ratio(const char* name, const char* what, double goal) const {
+    auto bare = seconds_.find("BM_BareProcess/real_time");
+    auto run = seconds_.find(std::string(name) + "/real_time");
+    if (bare == seconds_.end() || run == seconds_.end()) return;
+    std::printf("%s %.2f ms, bare process %.2f ms: ratio %.2f (goal: at most %.0f)\n", what,
+                run->second * 1e3, bare->second * 1e3, run->second / bare->second, goal);
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratio("BM_HeadlessTypicalRun", "typical run", 2);
+  reporter.print_ratio("BM_HeadlessTypicalRunWithDumps",
+                       "typical run with --screen-png and --screen-text", 3);
+  std::filesystem::remove_all(dump_folder());
+  benchmark::Shutdown();
+  return 0;
+}
