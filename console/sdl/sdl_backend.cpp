@@ -154,17 +154,16 @@ SdlBackend::~SdlBackend() {
   // last requests on the window, and that handler would end the process
   // with status 1 and a report. The process ends at once anyway.
   if (x11_window_gone()) return;
+  // Likewise once SDL's event wait has run: whenever an event arrives while
+  // it waits, SDL sends the window a wake-up message through a second
+  // connection to the X server, and the window may be destroyed before the
+  // server takes it (the event that ends the program is one). The teardown
+  // would then read the error about the destroyed window with that same
+  // default handler.
+  if (waited_for_events_) return;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) {
-    // SDL's event wait may just have sent the window a wake-up message on
-    // a second connection to the X server. Hiding the window first waits
-    // for the server to answer, so that the message is taken before the
-    // window is gone; an X error about the destroyed window would otherwise
-    // end the process with status 1.
-    SDL_HideWindow(window_);
-    SDL_DestroyWindow(window_);
-  }
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
 
@@ -225,6 +224,7 @@ std::string SdlBackend::wait_key() {
     }
     SDL_Event event;
     int got = 0;
+    waited_for_events_ = true;
     if (wake_in_ms) {
       got = SDL_WaitEventTimeout(&event, static_cast<int>(*wake_in_ms));
     } else {

@@ -84,6 +84,8 @@ class SdlBackend final : public Backend {
   bool cursor_shown_ = false;
   Uint32 next_blink_ms_ = 0;
 
+  // Whether SDL's event wait has run (see the destructor).
+  bool waited_for_events_ = false;
   KeyBuffer keys_{kMaxWaitingKeys};
   Speaker speaker_;
 };
