@@ -65,6 +65,9 @@ struct Options {
   // The scatter of one set's readings; an average of n readings is drawn
   // with reading_sd / sqrt(n). Without it, with the zone's standard error.
   std::optional<double> reading_sd_mm;
+  // Whether the confidence holds the percentiles of the profile's nodes, the
+  // band a chart draws around the profile; a fifth of its time with ten zones.
+  bool node_band = true;
 };
 
 struct ZoneResult {
@@ -139,7 +142,8 @@ struct Confidence {
   Distribution best_fit_conic;
   double noise_floor_wavefront_rms_waves = 0;
   // The 5th and 95th percentiles of the surface height at each node
-  // r(0) = 0 ... r(Z), in waves, for the band around the profile.
+  // r(0) = 0 ... r(Z), in waves, for the band around the profile; empty
+  // when the options leave the band out.
   std::vector<double> node_height_p05_waves;
   std::vector<double> node_height_p95_waves;
 };

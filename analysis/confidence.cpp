@@ -2,9 +2,7 @@
 // by their own scatter, reduced again and again with the same reference.
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <limits>
-#include <system_error>
 
 #include "analysis/detail.h"
 
@@ -40,17 +38,6 @@ Distribution distribution(std::vector<double>& values) {
   d.p05 = percentile(values, 0.05);
   d.p95 = percentile(values, 0.95);
   return d;
-}
-
-// Runs the work on a thread of its own, or, where no thread can be had, when
-// its result is asked for.
-template <typename Work>
-auto beside(Work work) -> std::future<decltype(work())> {
-  try {
-    return std::async(std::launch::async, work);
-  } catch (const std::system_error&) {
-    return std::async(std::launch::deferred, work);
-  }
 }
 
 // The median wavefront RMS of a perfect mirror, x = T, read with the same
@@ -120,11 +107,6 @@ Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
   c.draws = static_cast<int>(draws);
   c.seed = options.seed;
 
-  // The noise floor needs as many draws as the figures and nothing they
-  // compute: it runs beside them on a thread of its own, and its own stream
-  // keeps it the same whichever finishes first.
-  std::future<double> floor = beside([&] { return noise_floor(g, sigma_mm, options); });
-
   // Everything the loop writes is allocated here, once.
   Profile profile(g);
   std::vector<double> x(z);
@@ -132,7 +114,9 @@ Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
   std::vector<double> pv(draws);
   std::vector<double> strehls(draws);
   std::vector<double> fits(draws);
-  std::vector<double> nodes((z + 1) * draws);  // node by node, draw after draw
+  // Node by node, draw after draw; only for a band around the profile.
+  const std::size_t band_nodes = options.node_band ? z + 1 : 0;
+  std::vector<double> nodes(band_nodes * draws);
 
   NormalDeviate normal(options.seed);
   for (std::size_t d = 0; d < draws; ++d) {
@@ -144,7 +128,7 @@ Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
     pv[d] = 2 * f.pv_waves;
     strehls[d] = strehl(rms[d]);
     fits[d] = best_fit_conic(g, x.data());
-    for (std::size_t j = 0; j <= z; ++j) {
+    for (std::size_t j = 0; j < band_nodes; ++j) {
       nodes[j * draws + d] = profile.base_nodes[j] + delta * g.unit_profile[j];
     }
   }
@@ -153,17 +137,17 @@ Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
   c.strehl = distribution(strehls);
   c.best_fit_conic = distribution(fits);
 
-  c.node_height_p05_waves.resize(z + 1);
-  c.node_height_p95_waves.resize(z + 1);
+  c.node_height_p05_waves.resize(band_nodes);
+  c.node_height_p95_waves.resize(band_nodes);
   std::vector<double> node(draws);
-  for (std::size_t j = 0; j <= z; ++j) {
+  for (std::size_t j = 0; j < band_nodes; ++j) {
     std::copy_n(nodes.begin() + static_cast<std::ptrdiff_t>(j * draws), draws, node.begin());
     const bool numbers = defined(node);
     c.node_height_p05_waves[j] = numbers ? percentile(node, 0.05) : kNan;
     c.node_height_p95_waves[j] = numbers ? percentile(node, 0.95) : kNan;
   }
 
-  c.noise_floor_wavefront_rms_waves = floor.get();
+  c.noise_floor_wavefront_rms_waves = noise_floor(g, sigma_mm, options);
   return c;
 }
 

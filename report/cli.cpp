@@ -241,7 +241,10 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
   const Texts& words = texts(chosen_language(command));
   std::string text;
   try {
-    Report report = make_report(source.path, std::move(book), choice, command.analysis);
+    // Only the page draws the band around the profile.
+    analysis::Options options = command.analysis;
+    options.node_band = !command.html_path.empty();
+    Report report = make_report(source.path, std::move(book), choice, options);
     if (!command.html_path.empty()) {
       const ExitStatus written = write_html_report(report, chosen_language(command),
                                                    command.html_path, command.open, streams);
