@@ -30,30 +30,33 @@ const std::filesystem::path& dump_folder() {
   return folder;
 }
 
-// Starts a program with its output to /dev/null and waits for it; the
-// headless runner ends with status 3 when its keys run out.
-void run_process(benchmark::State& state, const std::vector<std::string>& arguments,
-                 int expected_status) {
+// Starts a program with its output to /dev/null and waits for it: whether
+// it ended with the expected status (the headless runner ends with 3 when
+// its keys run out).
+bool run_once(const std::vector<std::string>& arguments, int expected_status) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!started) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == expected_status;
+}
+
+void run_process(benchmark::State& state, const std::vector<std::string>& arguments,
+                 int expected_status) {
   for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("cannot start the program");
-      break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != expected_status) {
+    if (!run_once(arguments, expected_status)) {
       state.SkipWithError("the program failed");
       break;
     }
   }
-  posix_spawn_file_actions_destroy(&actions);
 }
 
 void BM_BareProcess(benchmark::State& state) { run_process(state, {BARE_PROCESS_BIN}, 0); }
@@ -64,6 +67,8 @@ void BM_HeadlessTypicalRun(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessTypicalRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The dumps written over the files of the run before, as a script run again
+// does.
 void BM_HeadlessTypicalRunWithDumps(benchmark::State& state) {
   run_process(state,
               {FOUCAULT_HEADLESS_BIN, "--keys", kTypicalRun, "--screen-png",
@@ -72,6 +77,23 @@ void BM_HeadlessTypicalRunWithDumps(benchmark::State& state) {
               3);
 }
 BENCHMARK(BM_HeadlessTypicalRunWithDumps)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The dumps written as new files. On ext4 a file written over is flushed
+// to the disk as it is closed, which the variant above pays and this one
+// does not.
+void BM_HeadlessTypicalRunWithDumpsToNewFiles(benchmark::State& state) {
+  int run = 0;
+  for (auto _ : state) {
+    const std::string base = (dump_folder() / ("table-" + std::to_string(++run))).string();
+    if (!run_once({FOUCAULT_HEADLESS_BIN, "--keys", kTypicalRun, "--screen-png", base + ".png",
+                   "--screen-text", base + ".txt"},
+                  3)) {
+      state.SkipWithError("the program failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_HeadlessTypicalRunWithDumpsToNewFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps the time of each run so the ratios can be printed after them.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -105,6 +127,8 @@ int main(int argc, char** argv) {
   reporter.print_ratio("BM_HeadlessTypicalRun", "typical run", 2);
   reporter.print_ratio("BM_HeadlessTypicalRunWithDumps",
                        "typical run with --screen-png and --screen-text", 3);
+  reporter.print_ratio("BM_HeadlessTypicalRunWithDumpsToNewFiles",
+                       "typical run with the dumps to new files", 3);
   std::filesystem::remove_all(dump_folder());
   benchmark::Shutdown();
   return 0;
