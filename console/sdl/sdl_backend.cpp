@@ -288,10 +288,13 @@ void SdlBackend::handle_event(const SDL_Event& event) {
       }
       break;
     }
+#if SDL_VERSION_ATLEAST(2, 26, 0)
     case SDL_MOUSEBUTTONDOWN:
-      // The middle button pastes the primary selection, as in X11 terminals.
+      // The middle button pastes the primary selection, as in X11 terminals
+      // (SDL reads it from 2.26 on).
       if (event.button.button == SDL_BUTTON_MIDDLE) paste(SDL_GetPrimarySelectionText);
       break;
+#endif
     case SDL_TEXTINPUT:
       for (std::string& key : keys_for_text(event.text.text)) queue_key(std::move(key));
       break;
