@@ -105,8 +105,9 @@ Element mirror_table(const notebook::Notebook& notebook, const PageTexts& t) {
   const int rd = len.radius_decimals;
   const double f_ratio = m.radius_of_curvature_mm / 2 / m.diameter_mm;
   std::string zones;
-  for (double z : m.zones_mm) zones += (zones.empty() ? "" : ", ") + fixed(z * len.per_mm, rd);
-  zones += " " + std::string(len.unit);
+  for (double z : m.zones_mm)
+    zones.append(zones.empty() ? "" : ", ").append(fixed(z * len.per_mm, rd));
+  zones.append(" ").append(len.unit);
   const std::string tester(m.tester == analysis::Tester::fixed ? t.tester_fixed : t.tester_moving);
   table.add(table_row({t.diameter, length(m.diameter_mm, len, rd)}));
   table.add(table_row({t.radius_of_curvature, length(m.radius_of_curvature_mm, len, rd)}));
@@ -169,7 +170,7 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
   Element table("table");
   table.attr("class", "figures");
   table.add(table_row({t.col_figure, t.col_value, t.col_confidence, t.col_verdict}, true));
-  const std::string waves = " " + std::string(t.waves);
+  const std::string waves = std::string(" ").append(t.waves);
   const double lambda = r.notebook->mirror.wavelength_nm;
   const Element strehl_verdict = verdict_cell(a.wavefront.strehl >= kStrehlLimit, t);
   const Element pv_verdict = verdict_cell(a.wavefront.pv_waves <= kWavefrontPvLimit, t);

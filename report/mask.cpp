@@ -36,7 +36,7 @@ std::string window_path(double c, double inner, double outer, double toward_deg)
   };
   const std::string ro = format_number(outer, 3);
   const std::string ri = format_number(inner, 3);
-  std::string d = "M" + point(outer, a0);
+  std::string d = std::string("M") + point(outer, a0);
   d += " A" + ro + " " + ro + " 0 0 1 " + point(outer, a1);
   d += " L" + point(inner, a1);
   if (inner > 0) {
@@ -191,7 +191,7 @@ std::string mask_svg(const Mask& mask, const PageTexts& t) {
 
   Element cross("path");
   const double arm = std::min(3.0, bridge);
-  cross.attr("d", "M" + format_number(c - arm, 3) + " " + format_number(c, 3) + " H" +
+  cross.attr("d", std::string("M") + format_number(c - arm, 3) + " " + format_number(c, 3) + " H" +
                       format_number(c + arm, 3) + " M" + format_number(c, 3) + " " +
                       format_number(c - arm, 3) + " V" + format_number(c + arm, 3));
   cross.attr("stroke", "#000").attr("stroke-width", 0.25);
@@ -229,8 +229,8 @@ std::string mask_svg(const Mask& mask, const PageTexts& t) {
   y += leading * 0.2;
   const double bar = scale_bar_mm(size / 2);
   Element& scale = caption.add("path");
-  scale.attr("d", "M" + format_number(c - bar / 2, 3) + " " + format_number(y, 3) + " h" +
-                      format_number(bar, 3));
+  scale.attr("d", std::string("M") + format_number(c - bar / 2, 3) + " " + format_number(y, 3) +
+                      " h" + format_number(bar, 3));
   scale.attr("stroke", "#000").attr("stroke-width", 0.5).attr("class", "scale");
   y += leading;
   caption.add("text").attr("x", c).attr("y", y).text(fill(t.mask_scale, {format_number(bar)}));
