@@ -23,6 +23,7 @@ namespace {
 // The scan lines of a cell that the entry cursor covers (an underscore).
 constexpr int kCursorFirstLine = 13;
 constexpr int kCursorLastLine = 14;
+static_assert(SdlBackend::kCursorPixels == kCellWidth * (kCursorLastLine - kCursorFirstLine + 1));
 
 std::uint32_t to_rgb888(const Rgb6& colour) {
   return 0xFF000000u | (std::uint32_t{component_to_8bit(colour.r)} << 16) |
@@ -173,15 +174,9 @@ void SdlBackend::present(const Screen& screen, std::optional<EntryCursor> cursor
   // drawn, so that a burst of keys costs no picture per key.
   pump_events();
   if (!keys_.empty() && frame_height_ > 0) return;
-  const IndexedFrame frame = screen.compose();
   std::array<std::uint32_t, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = to_rgb888(frame.palette[i]);
-
-  frame_height_ = frame.height;
-  frame_rgb_.resize(frame.pixels.size());
-  std::transform(frame.pixels.begin(), frame.pixels.end(), frame_rgb_.begin(),
-                 [&colours](std::uint8_t attribute) { return colours[attribute & 0x0F]; });
-
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = to_rgb888(screen.palette()[i]);
+  frame_height_ = screen.height();
   cursor_ = cursor;
   if (cursor_) {
     cursor_rgb_ = colours[static_cast<std::size_t>(cursor_->attribute & 0x0F)];
@@ -190,6 +185,32 @@ void SdlBackend::present(const Screen& screen, std::optional<EntryCursor> cursor
     next_blink_ms_ = SDL_GetTicks() + kCursorBlinkMs;
   } else {
     cursor_shown_ = false;
+  }
+
+  // The picture goes into the texture a row at a time, expanded through the
+  // palette; the texture keeps it for the redraws that follow. What the
+  // cursor covers is kept aside for its blinking.
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    std::array<std::uint8_t, kScreenWidth> row{};
+    for (int y = 0; y < frame_height_; ++y) {
+      screen.compose_row(y, row.data());
+      auto* target =
+          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+      std::transform(row.begin(), row.end(), target,
+                     [&colours](std::uint8_t attribute) { return colours[attribute & 0x0F]; });
+    }
+    if (const std::optional<SDL_Rect> cell = cursor_rect()) {
+      for (int line = 0; line < cell->h; ++line) {
+        auto* target = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                        (cell->y + line) * pitch) +
+                       cell->x;
+        std::copy(target, target + kCellWidth, under_cursor_.begin() + line * kCellWidth);
+        std::fill(target, target + kCellWidth, cursor_rgb_);
+      }
+    }
+    SDL_UnlockTexture(texture_);
   }
   render();
   // Tones asked for before this picture start once it is on the screen, so
@@ -330,11 +351,24 @@ void SdlBackend::update_blink(Uint32 now_ms) {
   render_cursor();
 }
 
-void SdlBackend::render_cursor() {
+std::optional<SDL_Rect> SdlBackend::cursor_rect() const {
+  if (!cursor_) return std::nullopt;
   const int lines = kCursorLastLine - kCursorFirstLine + 1;
   const int x0 = (cursor_->column - 1) * kCellWidth;
   const int y0 = (cursor_->row - 1) * kCellHeight + kCursorFirstLine;
-  if (x0 < 0 || x0 + kCellWidth > kScreenWidth || y0 < 0 || y0 + lines > frame_height_) return;
+  if (x0 < 0 || x0 + kCellWidth > kScreenWidth || y0 < 0 || y0 + lines > frame_height_) {
+    return std::nullopt;
+  }
+  return SDL_Rect{x0, y0, kCellWidth, lines};
+}
+
+void SdlBackend::render_cursor() {
+  const std::optional<SDL_Rect> cell = cursor_rect();
+  if (!cell) return;
+  std::array<std::uint32_t, kCursorPixels> pixels = under_cursor_;
+  if (cursor_shown_) pixels.fill(cursor_rgb_);
+  SDL_UpdateTexture(texture_, &*cell, pixels.data(), kCellWidth * sizeof(std::uint32_t));
+
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
@@ -346,25 +380,11 @@ void SdlBackend::render_cursor() {
     return;
   }
   const int factor = picture.w / kScreenWidth;
-
-  std::array<std::uint32_t, kCellWidth * lines> pixels{};
-  for (int line = 0; line < lines; ++line) {
-    const std::uint32_t* from =
-        frame_rgb_.data() + static_cast<std::ptrdiff_t>(y0 + line) * kScreenWidth + x0;
-    std::uint32_t* to = pixels.data() + line * kCellWidth;
-    if (cursor_shown_) {
-      std::fill(to, to + kCellWidth, cursor_rgb_);
-    } else {
-      std::copy(from, from + kCellWidth, to);
-    }
-  }
-  const SDL_Rect source{x0, y0, kCellWidth, lines};
-  SDL_UpdateTexture(texture_, &source, pixels.data(), kCellWidth * sizeof(std::uint32_t));
   // The software renderer draws into the window's surface: the scaled cell
   // is copied there and only its rectangle is sent to the display.
-  const SDL_Rect target{picture.x + x0 * factor, picture.y + y0 * factor, kCellWidth * factor,
-                        lines * factor};
-  SDL_RenderCopy(renderer_, texture_, &source, &target);
+  const SDL_Rect target{picture.x + cell->x * factor, picture.y + cell->y * factor,
+                        cell->w * factor, cell->h * factor};
+  SDL_RenderCopy(renderer_, texture_, &*cell, &target);
   SDL_RenderFlush(renderer_);
   SDL_UpdateWindowSurfaceRects(window_, &target, 1);
 }
@@ -372,28 +392,6 @@ void SdlBackend::render_cursor() {
 void SdlBackend::render() {
   // Before the program's first frame there is nothing to show.
   if (frame_height_ == 0) return;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    auto* base = static_cast<std::uint8_t*>(pixels);
-    for (int y = 0; y < frame_height_; ++y) {
-      std::memcpy(base + static_cast<std::ptrdiff_t>(y) * pitch,
-                  frame_rgb_.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth,
-                  kScreenWidth * sizeof(std::uint32_t));
-    }
-    if (cursor_ && cursor_shown_) {
-      const int x0 = (cursor_->column - 1) * kCellWidth;
-      const int y0 = (cursor_->row - 1) * kCellHeight;
-      for (int line = kCursorFirstLine; line <= kCursorLastLine; ++line) {
-        const int y = y0 + line;
-        if (y < 0 || y >= frame_height_ || x0 < 0 || x0 + kCellWidth > kScreenWidth) continue;
-        auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * pitch);
-        std::fill(row + x0, row + x0 + kCellWidth, cursor_rgb_);
-      }
-    }
-    SDL_UnlockTexture(texture_);
-  }
-
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   int output_width = 0;

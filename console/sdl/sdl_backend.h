@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -50,6 +51,9 @@ class SdlBackend final : public Backend {
   std::string poll_key() override;
   std::string wait_key() override;
   void tone(double freq_hz, double duration_ticks) override;
+
+  // The pixels of the entry cursor: 8 columns of 2 scan lines.
+  static constexpr int kCursorPixels = 16;
   bool tone_sounding() override { return speaker_.sounding(); }
 
  private:
@@ -71,13 +75,17 @@ class SdlBackend final : public Backend {
   // Draws only the cursor's cell, in the half period it is in, and sends
   // only that rectangle to the display.
   void render_cursor();
+  // The pixels of the texture the cursor covers, when it is on the picture.
+  std::optional<SDL_Rect> cursor_rect() const;
   void update_blink(Uint32 now_ms);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;  // 640 x 480; text mode uses its top 400 rows
 
-  std::vector<std::uint32_t> frame_rgb_;  // the presented frame, without the cursor
+  // The texture holds the presented frame (with the cursor when it shows);
+  // these are the frame's pixels under the cursor.
+  std::array<std::uint32_t, kCursorPixels> under_cursor_{};
   int frame_height_ = 0;
   std::optional<EntryCursor> cursor_;
   std::uint32_t cursor_rgb_ = 0;
