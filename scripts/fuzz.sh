@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fault-finding: every libFuzzer target (clang, ASan + UBSan) for
 # FUZZ_SECONDS each, side by side, then SESSIONS random sessions through the
-# headless runner of the asan-ubsan build. Longer runs:
+# headless runner of the asan-ubsan build, their journals through its
+# foucault-report. Longer runs:
 #   FUZZ_SECONDS=3600 SESSIONS=100000 scripts/fuzz.sh
 # Inputs that make a target fail are left in build/fuzz/artifacts, failing
 # sessions in build/fuzz/sessions-failed; the corpus each run grows is kept in
@@ -17,7 +18,7 @@ bash scripts/ensure-packages.sh clang-14 libclang-rt-14-dev python3
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$JOBS"
 [[ -f build/asan-ubsan/CMakeCache.txt ]] || cmake --preset asan-ubsan >/dev/null
-cmake --build --preset asan-ubsan -j "$JOBS" --target foucault-headless
+cmake --build --preset asan-ubsan -j "$JOBS" --target foucault-headless foucault-report
 
 OUT=build/fuzz
 mkdir -p "$OUT/artifacts"
@@ -48,5 +49,6 @@ for i in "${!pids[@]}"; do
 done
 
 python3 tools/random_sessions.py --headless build/asan-ubsan/foucault-headless \
+  --report build/asan-ubsan/foucault-report \
   --count "$SESSIONS" --seed "$SEED" --jobs "$JOBS" --keep "$OUT/sessions-failed" || failed=1
 exit "$failed"

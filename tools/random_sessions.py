@@ -16,7 +16,10 @@ A session fails when the runner's status is not the one predicted, when it
 writes anything on standard error (a sanitizer report, a crash), when it does
 not end within the time limit, when (for the half run with --journal) the
 journal is not one JSON line per set of readings typed, or when (for a
-quarter) the screen and tone files of the stop are not written. Failing sessions are written to the
+quarter) the screen and tone files of the stop are not written. With
+--report, foucault-report then reads each journal: it must report it or
+refuse it naming the file, and a journal it reports must export as a
+notebook that it reads back. Failing sessions are written to the
 --keep folder as key files, to be replayed with
   foucault-headless --keys-file FILE
 
@@ -448,6 +451,49 @@ def check_screen_files(folder):
     return None
 
 
+SANITIZER_MARKS = ("runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer")
+
+
+def check_report(args, folder, journal, seed):
+    """Why foucault-report mishandles the session's journal, or None: it must
+    report it (status 0) or refuse it naming the file (status 1), never
+    crash; a journal it reports must export as a notebook it reads back."""
+    def run(arguments):
+        try:
+            done = subprocess.run([args.report] + arguments, capture_output=True,
+                                  timeout=args.timeout)
+        except subprocess.TimeoutExpired:
+            return None, "foucault-report did not end within %g s" % args.timeout
+        err = done.stderr.decode("utf-8", "replace")
+        if any(mark in err for mark in SANITIZER_MARKS):
+            return None, "foucault-report: " + err[:2000]
+        return done, None
+
+    options = ["--monte-carlo", "20", "--lang", "en"] + (["--json"] if seed % 3 == 0 else [])
+    done, problem = run(["--journal", journal] + options)
+    if problem:
+        return problem
+    if done.returncode == 1:
+        if journal not in done.stderr.decode("utf-8", "replace"):
+            return "foucault-report refused the journal without naming it"
+        return None
+    if done.returncode != 0:
+        return "foucault-report --journal: status %d" % done.returncode
+    notebook = os.path.join(folder, "exported.toml")
+    done, problem = run(["--journal", journal, "--export", notebook])
+    if problem:
+        return problem
+    if done.returncode != 0 or not os.path.exists(notebook):
+        return "foucault-report --export: status %d" % done.returncode
+    done, problem = run([notebook] + options)
+    if problem:
+        return problem
+    if done.returncode != 0:
+        return "the exported notebook does not read back: status %d: %s" % (
+            done.returncode, done.stderr.decode("utf-8", "replace")[:500])
+    return None
+
+
 def run_session(args, seed):
     session_seed = args.seed * 1_000_003 + seed
     keys, expected, sets = make_session(session_seed)
@@ -468,7 +514,7 @@ def run_session(args, seed):
         try:
             done = subprocess.run(command, capture_output=True, timeout=args.timeout)
         except subprocess.TimeoutExpired:
-            return seed, keys, expected, "did not end within %g s" % args.timeout
+            return seed, keys, expected, "did not end within %g s" % args.timeout, False
         problem = None
         if done.returncode != expected:
             problem = "status %d, expected %d" % (done.returncode, expected)
@@ -478,12 +524,18 @@ def run_session(args, seed):
             problem = check_journal(journal, sets)
         if problem is None and session_seed % 4 == 1:
             problem = check_screen_files(folder)
-        return seed, keys, expected, problem
+        reported = False
+        if problem is None and with_journal and sets > 0 and args.report:
+            problem = check_report(args, folder, journal, session_seed)
+            reported = True
+        return seed, keys, expected, problem, reported
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--headless", required=True, help="the foucault-headless binary")
+    parser.add_argument("--report", help="the foucault-report binary: every journal a session "
+                        "leaves is reported, exported and read back")
     parser.add_argument("--count", type=int, default=1000, help="number of sessions")
     parser.add_argument("--seed", type=int, default=1, help="seed of the whole run")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
@@ -501,11 +553,13 @@ def main():
         return 0
 
     failures = 0
+    reports = 0
     ended = {0: 0, 3: 0}
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for seed, keys, expected, problem in pool.map(lambda s: run_session(args, s),
-                                                       range(args.count)):
+        for seed, keys, expected, problem, reported in pool.map(
+                lambda s: run_session(args, s), range(args.count)):
             ended[expected] += 1
+            reports += reported
             if problem is None:
                 continue
             failures += 1
@@ -514,8 +568,9 @@ def main():
             with open(path, "w", encoding="utf-8") as f:
                 f.write(keys)
             print("FAIL: session %d (seed %d): %s; keys in %s" % (seed, args.seed, problem, path))
-    print("%d sessions (%d ending with choice 5, %d stopping on the way), %d failed"
-          % (args.count, ended[0], ended[3], failures))
+    print("%d sessions (%d ending with choice 5, %d stopping on the way, %d journals "
+          "through foucault-report), %d failed" % (args.count, ended[0], ended[3], reports,
+                                                  failures))
     return 1 if failures else 0
 
 
