@@ -95,6 +95,16 @@ void wrap(std::string& out, std::string_view text, std::string_view first, std::
   out += line + "\n";
 }
 
+enum class Sign { shown, negative_only };
+
+// A number with a fixed count of decimals, or a dash where it does not exist
+// (a best-fit conic of one zone, the tolerance of a zone read on the axis).
+std::string fixed(double value, int decimals, Sign sign = Sign::negative_only) {
+  if (!std::isfinite(value)) return "–";
+  return sign == Sign::shown ? fmt::format("{:+.{}f}", value, decimals)
+                             : fmt::format("{:.{}f}", value, decimals);
+}
+
 // The text with no blank left at the end of a line, where padded columns
 // end a line.
 std::string without_trailing_blanks(const std::string& text) {
@@ -241,11 +251,11 @@ void zone_part(std::string& out, const Report& report, const Texts& t, const Len
     const analysis::ZoneResult& z = a.zones[i];
     std::string sem = z.sem_mm ? fmt::format("{:<6.{}f}", *z.sem_mm * len.per_mm, dd) : "";
     std::string line = fmt::format(
-        "{:>4}{:>8.{}f}{:>7.{}f}{:>10.{}f} {} {:<6}{:>9.{}f}{:>+9.{}f}{:>+8.3f}{:>+7.2f}{:>7.{}f}",
-        i + 1, z.outer_radius_mm * len.per_mm, rd, z.effective_radius_mm * len.per_mm, rd,
+        "{:>4}{:>8.{}f}{:>7.{}f}{:>10.{}f} {} {:<6}{:>9.{}f}{:>+9.{}f}{:>+8.3f}{:>7}{:>7}", i + 1,
+        z.outer_radius_mm * len.per_mm, rd, z.effective_radius_mm * len.per_mm, rd,
         z.reading_mm * len.per_mm, dd, z.sem_mm ? "±" : " ", sem, z.theoretical_mm * len.per_mm, dd,
-        z.corrected_error_mm * len.per_mm, dd, z.height_waves, z.ta_over_airy,
-        z.ml_tolerance_mm * len.per_mm, dd);
+        z.corrected_error_mm * len.per_mm, dd, z.height_waves,
+        fixed(z.ta_over_airy, 2, Sign::shown), fixed(z.ml_tolerance_mm * len.per_mm, dd));
     if (!z.outliers.empty()) {
       line += " *";
       any_outlier = true;
@@ -269,6 +279,7 @@ std::string distribution(const std::optional<analysis::Confidence>& c,
                          analysis::Distribution analysis::Confidence::*member, int decimals) {
   if (!c) return "";
   const analysis::Distribution& d = (*c).*member;
+  if (!std::isfinite(d.mean)) return fmt::format("{:>8}", "–");
   return fmt::format("{:>8.{}f} ± {:<7.{}f}{:>8.{}f} … {:<.{}f}", d.mean, decimals, d.sd, decimals,
                      d.p05, decimals, d.p95, decimals);
 }
@@ -295,24 +306,21 @@ void figure_part(std::string& out, const Report& report, const Texts& t, const L
     out += line + "\n";
   };
   using C = analysis::Confidence;
-  row(t.surface_pv, fmt::format("{:.3f}", a.surface.pv_waves), lambda_over(a.surface.lambda_over_n),
-      "");
-  row(t.surface_rms, fmt::format("{:.3f}", a.surface.rms_waves), "", "");
-  row(t.wavefront_pv, fmt::format("{:.3f}", a.wavefront.pv_waves),
-      lambda_over(a.wavefront.lambda_over_n), distribution(c, &C::wavefront_pv_waves, 3));
-  row(t.wavefront_rms, fmt::format("{:.3f}", a.wavefront.rms_waves), "",
+  row(t.surface_pv, fixed(a.surface.pv_waves, 3), lambda_over(a.surface.lambda_over_n), "");
+  row(t.surface_rms, fixed(a.surface.rms_waves, 3), "", "");
+  row(t.wavefront_pv, fixed(a.wavefront.pv_waves, 3), lambda_over(a.wavefront.lambda_over_n),
+      distribution(c, &C::wavefront_pv_waves, 3));
+  row(t.wavefront_rms, fixed(a.wavefront.rms_waves, 3), "",
       distribution(c, &C::wavefront_rms_waves, 3));
-  row(t.strehl, fmt::format("{:.3f}", a.wavefront.strehl), "", distribution(c, &C::strehl, 3));
-  row(t.strehl_marechal, fmt::format("{:.3f}", a.wavefront.strehl_marechal), "", "");
-  row(t.best_fit_conic, fmt::format("{:.3f}", a.best_fit_conic), "",
-      distribution(c, &C::best_fit_conic, 3));
+  row(t.strehl, fixed(a.wavefront.strehl, 3), "", distribution(c, &C::strehl, 3));
+  row(t.strehl_marechal, fixed(a.wavefront.strehl_marechal, 3), "", "");
+  row(t.best_fit_conic, fixed(a.best_fit_conic, 3), "", distribution(c, &C::best_fit_conic, 3));
   row(t.airy_radius,
       fmt::format("{:.{}f}", a.airy_radius_mm * len.per_mm, len.reading_decimals + 1),
       std::string(len.unit), "");
   if (c) {
     wrap(out, say(t.confidence_from, c->draws, c->seed), "  ", "  ");
-    wrap(out, say(t.noise_floor, fmt::format("{:.3f}", c->noise_floor_wavefront_rms_waves)), "  ",
-         "  ");
+    wrap(out, say(t.noise_floor, fixed(c->noise_floor_wavefront_rms_waves, 3)), "  ", "  ");
   } else {
     wrap(out, t.no_confidence, "  ", "  ");
   }
@@ -335,13 +343,13 @@ void figure_part(std::string& out, const Report& report, const Texts& t, const L
 void verdict_part(std::string& out, const Report& report, const Texts& t, const Lengths& len) {
   const analysis::Analysis& a = report.analysis;
   heading(out, t.verdicts);
-  std::string strehl = fmt::format("{:.3f}", a.wavefront.strehl);
+  std::string strehl = fixed(a.wavefront.strehl, 3);
   wrap(out, say(a.wavefront.strehl >= 0.8 ? t.verdict_strehl_pass : t.verdict_strehl_fail, strehl),
        "  ", "    ");
-  std::string couder = fmt::format("{:.2f}", a.couder_max_ratio);
+  std::string couder = fixed(a.couder_max_ratio, 2);
   wrap(out, say(a.couder_pass ? t.verdict_couder_pass : t.verdict_couder_fail, couder), "  ",
        "    ");
-  std::string ml = fmt::format("{:.2f}", a.millies_lacroix_ratio);
+  std::string ml = fixed(a.millies_lacroix_ratio, 2);
   std::string at = fmt::format("{:+.{}f} {}", a.millies_lacroix_correction_mm * len.per_mm,
                                len.reading_decimals + 1, len.unit);
   wrap(out, say(a.millies_lacroix_pass ? t.verdict_ml_pass : t.verdict_ml_fail, ml, at), "  ",
@@ -367,9 +375,10 @@ void history_part(std::string& out, const Report& report, const Texts& t) {
     std::string n = std::isfinite(entry.surface_lambda_over_n)
                         ? fmt::format("{:.1f}", entry.surface_lambda_over_n)
                         : "∞";
-    out += fmt::format("{} {} {:<11}{:>5}{:>8.3f}{:>8.3f}{:>8.3f}{:>11}\n", current ? ">" : " ",
+    out += fmt::format("{} {} {:<11}{:>5}{:>8}{:>8}{:>8}{:>11}\n", current ? ">" : " ",
                        fit(entry.session, 21), entry.date.substr(0, 10), entry.sets,
-                       entry.wavefront_pv_waves, entry.wavefront_rms_waves, entry.strehl, n);
+                       fixed(entry.wavefront_pv_waves, 3), fixed(entry.wavefront_rms_waves, 3),
+                       fixed(entry.strehl, 3), n);
   }
 }
 

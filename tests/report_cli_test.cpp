@@ -168,6 +168,28 @@ readings = [0, 0.02, 0.05]
   EXPECT_NE(out_.find("diameter 8.000 in"), std::string::npos) << out_;
 }
 
+TEST_F(ReportCliTest, AFigureThatDoesNotExistIsADashOrNull) {
+  // One zone: no best-fit conic, and a flat profile of PV 0 (lambda / N without end).
+  const std::string notebook = write("one.toml", R"([mirror]
+diameter = 150
+focal_length = 750
+conic = 0
+zones = [75]
+[[set]]
+date = 2026-12-20
+readings = [0.5]
+)");
+  ASSERT_EQ(run(notebook), 0) << err_;
+  EXPECT_NE(out_.find("best-fit conic               –\n"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("λ/∞"), std::string::npos) << out_;
+  EXPECT_EQ(out_.find("nan"), std::string::npos) << out_;
+  ASSERT_EQ(run(notebook + " --json"), 0) << err_;
+  nlohmann::json report = nlohmann::json::parse(out_);
+  EXPECT_TRUE(report["best_fit_conic"].is_null());
+  EXPECT_TRUE(report["surface"]["lambda_over_n"].is_null());
+  EXPECT_EQ(report["warnings"][0]["code"], "few_zones");
+}
+
 TEST_F(ReportCliTest, CsvHasAHeaderAndOneRowPerZone) {
   ASSERT_EQ(run(kExample + " --csv --session all"), 0) << err_;
   std::istringstream lines(out_);
