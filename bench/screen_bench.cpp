@@ -8,7 +8,6 @@
 #include "console/headless/headless_backend.h"
 #include "console/headless/screen_files.h"
 #include "console/program_exit.h"
-#include "graphics/profile_graph.h"
 #include "graphics/title_disc.h"
 #include "graphics/title_picture.h"
 #include "shell/program_flow.h"
