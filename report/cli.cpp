@@ -291,7 +291,8 @@ int run(int argc, const char* const* argv, Streams streams) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     const CLI::App* asked = mask_app->parsed() ? mask_app : sheet_app->parsed() ? sheet_app : &app;
-    print(streams.out, asked->help());
+    // A subcommand's usage line names the program before it, as git's do.
+    print(streams.out, asked == &app ? app.help() : asked->help(app.get_name()));
     return 0;
   } catch (const CLI::CallForVersion& version) {
     print(streams.out, std::string(version.what()) + "\n");

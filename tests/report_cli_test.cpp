@@ -262,6 +262,15 @@ TEST_F(ReportCliTest, HelpListsTheOptionsAndExitStatuses) {
   }
 }
 
+TEST_F(ReportCliTest, SubcommandHelpNamesTheProgram) {
+  for (const char* subcommand : {"mask", "sheet"}) {
+    SCOPED_TRACE(subcommand);
+    ASSERT_EQ(run(std::string(subcommand) + " --help"), 0);
+    EXPECT_NE(out_.find(std::string("Usage: foucault-report ") + subcommand), std::string::npos)
+        << out_;
+  }
+}
+
 TEST_F(ReportCliTest, SpeaksTheLanguageOfTheLocaleOrOfLang) {
   ASSERT_EQ(run(kExample, "LANG=fr_FR.UTF-8"), 0) << err_;
   EXPECT_NE(out_.find("Miroir\u00a0: 200 f/6 Pyrex"), std::string::npos) << out_;
