@@ -40,52 +40,6 @@ std::string readable_date(const std::string& date) {
   return date.substr(0, 10) + " " + date.substr(11, 5);
 }
 
-std::string conic_kind(double b, const PageTexts& t) {
-  if (b == 0) return std::string(t.sphere);
-  if (b == -1) return std::string(t.paraboloid);
-  if (b < -1) return std::string(t.hyperboloid);
-  if (b < 0) return std::string(t.ellipse_prolate);
-  return std::string(t.ellipse_oblate);
-}
-
-std::string_view average_name(analysis::Average a, const PageTexts& t) {
-  switch (a) {
-    case analysis::Average::median:
-      return t.average_median;
-    case analysis::Average::trimmed:
-      return t.average_trimmed;
-    case analysis::Average::mean:
-      break;
-  }
-  return t.average_mean;
-}
-
-std::string_view reference_name(analysis::Reference r, const PageTexts& t) {
-  switch (r) {
-    case analysis::Reference::edge:
-      return t.reference_edge;
-    case analysis::Reference::pv:
-      return t.reference_pv;
-    case analysis::Reference::rms:
-      break;
-  }
-  return t.reference_rms;
-}
-
-std::string_view effective_name(analysis::EffectiveRadius e, const PageTexts& t) {
-  switch (e) {
-    case analysis::EffectiveRadius::rms:
-      return t.effective_rms;
-    case analysis::EffectiveRadius::carlin:
-      return t.effective_carlin;
-    case analysis::EffectiveRadius::listed:
-      return t.effective_listed;
-    case analysis::EffectiveRadius::mean:
-      break;
-  }
-  return t.effective_mean;
-}
-
 double tester_k(const analysis::Mirror& m) { return m.tester == analysis::Tester::fixed ? 0.5 : 1; }
 
 Element section(std::string_view id, std::string_view heading) {
@@ -108,17 +62,18 @@ Element mirror_table(const notebook::Notebook& notebook, const PageTexts& t) {
   for (double z : m.zones_mm)
     zones.append(zones.empty() ? "" : ", ").append(fixed(z * len.per_mm, rd));
   zones.append(" ").append(len.unit);
-  const std::string tester(m.tester == analysis::Tester::fixed ? t.tester_fixed : t.tester_moving);
   table.add(table_row({t.diameter, length(m.diameter_mm, len, rd)}));
   table.add(table_row({t.radius_of_curvature, length(m.radius_of_curvature_mm, len, rd)}));
   table.add(table_row({t.focal_length, length(m.radius_of_curvature_mm / 2, len, rd)}));
   table.add(table_row({t.f_ratio, "f/" + fixed(f_ratio, 2)}));
-  table.add(table_row({t.conic, format_number(m.conic, 4) + " (" + conic_kind(m.conic, t) + ")"}));
-  table.add(table_row({t.tester, tester}));
+  table.add(table_row(
+      {t.conic, format_number(m.conic, 4) + " (" + std::string(conic_name(t, m.conic)) + ")"}));
+  table.add(table_row({t.tester, tester_name(t.testers, m.tester)}));
   table.add(table_row({t.obstruction, m.obstruction_mm > 0 ? length(m.obstruction_mm, len, rd)
                                                            : std::string(t.none)}));
   table.add(table_row({t.zones, zones}));
-  table.add(table_row({t.effective_radius, effective_name(m.effective_radius, t)}));
+  table.add(table_row(
+      {t.effective_radius, effective_radius_name(t.effective_rules, m.effective_radius)}));
   table.add(table_row({t.wavelength, format_number(m.wavelength_nm, 1) + " nm"}));
   return table;
 }
@@ -489,8 +444,8 @@ std::string html_report(const HtmlReport& r, const PageTexts& t) {
   header.add("p")
       .attr("class", "meta")
       .text(fill(t.session_line, {r.session->name, session_dates(*r.session),
-                                  sets + ", " + std::string(average_name(r.analysis->average, t)),
-                                  std::string(reference_name(r.analysis->reference, t))}));
+                                  sets + ", " + std::string(average_name(t, r.analysis->average)),
+                                  std::string(reference_name(t, r.analysis->reference))}));
   body.add(std::move(header));
   body.add(mirror_section(r, t));
   body.add(figures_section(r, t, len));

@@ -7,7 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/analysis.h"
+
 namespace foucault::report {
+
+// The names of the testers and of the effective-radius rules: the text
+// report's sentence and the pages' table each word them their own way.
+struct TesterNames {
+  std::string_view moving, fixed;
+};
+
+struct EffectiveRadiusNames {
+  std::string_view mean, rms, carlin, listed;
+};
 
 struct PageTexts {
   std::string_view lang;  // the page's language tag
@@ -21,8 +33,8 @@ struct PageTexts {
   std::string_view diameter, radius_of_curvature, focal_length, f_ratio, conic, tester, obstruction,
       zones, effective_radius, wavelength;
   std::string_view sphere, paraboloid, ellipse_prolate, ellipse_oblate, hyperboloid;
-  std::string_view tester_moving, tester_fixed;
-  std::string_view effective_mean, effective_rms, effective_carlin, effective_listed;
+  TesterNames testers;
+  EffectiveRadiusNames effective_rules;
   std::string_view none;
   std::string_view figures;
   std::string_view col_figure, col_value, col_confidence, col_verdict;
@@ -65,5 +77,14 @@ struct PageTexts {
 
 // The text with each "{}" replaced by the next value.
 std::string fill(std::string_view text, const std::vector<std::string>& values);
+
+// The names every output gives a mirror's conic, the average of the sets,
+// the reference of the correction, the tester and the effective-radius rule.
+std::string_view conic_name(const PageTexts& t, double conic);
+std::string_view average_name(const PageTexts& t, analysis::Average average);
+std::string_view reference_name(const PageTexts& t, analysis::Reference reference);
+std::string_view tester_name(const TesterNames& names, analysis::Tester tester);
+std::string_view effective_radius_name(const EffectiveRadiusNames& names,
+                                       analysis::EffectiveRadius rule);
 
 }  // namespace foucault::report

@@ -131,52 +131,6 @@ void heading(std::string& out, std::string_view title) {
   out += '\n';
 }
 
-std::string conic_name(const Texts& t, double conic) {
-  if (conic == 0) return std::string(t.sphere);
-  if (conic == -1) return std::string(t.paraboloid);
-  if (conic > 0) return std::string(t.ellipse_oblate);
-  if (conic > -1) return std::string(t.ellipse_prolate);
-  return std::string(t.hyperboloid);
-}
-
-std::string_view effective_name(const Texts& t, analysis::EffectiveRadius rule) {
-  switch (rule) {
-    case analysis::EffectiveRadius::mean:
-      return t.effective_mean;
-    case analysis::EffectiveRadius::rms:
-      return t.effective_rms;
-    case analysis::EffectiveRadius::carlin:
-      return t.effective_carlin;
-    case analysis::EffectiveRadius::listed:
-      return t.effective_listed;
-  }
-  return t.effective_mean;
-}
-
-std::string_view average_name(const Texts& t, analysis::Average average) {
-  switch (average) {
-    case analysis::Average::mean:
-      return t.average_mean;
-    case analysis::Average::median:
-      return t.average_median;
-    case analysis::Average::trimmed:
-      return t.average_trimmed;
-  }
-  return t.average_mean;
-}
-
-std::string_view reference_name(const Texts& t, analysis::Reference reference) {
-  switch (reference) {
-    case analysis::Reference::edge:
-      return t.reference_edge;
-    case analysis::Reference::rms:
-      return t.reference_rms;
-    case analysis::Reference::pv:
-      return t.reference_pv;
-  }
-  return t.reference_rms;
-}
-
 // λ/N as "λ/11.2", or "λ/∞" for a flat profile.
 std::string lambda_over(double n) {
   if (!std::isfinite(n)) return "λ/∞";
@@ -199,11 +153,12 @@ void mirror_part(std::string& out, const Report& report, const Texts& t, const L
                 fmt::format("{:.{}f} {}", m.obstruction_mm * len.per_mm, rd, len.unit))
           : std::string(t.no_obstruction);
   wrap(out,
-       fmt::format("{} {:.3f} ({}), {}, {},", t.conic, m.conic, conic_name(t, m.conic),
-                   m.tester == analysis::Tester::moving ? t.tester_moving : t.tester_fixed,
-                   obstruction),
+       fmt::format("{} {:.3f} ({}), {}, {},", t.conic, m.conic, conic_name(t.pages, m.conic),
+                   tester_name(t.testers, m.tester), obstruction),
        "  ", "  ");
-  wrap(out, fmt::format("λ {:g} nm, {}.", m.wavelength_nm, effective_name(t, m.effective_radius)),
+  wrap(out,
+       fmt::format("λ {:g} nm, {}.", m.wavelength_nm,
+                   effective_radius_name(t.effective_rules, m.effective_radius)),
        "  ", "  ");
 }
 
@@ -217,12 +172,12 @@ void session_part(std::string& out, const Report& report, const Texts& t, const 
   }
   std::string dates = first == last ? first : say(t.date_range, first, last);
   std::size_t n = session.sets.size();
-  std::string sets = say(n == 1 ? t.sets_one : t.sets_many, n);
+  std::string sets = say(n == 1 ? t.pages.sets_one : t.pages.sets_many, n);
   out += "\n";
   wrap(out, say(t.session, fmt::format("{}, {}, {}.", session.name, sets, dates)), "", "  ");
   const analysis::Analysis& a = report.analysis;
   wrap(out,
-       say(t.reduction_line, average_name(t, a.average), reference_name(t, a.reference),
+       say(t.reduction_line, average_name(t.pages, a.average), reference_name(t.pages, a.reference),
            fmt::format("{:+.{}f} {}", a.correction_mm * len.per_mm, len.reading_decimals + 1,
                        len.unit)),
        "  ", "  ");
@@ -331,7 +286,7 @@ void figure_part(std::string& out, const Report& report, const Texts& t, const L
   auto reference_row = [&](analysis::Reference which, const analysis::ReferenceFigures& f) {
     std::string unit(len.unit);
     out += fmt::format("{} {:<12}{:>+11.{}f} {:<2}{:>13.3f}{:>15.3f}{:>9.3f}\n",
-                       which == a.reference ? ">" : " ", reference_name(t, which),
+                       which == a.reference ? ">" : " ", reference_name(t.pages, which),
                        f.correction_mm * len.per_mm, len.reading_decimals + 1, unit,
                        f.surface_pv_waves, f.wavefront_rms_waves, f.strehl);
   };

@@ -11,16 +11,17 @@ namespace foucault::report {
 
 enum class Language { en, fr };
 
-// The texts of one language. Sentences with a {} take one number (fmt).
+// The texts of one language. Sentences with a {} take one number (fmt). The
+// names of conics, averages and references, and the counts of sets, are the
+// pages' own (`pages`).
 struct Texts {
   std::string_view mirror, diameter, radius_of_curvature, conic;
-  std::string_view sphere, paraboloid, ellipse_prolate, ellipse_oblate, hyperboloid;
-  std::string_view tester_moving, tester_fixed, no_obstruction, obstruction;
-  std::string_view effective_mean, effective_rms, effective_carlin, effective_listed;
-  std::string_view session, sets_one, sets_many, date_range, set_word, set_notes;
-  std::string_view average_mean, average_median, average_trimmed;
-  std::string_view reference, reference_edge, reference_rms, reference_pv, correction,
-      correction_column, reduction_line, col_surface_pv, col_wavefront_rms;
+  TesterNames testers;
+  std::string_view no_obstruction, obstruction;
+  EffectiveRadiusNames effective_rules;
+  std::string_view session, date_range, set_word, set_notes;
+  std::string_view reference, correction, correction_column, reduction_line, col_surface_pv,
+      col_wavefront_rms;
   std::string_view col_zone, col_radius, col_h, col_reading, col_sem, col_theory, col_error,
       col_height, col_ta, col_tolerance, waves;
   std::string_view outlier_note, outlier_zone;
