@@ -1,10 +1,7 @@
 // The headless runner from the outside: its options, exit statuses and dumps,
 // and the key scripts it reads.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,35 +11,21 @@
 #include "console/cp437.h"
 #include "console/headless/headless_backend.h"
 #include "console/program_exit.h"
+#include "tests/support/scratch_directory.h"
 
 namespace foucault {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RunnerTest : public ::testing::Test {
+class RunnerTest : public testing::ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("foucault-runner-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  RunnerTest() : ScratchDirectoryTest("foucault-runner") {}
 
   // Runs the runner with the arguments (shell-quoted by the caller).
   int run(const std::string& arguments) {
-    std::string command = std::string(FOUCAULT_HEADLESS_BIN) + " " + arguments + " 2>" +
-                          (dir_ / "stderr.txt").string();
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string read(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return testing::exit_status_of(std::string(FOUCAULT_HEADLESS_BIN) + " " + arguments + " 2>" +
+                                   path("stderr.txt"));
   }
   std::vector<std::string> lines(const std::string& name) {
     std::vector<std::string> result;
@@ -50,9 +33,6 @@ class RunnerTest : public ::testing::Test {
     for (std::string line; std::getline(in, line);) result.push_back(line);
     return result;
   }
-  std::string path(const std::string& name) { return (dir_ / name).string(); }
-
-  fs::path dir_;
 };
 
 TEST_F(RunnerTest, WithoutKeysStopsAtTheIntroduction) {

@@ -1,11 +1,8 @@
 // foucault-report from the outside: its outputs, its exit statuses, and the
 // language it chooses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "report/texts.h"
+#include "tests/support/scratch_directory.h"
 
 namespace foucault::report {
 namespace {
@@ -21,41 +19,21 @@ namespace fs = std::filesystem;
 
 const std::string kExample = std::string(FOUCAULT_SOURCE_DIR) + "/examples/200f6_paraboloid.toml";
 
-class ReportCliTest : public ::testing::Test {
+class ReportCliTest : public testing::ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("foucault-report-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  ReportCliTest() : ScratchDirectoryTest("foucault-report") {}
 
   // Runs foucault-report with the arguments (shell-quoted by the caller) in
   // an English locale unless `environment` says otherwise.
   int run(const std::string& arguments, const std::string& environment = "LC_ALL=C") {
-    std::string command = "env -u LANG -u LC_MESSAGES -u LC_ALL " + environment + " " +
-                          FOUCAULT_REPORT_BIN + " " + arguments + " >" + path("out") + " 2>" +
-                          path("err");
-    int status = std::system(command.c_str());
+    int status = testing::exit_status_of("env -u LANG -u LC_MESSAGES -u LC_ALL " + environment +
+                                         " " + FOUCAULT_REPORT_BIN + " " + arguments + " >" +
+                                         path("out") + " 2>" + path("err"));
     out_ = read("out");
     err_ = read("err");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string read(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string path(const std::string& name) { return (dir_ / name).string(); }
-  std::string write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-    return path(name);
+    return status;
   }
 
-  fs::path dir_;
   std::string out_;
   std::string err_;
 };
