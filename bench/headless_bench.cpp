@@ -3,9 +3,6 @@
 // process started the same way in the same run. Goals: under 2 times the
 // bare process, and under 3 times with the dumps.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,9 +11,12 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/process_run.h"
 
 namespace {
+
+using foucault::bench::run_once;
+using foucault::bench::run_process;
 
 constexpr const char* kTypicalRun = "x200\n1200\n\n-1\n\n\n\n\n0\n0.53\n1.05\n1.68\n\n1";
 
@@ -28,35 +28,6 @@ const std::filesystem::path& dump_folder() {
     return path;
   }();
   return folder;
-}
-
-// Starts a program with its output to /dev/null and waits for it: whether
-// it ended with the expected status (the headless runner ends with 3 when
-// its keys run out).
-bool run_once(const std::vector<std::string>& arguments, int expected_status) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  if (!started) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == expected_status;
-}
-
-void run_process(benchmark::State& state, const std::vector<std::string>& arguments,
-                 int expected_status) {
-  for (auto _ : state) {
-    if (!run_once(arguments, expected_status)) {
-      state.SkipWithError("the program failed");
-      break;
-    }
-  }
 }
 
 void BM_BareProcess(benchmark::State& state) { run_process(state, {BARE_PROCESS_BIN}, 0); }
@@ -85,10 +56,10 @@ void BM_HeadlessTypicalRunWithDumpsToNewFiles(benchmark::State& state) {
   int run = 0;
   for (auto _ : state) {
     const std::string base = (dump_folder() / ("table-" + std::to_string(++run))).string();
-    if (!run_once({FOUCAULT_HEADLESS_BIN, "--keys", kTypicalRun, "--screen-png", base + ".png",
-                   "--screen-text", base + ".txt"},
-                  3)) {
-      state.SkipWithError("the program failed");
+    if (const char* error = run_once({FOUCAULT_HEADLESS_BIN, "--keys", kTypicalRun, "--screen-png",
+                                      base + ".png", "--screen-text", base + ".txt"},
+                                     3)) {
+      state.SkipWithError(error);
       break;
     }
   }

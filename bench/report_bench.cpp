@@ -2,9 +2,6 @@
 // with 2000 Monte Carlo draws and text output, against a bare C++ process
 // started the same way in the same run. Goal: under 3 times the bare one.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -15,9 +12,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/process_run.h"
 
 namespace {
+
+using foucault::bench::run_process;
 
 constexpr int kZones = 10;
 constexpr int kSets = 50;
@@ -62,30 +61,6 @@ const std::string& notebook_path() {
     return file.string();
   }();
   return path;
-}
-
-// Starts a program with its output to /dev/null and waits for it.
-void run_process(benchmark::State& state, const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("cannot start the program");
-      break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("the program failed");
-      break;
-    }
-  }
-  posix_spawn_file_actions_destroy(&actions);
 }
 
 void BM_BareProcess(benchmark::State& state) { run_process(state, {BARE_PROCESS_BIN}); }
