@@ -12,17 +12,9 @@ SOURCE_DIR=${FOUCAULT_SOURCE_DIR:-.}
 REPORT=$BUILD_DIR/foucault-report
 NOTEBOOK=$SOURCE_DIR/tests/data/three_sessions.toml
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-skip() {
-  echo "SKIP: $*" >&2
-  exit 77
-}
-for tool in chromium identify python3; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
+# shellcheck source=script_common.bash
+source "$(dirname "$0")/script_common.bash"
+require_tools chromium identify python3
 [[ -x $REPORT ]] || skip "$REPORT is not built"
 
 WORK=$(mktemp -d)

@@ -6,22 +6,8 @@ BUILD_DIR=${FOUCAULT_BUILD_DIR:-build/debug}
 WINDOW_BIN=$BUILD_DIR/foucault
 HEADLESS_BIN=$BUILD_DIR/foucault-headless
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-skip() {
-  echo "SKIP: $*" >&2
-  exit 77
-}
-
-require_tools() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-  done
-}
+# shellcheck source=script_common.bash
+source "$(dirname "${BASH_SOURCE[0]}")/script_common.bash"
 
 require_binaries() {
   [[ -x $WINDOW_BIN ]] || skip "$WINDOW_BIN is not built"
@@ -93,6 +79,14 @@ find_window() {
 
 # shellcheck source=send_keys.bash
 source "$(dirname "${BASH_SOURCE[0]}")/send_keys.bash"
+
+# Types the keys into the window and adds them to TYPED, the keys the
+# headless runner is given for the screen the window must show.
+TYPED=
+type_keys() {
+  send_keys "$1"
+  TYPED+=$1
+}
 
 # Where the window shows a frame of the given height (480 graphics, 400
 # text) in an output of W x H: 640 x 480 at the largest whole factor that

@@ -15,12 +15,6 @@ PID=$!
 STARTED_PIDS+=("$PID")
 find_window
 
-TYPED=
-type_keys() {
-  send_keys "$1"
-  TYPED+=$1
-}
-
 # Puts the text in the selection (clipboard or primary), served by an xclip
 # that stays in the foreground until another owner takes the selection.
 CLIP_PID=

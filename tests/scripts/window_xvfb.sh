@@ -27,12 +27,6 @@ PID=$!
 STARTED_PIDS+=("$PID")
 find_window
 
-TYPED=
-type_keys() {
-  send_keys "$1"
-  TYPED+=$1
-}
-
 # The window shows what the headless runner shows after the keys typed so
 # far. The window may still be catching up with the keys: try for a while.
 check_screen() {
