@@ -13,27 +13,12 @@ BUILD_DIR=${1:-build/release}
 SECONDS_IDLE=${2:-10}
 BIN=$BUILD_DIR/foucault
 BARE=$BUILD_DIR/bench/bare_sdl_window
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 2; }
-done
-for file in "$BIN" "$BARE"; do
-  [[ -x $file ]] || { echo "$file is not built (configure with -DFOUCAULT_BUILD_BENCH=ON)" >&2; exit 2; }
-done
-
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-  local pid
-  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-mkfifo "$WORK/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/displayfd" >/dev/null 2>&1 &
-PIDS+=("$!")
-read -r number <"$WORK/displayfd"
-export DISPLAY=:$number
-export XDG_DATA_HOME=$WORK/data SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# shellcheck source=window_bench_common.bash
+source "$(dirname "$0")/window_bench_common.bash"
+require_tools Xvfb xdotool
+require_built "$BIN" "$BARE"
+start_xvfb
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # Nanoseconds the process's threads have spent on a CPU.
 cpu_ns() {

@@ -10,26 +10,12 @@ set -u
 BUILD_DIR=${1:-build/release}
 BIN=$BUILD_DIR/foucault
 SHIM=$BUILD_DIR/bench/libkey_to_frame_shim.so
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 2; }
-done
-for file in "$BIN" "$SHIM"; do
-  [[ -e $file ]] || { echo "$file is not built (configure with -DFOUCAULT_BUILD_BENCH=ON)" >&2; exit 2; }
-done
-
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-  local pid
-  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-mkfifo "$WORK/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/displayfd" >/dev/null 2>&1 &
-PIDS+=("$!")
-read -r number <"$WORK/displayfd"
-export DISPLAY=:$number XDG_DATA_HOME=$WORK/data SDL_AUDIODRIVER=dummy
+# shellcheck source=window_bench_common.bash
+source "$(dirname "$0")/window_bench_common.bash"
+require_tools Xvfb xdotool
+require_built "$BIN" "$SHIM"
+start_xvfb
+export SDL_AUDIODRIVER=dummy
 
 # shellcheck source=../tests/scripts/send_keys.bash
 source "$(dirname "$0")/../tests/scripts/send_keys.bash"

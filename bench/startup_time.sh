@@ -13,21 +13,12 @@ RUNS=${2:-20}
 BIN=$BUILD_DIR/foucault
 BARE=$BUILD_DIR/bench/bare_sdl_window
 SHIM=$BUILD_DIR/bench/libfirst_present_shim.so
-command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 2; }
-for file in "$BIN" "$BARE" "$SHIM"; do
-  [[ -e $file ]] || { echo "$file is not built (configure with -DFOUCAULT_BUILD_BENCH=ON)" >&2; exit 2; }
-done
-
-WORK=$(mktemp -d)
-XVFB_PID=
-trap '[[ -n $XVFB_PID ]] && kill $XVFB_PID; rm -rf "$WORK"' EXIT
-mkfifo "$WORK/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/displayfd" >/dev/null 2>&1 &
-XVFB_PID=$!
-read -r number <"$WORK/displayfd"
-export DISPLAY=:$number
-# Nothing of the user's is read or written: a journal would go here.
-export XDG_DATA_HOME=$WORK/data SDL_AUDIODRIVER=dummy
+# shellcheck source=window_bench_common.bash
+source "$(dirname "$0")/window_bench_common.bash"
+require_tools Xvfb
+require_built "$BIN" "$BARE" "$SHIM"
+start_xvfb
+export SDL_AUDIODRIVER=dummy
 
 # Microseconds from the start of a program to its end at the first frame.
 first_frame_us() {
