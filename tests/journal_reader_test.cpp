@@ -3,7 +3,6 @@
 // out with a warning at its number; and a notebook written out as TOML that
 // reads back the same.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +14,7 @@
 
 #include "notebook/journal.h"
 #include "notebook/notebook_writer.h"
+#include "tests/support/scratch_directory.h"
 
 namespace foucault::notebook {
 namespace {
@@ -43,16 +43,9 @@ class LocalZone {
   std::optional<std::string> old_;
 };
 
-class JournalReaderTest : public ::testing::Test {
+class JournalReaderTest : public foucault::testing::ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("foucault-journal-reader-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  JournalReaderTest() : ScratchDirectoryTest("foucault-journal-reader") {}
 
   std::string write(const std::string& text, const std::string& name = "journal.jsonl") {
     const fs::path path = dir_ / name;
@@ -60,7 +53,6 @@ class JournalReaderTest : public ::testing::Test {
     return path.string();
   }
 
-  fs::path dir_;
   LocalZone zone_{"EST5"};
 };
 

@@ -3,7 +3,6 @@
 // it exports, and from a notebook written by hand with the same readings.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "report/cli.h"
+#include "tests/support/scratch_directory.h"
 
 namespace foucault::report {
 namespace {
@@ -49,19 +49,9 @@ Outcome report(std::vector<std::string> args) {
   return result;
 }
 
-class JournalReportTest : public ::testing::Test {
+class JournalReportTest : public foucault::testing::ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("foucault-journal-report-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-  fs::path dir_;
+  JournalReportTest() : ScratchDirectoryTest("foucault-journal-report") {}
 };
 
 // The readings of the three sets, zone by zone.

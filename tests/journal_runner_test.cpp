@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/scratch_directory.h"
+
 extern char** environ;
 
 namespace foucault {
@@ -28,18 +30,9 @@ namespace fs = std::filesystem;
 constexpr const char* kFirstSet = "x200\n1200\n\n-1\n\n\n\n\n0\n0.53\n1.05\n1.68\n\n";
 std::string next_set(const std::string& readings) { return "3" + readings + "\n"; }
 
-class JournalRunnerTest : public ::testing::Test {
+class JournalRunnerTest : public foucault::testing::ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("foucault-journal-runner-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  JournalRunnerTest() : ScratchDirectoryTest("foucault-journal-runner") {}
 
   // Starts the runner on the keys (through a key file) with the arguments;
   // its standard error goes to `stderr_name` in the scratch folder.
@@ -82,8 +75,6 @@ class JournalRunnerTest : public ::testing::Test {
     for (std::string line; std::getline(in, line);) result.push_back(line);
     return result;
   }
-
-  fs::path dir_;
 };
 
 // A whole line of the typical mirror, any time, with these readings.

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -22,6 +21,7 @@
 
 #include "notebook/journal_location.h"
 #include "shell/program_flow.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/script_backend.h"
 
 namespace foucault {
@@ -150,16 +150,9 @@ TEST(JournalOfTheFlow, TheSetIsKeptBeforeTheScaleIsAsked) {
             std::vector<std::string>{kExampleLine});
 }
 
-class JournalFileTest : public ::testing::Test {
+class JournalFileTest : public foucault::testing::ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("foucault-journal-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  JournalFileTest() : ScratchDirectoryTest("foucault-journal") {}
 
   std::string read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -171,7 +164,6 @@ class JournalFileTest : public ::testing::Test {
     return JournalFile(file.string(), missing_folder, "foucault", errors_, example_time);
   }
 
-  fs::path dir_;
   std::ostringstream errors_;
   ExampleSet set_;
 };

@@ -1,7 +1,6 @@
 // The TOML notebook reader: units, the radius from a focal length, sessions
 // grouped and ordered, and every bad notebook refused at its place.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,30 +8,22 @@
 #include <vector>
 
 #include "notebook/notebook.h"
+#include "tests/support/scratch_directory.h"
 
 namespace foucault::notebook {
 namespace {
 
 namespace fs = std::filesystem;
 
-class NotebookTest : public ::testing::Test {
+class NotebookTest : public foucault::testing::ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("foucault-notebook-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  NotebookTest() : ScratchDirectoryTest("foucault-notebook") {}
 
   std::string write(const std::string& text, const std::string& name = "mirror.toml") {
     fs::path path = dir_ / name;
     std::ofstream(path, std::ios::binary) << text;
     return path.string();
   }
-
-  fs::path dir_;
 };
 
 const std::string kMirror = R"([mirror]
