@@ -74,31 +74,6 @@ double percentile(std::vector<double>& values, double p) {
   return low + (position - static_cast<double>(below)) * (high - low);
 }
 
-double NormalDeviate::uniform() {
-  // The top 53 bits of the twister's output, as a double in [0, 1).
-  const double u = static_cast<double>(engine_() >> 11) * 0x1.0p-53;
-  return 2 * u - 1;
-}
-
-double NormalDeviate::operator()() {
-  if (has_spare_) {
-    has_spare_ = false;
-    return spare_;
-  }
-  double v1 = 0;
-  double v2 = 0;
-  double s = 0;
-  do {
-    v1 = uniform();
-    v2 = uniform();
-    s = v1 * v1 + v2 * v2;
-  } while (s >= 1 || s == 0);
-  const double factor = std::sqrt(-2 * std::log(s) / s);
-  spare_ = v2 * factor;
-  has_spare_ = true;
-  return v1 * factor;
-}
-
 Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
                       const std::vector<double>& sigma_mm, const Options& options) {
   const std::size_t draws = static_cast<std::size_t>(std::max(options.monte_carlo_draws, 0));

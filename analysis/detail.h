@@ -3,6 +3,7 @@
 // of averaged readings into a profile, and the figures of that profile.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -46,11 +47,17 @@ struct Geometry {
   double inner_fraction = 0;               // where a0 lies between its two nodes
   std::vector<double> aperture_radius_mm;  // a0, then the nodes beyond it
   std::vector<double> unit_aperture;       // q at the aperture points
-  std::vector<double> unit_centred;        // the same less its area-weighted mean
   double aperture_area = 0;                // r(Z)^2 - a0^2 (the integrals' common 1/pi dropped)
-  double unit_variance = 0;                // the area-weighted variance of q
-  std::vector<double> fit_abscissa;        // h(i)^2 minus its mean, for the best-fit conic
-  double fit_denominator = 0;              // sum of their squares
+  // Over the aperture, f linear between its points (the common 1/pi dropped):
+  // integral of f 2h dh = sum of area_weight(k) f(k); integral of f^2 2h dh =
+  // sum of square_diagonal(k) f(k)^2 + square_neighbour(k) f(k) f(k+1).
+  std::vector<double> area_weight;
+  std::vector<double> square_diagonal;
+  std::vector<double> square_neighbour;
+  std::vector<double> unit_weight;  // integral of f (q - mean q) 2h dh = sum of unit_weight(k) f(k)
+  double unit_variance = 0;         // the area-weighted variance of q
+  std::vector<double> fit_abscissa;  // h(i)^2 minus its mean, for the best-fit conic
+  double fit_denominator = 0;        // sum of their squares
 };
 
 Geometry make_geometry(const Mirror& mirror);
@@ -62,7 +69,7 @@ struct Profile {
   std::vector<double> error_mm;       // e(i)
   std::vector<double> base_nodes;     // H at the nodes with no correction
   std::vector<double> base_aperture;  // the same at the aperture points
-  std::vector<double> scratch;        // heights at the aperture points, corrected
+  std::vector<double> scratch;        // heights at the aperture points, corrected and centred
   std::vector<double> kinks;          // candidate corrections of the PV reference
   std::vector<double> hull_slope;
   std::vector<double> hull_offset;
@@ -104,10 +111,36 @@ double percentile(std::vector<double>& values, double p);
 class NormalDeviate {
  public:
   explicit NormalDeviate(std::uint64_t seed) : engine_(seed) {}
-  double operator()();
+
+  // Defined here so that the draws' inner loops inline them.
+  double operator()() {
+    if (has_spare_) {
+      has_spare_ = false;
+      return spare_;
+    }
+    double v1 = 0;
+    double v2 = 0;
+    double s = 0;
+    do {
+      v1 = uniform();
+      v2 = uniform();
+      s = v1 * v1 + v2 * v2;
+    } while (s >= 1 || s == 0);
+    const double factor = std::sqrt(-2 * std::log(s) / s);
+    spare_ = v2 * factor;
+    has_spare_ = true;
+    return v1 * factor;
+  }
 
  private:
-  double uniform();  // in [-1, 1)
+  // The top 53 bits of the twister's output, as a double in [0, 1), then
+  // mapped to [-1, 1). Below 2^53 they convert exactly as a signed integer,
+  // which is the cheaper conversion.
+  double uniform() {
+    const auto top = static_cast<std::int64_t>(engine_() >> 11);
+    return 2 * (static_cast<double>(top) * 0x1.0p-53) - 1;
+  }
+
   std::mt19937_64 engine_;
   double spare_ = 0;
   bool has_spare_ = false;

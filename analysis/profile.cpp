@@ -18,61 +18,30 @@ constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 // show (for a 200 mm f/6 mirror read 10 mm from its zero, 2e-11 waves).
 constexpr double kFlatWithinRounding = 1e-12;
 
-// Integral of f(h) 2h dh over the aperture, f linear between the points.
-// The integrand is quadratic on each segment, so Simpson's rule is exact.
-double area_integral(const std::vector<double>& radius, const double* f) {
-  double sum = 0;
-  for (std::size_t s = 0; s + 1 < radius.size(); ++s) {
-    const double a = radius[s];
-    const double b = radius[s + 1];
-    const double m = (a + b) / 2;
-    const double fm = (f[s] + f[s + 1]) / 2;
-    sum += (b - a) / 6 * (2 * a * f[s] + 8 * m * fm + 2 * b * f[s + 1]);
-  }
-  return sum;
-}
-
-// Integral of f(h) g(h) 2h dh, f and g linear between the points: a cubic on
-// each segment, which Simpson's rule still integrates exactly.
-double product_integral(const std::vector<double>& radius, const double* f, const double* g) {
-  double sum = 0;
-  for (std::size_t s = 0; s + 1 < radius.size(); ++s) {
-    const double a = radius[s];
-    const double b = radius[s + 1];
-    const double m = (a + b) / 2;
-    const double fm = (f[s] + f[s + 1]) / 2;
-    const double gm = (g[s] + g[s + 1]) / 2;
-    sum += (b - a) / 6 * (2 * a * f[s] * g[s] + 8 * m * fm * gm + 2 * b * f[s + 1] * g[s + 1]);
-  }
-  return sum;
-}
-
 // Node values to aperture values: the profile interpolated at a0, then the
-// nodes beyond it.
-void to_aperture(const Geometry& g, const std::vector<double>& nodes, std::vector<double>& out) {
-  const int first = g.first_node;
-  if (first > g.zones) {
-    out.clear();
-    return;
-  }
-  out.resize(static_cast<std::size_t>(g.zones - first + 2));
-  const double below = nodes[static_cast<std::size_t>(first - 1)];
-  const double above = nodes[static_cast<std::size_t>(first)];
+// nodes beyond it. out holds one value per aperture point.
+void to_aperture(const Geometry& g, const double* nodes, double* out) {
+  const std::size_t first = static_cast<std::size_t>(g.first_node);
+  const double below = nodes[first - 1];
+  const double above = nodes[first];
   out[0] = below + g.inner_fraction * (above - below);
-  for (int j = first; j <= g.zones; ++j) {
-    out[static_cast<std::size_t>(j - first + 1)] = nodes[static_cast<std::size_t>(j)];
-  }
+  const std::size_t points = g.aperture_radius_mm.size();
+  for (std::size_t k = 1; k < points; ++k) out[k] = nodes[first + k - 1];
 }
 
-// The area-weighted mean over the aperture of values at its points.
-double aperture_mean(const Geometry& g, const double* values) {
-  return area_integral(g.aperture_radius_mm, values) / g.aperture_area;
+double dot(const std::vector<double>& weights, const double* values) {
+  double sum = 0;
+  for (std::size_t k = 0; k < weights.size(); ++k) sum += weights[k] * values[k];
+  return sum;
 }
 
-// Replaces values by their difference from their area-weighted mean.
-void centre(const Geometry& g, std::vector<double>& values) {
-  const double m = aperture_mean(g, values.data());
-  for (double& v : values) v -= m;
+// Integral of f(h)^2 2h dh over the aperture, f linear between the points.
+double square_integral(const Geometry& g, const double* f) {
+  const std::size_t points = g.aperture_radius_mm.size();
+  double sum = 0;
+  for (std::size_t k = 0; k < points; ++k) sum += g.square_diagonal[k] * f[k] * f[k];
+  for (std::size_t k = 0; k + 1 < points; ++k) sum += g.square_neighbour[k] * f[k] * f[k + 1];
+  return sum;
 }
 
 enum class Envelope { upper, lower };
@@ -172,16 +141,45 @@ Geometry make_geometry(const Mirror& mirror) {
     g.aperture_radius_mm.insert(g.aperture_radius_mm.end(), g.node_radius_mm.begin() + g.first_node,
                                 g.node_radius_mm.end());
   }
-  to_aperture(g, g.unit_profile, g.unit_aperture);
+  const std::size_t points = g.aperture_radius_mm.size();
+  g.unit_aperture.resize(points);
+  if (points > 0) to_aperture(g, g.unit_profile.data(), g.unit_aperture.data());
+
+  // The integrals over the aperture of f 2h dh and f g 2h dh, f and g linear
+  // between the points: quadratic and cubic on each segment, which Simpson's
+  // rule integrates exactly. They are a weighted sum of the values and a
+  // tridiagonal quadratic form, whose weights depend on the radii alone.
+  g.area_weight.assign(points, 0.0);
+  g.square_diagonal.assign(points, 0.0);
+  g.square_neighbour.assign(points > 0 ? points - 1 : 0, 0.0);
+  for (std::size_t s = 0; s + 1 < points; ++s) {
+    const double a = g.aperture_radius_mm[s];
+    const double b = g.aperture_radius_mm[s + 1];
+    const double m = (a + b) / 2;
+    const double sixth = (b - a) / 6;
+    g.area_weight[s] += sixth * (2 * a + 4 * m);
+    g.area_weight[s + 1] += sixth * (4 * m + 2 * b);
+    g.square_diagonal[s] += sixth * (2 * a + 2 * m);
+    g.square_diagonal[s + 1] += sixth * (2 * m + 2 * b);
+    g.square_neighbour[s] = sixth * 4 * m;
+  }
   g.aperture_area = z > 0 ? mirror.zones_mm.back() * mirror.zones_mm.back() -
                                 g.inner_radius_mm * g.inner_radius_mm
                           : 0;
-  if (g.aperture_area > 0 && !g.unit_aperture.empty()) {
-    g.unit_centred = g.unit_aperture;
-    centre(g, g.unit_centred);
-    g.unit_variance =
-        product_integral(g.aperture_radius_mm, g.unit_centred.data(), g.unit_centred.data()) /
-        g.aperture_area;
+  g.unit_weight.assign(points, 0.0);
+  if (g.aperture_area > 0 && points > 0) {
+    std::vector<double> centred = g.unit_aperture;
+    const double mean = dot(g.area_weight, centred.data()) / g.aperture_area;
+    for (double& v : centred) v -= mean;
+    g.unit_variance = square_integral(g, centred.data()) / g.aperture_area;
+    // The integral of f (q - mean q) 2h dh is then a weighted sum of f.
+    for (std::size_t k = 0; k < points; ++k) {
+      g.unit_weight[k] += g.square_diagonal[k] * centred[k];
+      if (k + 1 < points) {
+        g.unit_weight[k] += g.square_neighbour[k] / 2 * centred[k + 1];
+        g.unit_weight[k + 1] += g.square_neighbour[k] / 2 * centred[k];
+      }
+    }
   }
 
   double mean_square = 0;
@@ -200,8 +198,8 @@ Profile::Profile(const Geometry& geometry) {
   const std::size_t points = geometry.aperture_radius_mm.size();
   error_mm.resize(z);
   base_nodes.resize(z + 1);
-  base_aperture.reserve(points);
-  scratch.reserve(points);
+  base_aperture.resize(points);
+  scratch.resize(points);
   kinks.reserve(2 * points);
   hull_slope.reserve(points);
   hull_offset.reserve(points);
@@ -213,7 +211,7 @@ void reduce(const Geometry& g, const double* reading_mm, Profile& p) {
     p.error_mm[i] = g.theory_mm[i] - reading_mm[i];
     p.base_nodes[i + 1] = p.base_nodes[i] + g.waves_per_mm[i] * p.error_mm[i];
   }
-  to_aperture(g, p.base_nodes, p.base_aperture);
+  if (!p.base_aperture.empty()) to_aperture(g, p.base_nodes.data(), p.base_aperture.data());
 }
 
 double correction(const Geometry& g, Profile& p, Reference reference) {
@@ -227,10 +225,11 @@ double correction(const Geometry& g, Profile& p, Reference reference) {
       // RMS^2(Delta) = var(H0) + 2 Delta cov(H0, q) + Delta^2 var(q): its
       // minimum is at -cov / var.
       if (!(g.unit_variance > 0)) return 0;
-      p.scratch = p.base_aperture;
-      centre(g, p.scratch);
-      const double cov =
-          product_integral(g.aperture_radius_mm, p.scratch.data(), g.unit_centred.data());
+      const double* h = p.base_aperture.data();
+      const double mean = dot(g.area_weight, h) / g.aperture_area;
+      double cov = 0;
+      for (std::size_t k = 0; k < g.unit_weight.size(); ++k)
+        cov += (h[k] - mean) * g.unit_weight[k];
       return -cov / g.aperture_area / g.unit_variance;
     }
     case Reference::pv: {
@@ -258,23 +257,34 @@ double correction(const Geometry& g, Profile& p, Reference reference) {
 }
 
 ProfileFigures profile_figures(const Geometry& g, Profile& p, double correction_mm) {
-  ProfileFigures f;
-  if (p.base_aperture.empty() || !(g.aperture_area > 0)) return {kNan, kNan};
-  f.pv_waves = aperture_pv(g, p, correction_mm);
-  p.scratch.resize(p.base_aperture.size());
+  const std::size_t points = p.base_aperture.size();
+  if (points == 0 || !(g.aperture_area > 0)) return {kNan, kNan};
+  double* h = p.scratch.data();
+  double high = -std::numeric_limits<double>::infinity();
+  double low = std::numeric_limits<double>::infinity();
   double magnitude = 0;
-  for (std::size_t k = 0; k < p.scratch.size(); ++k) {
-    p.scratch[k] = p.base_aperture[k] + correction_mm * g.unit_aperture[k];
-    magnitude = std::max(
-        magnitude, std::abs(p.base_aperture[k]) + std::abs(correction_mm * g.unit_aperture[k]));
+  double area_sum = 0;
+  for (std::size_t k = 0; k < points; ++k) {
+    const double base = p.base_aperture[k];
+    const double corrected = correction_mm * g.unit_aperture[k];
+    h[k] = base + corrected;
+    high = std::max(high, h[k]);
+    low = std::min(low, h[k]);
+    magnitude = std::max(magnitude, std::abs(base) + std::abs(corrected));
+    area_sum += g.area_weight[k] * h[k];
   }
+  ProfileFigures f;
+  f.pv_waves = high - low;
   // A profile flat to within the rounding of its own terms is flat: one
   // zone, or readings equal to the theory, then give a PV of 0 (and a lambda
   // / N without end) rather than a few units in the last place.
   if (f.pv_waves <= kFlatWithinRounding * magnitude) return {0, 0};
-  centre(g, p.scratch);
-  f.rms_waves = std::sqrt(
-      product_integral(g.aperture_radius_mm, p.scratch.data(), p.scratch.data()) / g.aperture_area);
+  // The variance from the heights less their mean, not from the moments of
+  // the base profile and q: those are often far larger than the variance
+  // that remains once corrected, and their difference would lose its digits.
+  const double mean = area_sum / g.aperture_area;
+  for (std::size_t k = 0; k < points; ++k) h[k] -= mean;
+  f.rms_waves = std::sqrt(square_integral(g, h) / g.aperture_area);
   return f;
 }
 
