@@ -69,7 +69,7 @@ struct Profile {
   std::vector<double> error_mm;       // e(i)
   std::vector<double> base_nodes;     // H at the nodes with no correction
   std::vector<double> base_aperture;  // the same at the aperture points
-  std::vector<double> scratch;        // heights at the aperture points, corrected and centred
+  std::vector<double> scratch;        // heights at the aperture points, corrected
   std::vector<double> kinks;          // candidate corrections of the PV reference
   std::vector<double> hull_slope;
   std::vector<double> hull_offset;

@@ -35,12 +35,19 @@ double dot(const std::vector<double>& weights, const double* values) {
   return sum;
 }
 
-// Integral of f(h)^2 2h dh over the aperture, f linear between the points.
-double square_integral(const Geometry& g, const double* f) {
+// Integral of (f(h) - mean)^2 2h dh over the aperture, f linear between the
+// points.
+double square_integral(const Geometry& g, const double* f, double mean) {
   const std::size_t points = g.aperture_radius_mm.size();
   double sum = 0;
-  for (std::size_t k = 0; k < points; ++k) sum += g.square_diagonal[k] * f[k] * f[k];
-  for (std::size_t k = 0; k + 1 < points; ++k) sum += g.square_neighbour[k] * f[k] * f[k + 1];
+  double previous = f[0] - mean;
+  sum += g.square_diagonal[0] * previous * previous;
+  for (std::size_t k = 1; k < points; ++k) {
+    const double c = f[k] - mean;
+    sum += g.square_diagonal[k] * c * c;
+    sum += g.square_neighbour[k - 1] * previous * c;
+    previous = c;
+  }
   return sum;
 }
 
@@ -171,7 +178,7 @@ Geometry make_geometry(const Mirror& mirror) {
     std::vector<double> centred = g.unit_aperture;
     const double mean = dot(g.area_weight, centred.data()) / g.aperture_area;
     for (double& v : centred) v -= mean;
-    g.unit_variance = square_integral(g, centred.data()) / g.aperture_area;
+    g.unit_variance = square_integral(g, centred.data(), 0) / g.aperture_area;
     // The integral of f (q - mean q) 2h dh is then a weighted sum of f.
     for (std::size_t k = 0; k < points; ++k) {
       g.unit_weight[k] += g.square_diagonal[k] * centred[k];
@@ -283,8 +290,7 @@ ProfileFigures profile_figures(const Geometry& g, Profile& p, double correction_
   // the base profile and q: those are often far larger than the variance
   // that remains once corrected, and their difference would lose its digits.
   const double mean = area_sum / g.aperture_area;
-  for (std::size_t k = 0; k < points; ++k) h[k] -= mean;
-  f.rms_waves = std::sqrt(square_integral(g, h) / g.aperture_area);
+  f.rms_waves = std::sqrt(square_integral(g, h, mean) / g.aperture_area);
   return f;
 }
 

@@ -180,7 +180,15 @@ class Reader {
     std::vector<double> values;
     values.reserve(array->size());
     for (std::size_t i = 0; i < array->size(); ++i) {
-      values.push_back(number(*array->get(i), field + "[" + std::to_string(i + 1) + "]"));
+      const toml::node& element = *array->get(i);
+      const std::optional<double> value =
+          element.is_number() ? element.value<double>() : std::nullopt;
+      // The element's name is spelt out only for a message about it.
+      if (value && std::isfinite(*value)) {
+        values.push_back(*value);
+      } else {
+        values.push_back(number(element, field + "[" + std::to_string(i + 1) + "]"));
+      }
     }
     return values;
   }
