@@ -358,8 +358,10 @@ class Reader {
                type_name(*node));
     }
     const toml::date_time& value = stamp->get();
-    std::string text = date_text(value.date) + "T" + two(value.time.hour) + ":" +
-                       two(value.time.minute) + ":" + two(value.time.second);
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "T%02u:%02u:%02u", value.time.hour % 100u,
+                  value.time.minute % 100u, value.time.second % 100u);
+    std::string text = date_text(value.date) + clock;
     if (value.offset) {
       int minutes = value.offset->minutes;
       if (minutes == 0) {
