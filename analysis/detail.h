@@ -47,6 +47,7 @@ struct Geometry {
   double inner_fraction = 0;               // where a0 lies between its two nodes
   std::vector<double> aperture_radius_mm;  // a0, then the nodes beyond it
   std::vector<double> unit_aperture;       // q at the aperture points
+  double unit_magnitude = 0;               // the largest |q| there
   double aperture_area = 0;                // r(Z)^2 - a0^2 (the integrals' common 1/pi dropped)
   // Over the aperture, f linear between its points (the common 1/pi dropped):
   // integral of f 2h dh = sum of area_weight(k) f(k); integral of f^2 2h dh =

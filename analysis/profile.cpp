@@ -151,6 +151,7 @@ Geometry make_geometry(const Mirror& mirror) {
   const std::size_t points = g.aperture_radius_mm.size();
   g.unit_aperture.resize(points);
   if (points > 0) to_aperture(g, g.unit_profile.data(), g.unit_aperture.data());
+  for (double q : g.unit_aperture) g.unit_magnitude = std::max(g.unit_magnitude, std::abs(q));
 
   // The integrals over the aperture of f 2h dh and f g 2h dh, f and g linear
   // between the points: quadratic and cubic on each segment, which Simpson's
@@ -269,23 +270,31 @@ ProfileFigures profile_figures(const Geometry& g, Profile& p, double correction_
   double* h = p.scratch.data();
   double high = -std::numeric_limits<double>::infinity();
   double low = std::numeric_limits<double>::infinity();
-  double magnitude = 0;
   double area_sum = 0;
   for (std::size_t k = 0; k < points; ++k) {
-    const double base = p.base_aperture[k];
-    const double corrected = correction_mm * g.unit_aperture[k];
-    h[k] = base + corrected;
+    h[k] = p.base_aperture[k] + correction_mm * g.unit_aperture[k];
     high = std::max(high, h[k]);
     low = std::min(low, h[k]);
-    magnitude = std::max(magnitude, std::abs(base) + std::abs(corrected));
     area_sum += g.area_weight[k] * h[k];
   }
   ProfileFigures f;
   f.pv_waves = high - low;
   // A profile flat to within the rounding of its own terms is flat: one
   // zone, or readings equal to the theory, then give a PV of 0 (and a lambda
-  // / N without end) rather than a few units in the last place.
-  if (f.pv_waves <= kFlatWithinRounding * magnitude) return {0, 0};
+  // / N without end) rather than a few units in the last place. The size of
+  // the terms, the largest |H0(k)| + |Delta q(k)|, is at most the largest
+  // |H(k)| + 2 |Delta q(k)|: it is worked out only when the PV is not well
+  // above that bound's threshold (twice it, for the rounding of H).
+  const double bound =
+      std::max(std::abs(high), std::abs(low)) + 2 * std::abs(correction_mm) * g.unit_magnitude;
+  if (f.pv_waves <= 2 * kFlatWithinRounding * bound) {
+    double magnitude = 0;
+    for (std::size_t k = 0; k < points; ++k) {
+      magnitude = std::max(
+          magnitude, std::abs(p.base_aperture[k]) + std::abs(correction_mm * g.unit_aperture[k]));
+    }
+    if (f.pv_waves <= kFlatWithinRounding * magnitude) return {0, 0};
+  }
   // The variance from the heights less their mean, not from the moments of
   // the base profile and q: those are often far larger than the variance
   // that remains once corrected, and their difference would lose its digits.

@@ -3,6 +3,7 @@
 // invariants every set of readings keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -467,6 +468,66 @@ TEST(AnalysisFigures, ZoneReadOnTheAxis) {
   const double t3 = 2400 * a.airy_radius_mm / 85;
   EXPECT_NEAR(a.millies_lacroix_ratio, std::abs(e2 - e3) / (t2 + t3), 1e-12);
   EXPECT_NEAR(a.millies_lacroix_correction_mm, -(e2 * t3 + e3 * t2) / (t2 + t3), 1e-12);
+}
+
+// The figures of one reduction against the integrals worked segment by
+// segment (Simpson's rule, exact for the linear profile), the heights
+// centred first: for readings far from, near and on the theory, and moved
+// far from their zero, where a sum of moments would lose its digits.
+TEST(AnalysisFigures, FiguresAgreeWithTheIntegralsSegmentBySegment) {
+  auto integral = [](const std::vector<double>& r, const std::vector<double>& f,
+                     const std::vector<double>& g) {
+    double sum = 0;
+    for (std::size_t s = 0; s + 1 < r.size(); ++s) {
+      const double m = (r[s] + r[s + 1]) / 2;
+      sum += (r[s + 1] - r[s]) / 6 *
+             (2 * r[s] * f[s] * g[s] + 2 * m * (f[s] + f[s + 1]) * (g[s] + g[s + 1]) +
+              2 * r[s + 1] * f[s + 1] * g[s + 1]);
+    }
+    return sum;
+  };
+  for (const Case& c : assorted_cases()) {
+    const detail::Geometry g = detail::make_geometry(c.mirror);
+    const std::vector<double>& r = g.aperture_radius_mm;
+    const std::vector<double> one(r.size(), 1.0);
+    const std::vector<double> perfect = perfect_readings(c.mirror);
+    for (double scale : {1.0, 1e-3, 1e-9, 1e-13, 0.0}) {
+      for (double offset : {0.0, 12.0}) {
+        SCOPED_TRACE(::testing::Message() << c.name << " scale " << scale << " offset " << offset);
+        std::vector<double> x(perfect.size());
+        for (std::size_t i = 0; i < x.size(); ++i) {
+          x[i] = perfect[i] + scale * (c.readings_mm[i] - perfect[i]) + offset;
+        }
+        detail::Profile p(g);
+        detail::reduce(g, x.data(), p);
+        std::vector<double> h = p.base_aperture;
+        auto centred = [&](std::vector<double> v) {
+          const double mean = integral(r, v, one) / g.aperture_area;
+          for (double& value : v) value -= mean;
+          return v;
+        };
+        const std::vector<double> q = centred(g.unit_aperture);
+        const double delta = -integral(r, centred(h), q) / integral(r, q, q);
+        const double rms_delta = detail::correction(g, p, Reference::rms);
+        EXPECT_NEAR(rms_delta, delta, 1e-12 * std::abs(offset) + 1e-15);
+
+        double magnitude = 0;
+        for (std::size_t k = 0; k < h.size(); ++k) {
+          magnitude =
+              std::max(magnitude, std::abs(h[k]) + std::abs(rms_delta * g.unit_aperture[k]));
+          h[k] += rms_delta * g.unit_aperture[k];
+        }
+        const double pv =
+            *std::max_element(h.begin(), h.end()) - *std::min_element(h.begin(), h.end());
+        const bool flat = pv <= 1e-12 * magnitude;
+        const double rms =
+            flat ? 0 : std::sqrt(integral(r, centred(h), centred(h)) / g.aperture_area);
+        const detail::ProfileFigures f = detail::profile_figures(g, p, rms_delta);
+        EXPECT_EQ(f.pv_waves, flat ? 0 : pv);
+        EXPECT_NEAR(f.rms_waves, rms, 1e-12 * rms);
+      }
+    }
+  }
 }
 
 }  // namespace
