@@ -10,13 +10,9 @@ BUILD_DIR=${FOUCAULT_BUILD_DIR:?}
 SOURCE_DIR=${FOUCAULT_SOURCE_DIR:?}
 APP_ID=io.github.foucault_project.Foucault
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-for tool in desktop-file-validate appstreamcli man; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+# shellcheck source=script_common.bash
+source "$(dirname "$0")/script_common.bash"
+require_tools desktop-file-validate appstreamcli man
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

@@ -4,16 +4,17 @@
 set -u
 BUILD_DIR=${FOUCAULT_BUILD_DIR:-build/debug}
 TESTS_BIN=$BUILD_DIR/tests/foucault_tests
-[[ -x $TESTS_BIN ]] || { echo "SKIP: $TESTS_BIN is not built" >&2; exit 77; }
-command -v localedef >/dev/null 2>&1 || { echo "SKIP: localedef is not installed" >&2; exit 77; }
-[[ -f /usr/share/i18n/locales/fr_FR ]] ||
-  { echo "SKIP: the locale sources are not installed (Debian package locales)" >&2; exit 77; }
+# shellcheck source=script_common.bash
+source "$(dirname "$0")/script_common.bash"
+[[ -x $TESTS_BIN ]] || skip "$TESTS_BIN is not built"
+require_tools localedef
+[[ -f /usr/share/i18n/locales/fr_FR ]] || skip "the locale sources are not installed (Debian package locales)"
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 # localedef warns about details of the source files; only its result matters.
 localedef -i fr_FR -f UTF-8 "$WORK/fr_FR.UTF-8" >/dev/null 2>&1
-[[ -d $WORK/fr_FR.UTF-8 ]] || { echo "FAIL: localedef could not compile fr_FR.UTF-8" >&2; exit 1; }
+[[ -d $WORK/fr_FR.UTF-8 ]] || fail "localedef could not compile fr_FR.UTF-8"
 
 # Under the address sanitizer: glibc's setlocale keeps the name of a locale it
 # has left in an allocation it never frees.
@@ -23,8 +24,5 @@ LOCPATH=$WORK FOUCAULT_COMMA_LOCALE=fr_FR.UTF-8 "$TESTS_BIN" --gtest_filter='Loc
 status=$?
 cat "$WORK/out"
 ((status == 0)) || exit 1
-if grep -q SKIPPED "$WORK/out"; then
-  echo "FAIL: the test did not find the French locale" >&2
-  exit 1
-fi
-grep -q '\[  PASSED  \] 1 test' "$WORK/out" || { echo "FAIL: the locale test did not run" >&2; exit 1; }
+grep -q SKIPPED "$WORK/out" && fail "the test did not find the French locale"
+grep -q '\[  PASSED  \] 1 test' "$WORK/out" || fail "the locale test did not run"
