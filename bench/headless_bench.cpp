@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -66,40 +65,26 @@ void BM_HeadlessTypicalRunWithDumpsToNewFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessTypicalRunWithDumpsToNewFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the time of each run so the ratios can be printed after them.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
-        seconds_[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void print_ratio(const char* name, const char* what, double goal) const {
-    auto bare = seconds_.find("BM_BareProcess/real_time");
-    auto run = seconds_.find(std::string(name) + "/real_time");
-    if (bare == seconds_.end() || run == seconds_.end()) return;
-    std::printf("%s %.2f ms, bare process %.2f ms: ratio %.2f (goal: at most %.0f)\n", what,
-                run->second * 1e3, bare->second * 1e3, run->second / bare->second, goal);
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
+void print_ratio(const foucault::bench::TimeKeeper& times, const char* name, const char* what,
+                 double goal) {
+  const auto bare = times.seconds("BM_BareProcess");
+  const auto run = times.seconds(name);
+  if (!bare || !run) return;
+  std::printf("%s %.2f ms, bare process %.2f ms: ratio %.2f (goal: at most %.0f)\n", what,
+              *run * 1e3, *bare * 1e3, *run / *bare, goal);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio("BM_HeadlessTypicalRun", "typical run", 2);
-  reporter.print_ratio("BM_HeadlessTypicalRunWithDumps",
-                       "typical run with --screen-png and --screen-text", 3);
-  reporter.print_ratio("BM_HeadlessTypicalRunWithDumpsToNewFiles",
-                       "typical run with the dumps to new files", 3);
+  foucault::bench::TimeKeeper times;
+  benchmark::RunSpecifiedBenchmarks(&times);
+  print_ratio(times, "BM_HeadlessTypicalRun", "typical run", 2);
+  print_ratio(times, "BM_HeadlessTypicalRunWithDumps",
+              "typical run with --screen-png and --screen-text", 3);
+  print_ratio(times, "BM_HeadlessTypicalRunWithDumpsToNewFiles",
+              "typical run with the dumps to new files", 3);
   std::filesystem::remove_all(dump_folder());
   benchmark::Shutdown();
   return 0;

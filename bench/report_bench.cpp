@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -83,30 +82,14 @@ BENCHMARK(BM_ReportProcess)
     ->Repetitions(12)
     ->ReportAggregatesOnly(true);
 
-// Keeps the median time of each benchmark so the ratio can be printed after
-// them.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        seconds_[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void print_ratio() const {
-    auto bare = seconds_.find("BM_BareProcess");
-    auto report = seconds_.find("BM_ReportProcess");
-    if (bare == seconds_.end() || report == seconds_.end()) return;
-    std::printf(
-        "foucault-report %.2f ms, bare process %.2f ms (medians): ratio %.2f (goal: under 3)\n",
-        report->second * 1e3, bare->second * 1e3, report->second / bare->second);
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
+void print_ratio(const foucault::bench::TimeKeeper& times) {
+  const auto bare = times.seconds("BM_BareProcess");
+  const auto report = times.seconds("BM_ReportProcess");
+  if (!bare || !report) return;
+  std::printf(
+      "foucault-report %.2f ms, bare process %.2f ms (medians): ratio %.2f (goal: under 3)\n",
+      *report * 1e3, *bare * 1e3, *report / *bare);
+}
 
 }  // namespace
 
@@ -116,9 +99,9 @@ int main(int argc, char** argv) {
   arguments.insert(arguments.begin() + 1, interleave.data());
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio();
+  foucault::bench::TimeKeeper times;
+  benchmark::RunSpecifiedBenchmarks(&times);
+  print_ratio(times);
   std::filesystem::remove(notebook_path());
   benchmark::Shutdown();
   return 0;
