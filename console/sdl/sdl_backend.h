@@ -6,11 +6,9 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "console/backend.h"
 #include "console/sdl/sdl_audio.h"
