@@ -215,12 +215,7 @@ void SdlBackend::present(const Screen& screen, std::optional<EntryCursor> cursor
   render();
   // Tones asked for before this picture start once it is on the screen, so
   // that the window never waits for the sound system.
-  if (speaker_.has_waiting_tones()) {
-    quietly([this] {
-      speaker_.start();
-      return 0;
-    });
-  }
+  start_tones();
 }
 
 std::string SdlBackend::poll_key() {
@@ -337,11 +332,16 @@ void SdlBackend::queue_key(std::string key) {
   if (!keys_.push(std::move(key)) && !speaker_.sounding()) {
     // A full buffer beeps at once, as a PC's keyboard buffer did.
     speaker_.tone(500, 4);
-    quietly([this] {
-      speaker_.start();
-      return 0;
-    });
+    start_tones();
   }
+}
+
+void SdlBackend::start_tones() {
+  if (!speaker_.has_waiting_tones()) return;
+  quietly([this] {
+    speaker_.start();
+    return 0;
+  });
 }
 
 void SdlBackend::update_blink(Uint32 now_ms) {

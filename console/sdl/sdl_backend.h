@@ -49,10 +49,10 @@ class SdlBackend final : public Backend {
   std::string poll_key() override;
   std::string wait_key() override;
   void tone(double freq_hz, double duration_ticks) override;
+  bool tone_sounding() override { return speaker_.sounding(); }
 
   // The pixels of the entry cursor: 8 columns of 2 scan lines.
   static constexpr int kCursorPixels = 16;
-  bool tone_sounding() override { return speaker_.sounding(); }
 
  private:
   SdlBackend() = default;
@@ -63,6 +63,9 @@ class SdlBackend final : public Backend {
   // Keeps a key for the program; beyond the bound the key is dropped with a
   // tone.
   void queue_key(std::string key);
+  // Opens the audio device for the tones waiting, if any, with the sound
+  // libraries' complaints silenced.
+  void start_tones();
   // Ctrl+V, Shift+Insert, the middle button: the text's first line typed as
   // keys while a line entry waits, nothing otherwise. `get_text` is SDL's
   // clipboard or primary selection reader.
