@@ -7,6 +7,12 @@
 
 namespace foucault {
 
+// The keys a text typed on the keyboard gives: one per code page 437
+// character of the UTF-8 text, in order. Characters outside the code page
+// are dropped, and so are control characters, which come from their key
+// presses, never from text.
+std::vector<std::string> text_keys(std::string_view utf8);
+
 // The keys a paste of this UTF-8 text types: one per code page 437
 // character of its first line, in order. Characters outside the code page
 // and control characters are dropped, as the keyboard's text gives none;

@@ -3,7 +3,7 @@
 // code a PC keyboard gives them.
 #include "console/sdl/sdl_keys.h"
 
-#include "console/cp437.h"
+#include "console/paste.h"
 
 namespace foucault::sdl {
 namespace {
@@ -122,15 +122,6 @@ KeyDown translate_key_down(SDL_Keycode sym, Uint16 modifiers) {
   return {KeyDownAction::key, std::move(key)};
 }
 
-std::vector<std::string> keys_for_text(std::string_view utf8) {
-  std::vector<std::string> keys;
-  for (const char c : cp437(utf8)) {
-    // Control characters come from their key-down events, never from text.
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code == 0x7F) continue;
-    keys.emplace_back(1, c);
-  }
-  return keys;
-}
+std::vector<std::string> keys_for_text(std::string_view utf8) { return text_keys(utf8); }
 
 }  // namespace foucault::sdl
