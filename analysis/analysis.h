@@ -193,6 +193,10 @@ double sag(double h_mm, double radius_of_curvature_mm, double conic);
 // centre of curvature (moving source -b z(h), fixed source twice that).
 double theoretical_reading(const Mirror& mirror, double h_mm);
 
+// The Millies-Lacroix tolerance on the reading of height h, R rho / (k h),
+// given the mirror's Airy radius rho (k = 1 moving source, 1/2 fixed).
+double millies_lacroix_tolerance(const Mirror& mirror, double airy_radius_mm, double h_mm);
+
 // Whether the surface exists out to the last zone.
 bool surface_exists(const Mirror& mirror);
 

@@ -126,7 +126,7 @@ Geometry make_geometry(const Mirror& mirror) {
     const double width = g.node_radius_mm[i + 1] - g.node_radius_mm[i];
     g.waves_per_mm[i] = g.k * h * width / (r2 * g.wavelength_mm);
     g.theory_mm[i] = theoretical_reading(mirror, h) - t1;
-    g.tolerance_mm[i] = g.radius_mm * g.airy_radius_mm / (g.k * h);
+    g.tolerance_mm[i] = millies_lacroix_tolerance(mirror, g.airy_radius_mm, h);
     g.unit_profile[i + 1] = g.unit_profile[i] + g.waves_per_mm[i];
   }
 

@@ -48,6 +48,11 @@ double theoretical_reading(const Mirror& mirror, double h_mm) {
   return mirror.tester == Tester::fixed ? 2 * moving : moving;
 }
 
+double millies_lacroix_tolerance(const Mirror& mirror, double airy_radius_mm, double h_mm) {
+  const double k = mirror.tester == Tester::fixed ? 0.5 : 1.0;
+  return mirror.radius_of_curvature_mm * airy_radius_mm / (k * h_mm);
+}
+
 bool surface_exists(const Mirror& mirror) {
   if (mirror.zones_mm.empty()) return true;
   const double r = mirror.radius_of_curvature_mm;

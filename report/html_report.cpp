@@ -40,8 +40,6 @@ std::string readable_date(const std::string& date) {
   return date.substr(0, 10) + " " + date.substr(11, 5);
 }
 
-double tester_k(const analysis::Mirror& m) { return m.tester == analysis::Tester::fixed ? 0.5 : 1; }
-
 Element section(std::string_view id, std::string_view heading) {
   Element s("section");
   s.attr("id", id);
@@ -386,8 +384,6 @@ ReadingsChart readings_chart_data(const HtmlReport& r, const PageTexts& t) {
   // Millies-Lacroix correction, with the tolerance R rho / (k h) either side.
   const double h1 = a.zones.front().effective_radius_mm;
   const double origin = analysis::theoretical_reading(m, h1);
-  const double k = tester_k(m);
-  const double r_rho = m.radius_of_curvature_mm * a.airy_radius_mm;
   for (int j = 1; j <= kCurveSamples; ++j) {
     const double h = semi * j / kCurveSamples;
     const double theory = analysis::theoretical_reading(m, h) - origin;
@@ -395,7 +391,8 @@ ReadingsChart readings_chart_data(const HtmlReport& r, const PageTexts& t) {
     if (!std::isfinite(centre)) continue;
     chart.curve_radius.push_back(h * len.per_mm);
     chart.curve_reading.push_back(centre * len.per_mm);
-    chart.curve_tolerance.push_back(r_rho / (k * h) * len.per_mm);
+    chart.curve_tolerance.push_back(analysis::millies_lacroix_tolerance(m, a.airy_radius_mm, h) *
+                                    len.per_mm);
   }
   return chart;
 }
