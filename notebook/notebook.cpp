@@ -428,13 +428,12 @@ class Reader {
 
 }  // namespace
 
-InputError::InputError(std::string file, int line, int column, std::string field,
+InputError::InputError(std::string file, int line, int column, const std::string& field,
                        const std::string& what)
     : std::runtime_error(describe(file, line, column, field, what)),
       file_(std::move(file)),
       line_(line),
-      column_(column),
-      field_(std::move(field)) {}
+      column_(column) {}
 
 Notebook read_notebook(const std::string& path) { return Reader(path).read(); }
 

@@ -22,17 +22,16 @@ struct Notebook {
 // print it: "file:line:column: field: what is wrong".
 class InputError : public std::runtime_error {
  public:
-  InputError(std::string file, int line, int column, std::string field, const std::string& what);
+  InputError(std::string file, int line, int column, const std::string& field,
+             const std::string& what);
   const std::string& file() const { return file_; }
   int line() const { return line_; }
   int column() const { return column_; }
-  const std::string& field() const { return field_; }
 
  private:
   std::string file_;
   int line_;
   int column_;
-  std::string field_;
 };
 
 // Reads a TOML notebook. Throws InputError.
