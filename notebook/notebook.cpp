@@ -45,7 +45,6 @@ namespace foucault::notebook {
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr std::size_t kMaxZones = 100;
 
 std::string describe(const std::string& file, int line, int column, const std::string& field,

@@ -12,6 +12,9 @@ namespace foucault::notebook {
 
 enum class Units { mm, in };
 
+// The length of an inch, exactly, in millimetres.
+inline constexpr double kMmPerInch = 25.4;
+
 struct Notebook {
   analysis::Mirror mirror;  // lengths converted to millimetres
   Units units = Units::mm;  // how the file wrote them, and how the report shows them

@@ -15,8 +15,6 @@ namespace foucault::notebook {
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
-
 // A TOML basic string: quotes, backslashes and control characters escaped.
 std::string quoted(const std::string& text) {
   std::string out = "\"";

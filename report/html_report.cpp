@@ -12,8 +12,6 @@ namespace foucault::report {
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
-
 // The usual limits of a diffraction-limited mirror: Strehl 0.8, which is
 // Maréchal's wavefront RMS of 1/14 wave, and Rayleigh's quarter wave PV.
 constexpr double kStrehlLimit = 0.8;
@@ -304,7 +302,7 @@ table.history td:first-child{min-width:7em;max-width:14em}
 }  // namespace
 
 Lengths lengths_of(notebook::Units units) {
-  if (units == notebook::Units::in) return {1 / kMmPerInch, "in", 3, 4};
+  if (units == notebook::Units::in) return {1 / notebook::kMmPerInch, "in", 3, 4};
   return {1.0, "mm", 1, 3};
 }
 

@@ -14,7 +14,6 @@ namespace foucault::report {
 namespace {
 
 constexpr std::size_t kWidth = 79;
-constexpr double kMmPerInch = 25.4;
 
 // How lengths are shown: in the notebook's own units.
 struct Lengths {
@@ -25,7 +24,7 @@ struct Lengths {
 };
 
 Lengths lengths_of(notebook::Units units) {
-  if (units == notebook::Units::in) return {1 / kMmPerInch, "in", 3, 4};
+  if (units == notebook::Units::in) return {1 / notebook::kMmPerInch, "in", 3, 4};
   return {1.0, "mm", 1, 3};
 }
 
