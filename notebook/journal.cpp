@@ -143,6 +143,10 @@ JournalSet read_line(std::string_view line) {
   if (set.diameter_mm <= 0) throw LineFault{"diameter_mm", "must be positive"};
   if (set.focal_length_mm <= 0) throw LineFault{"focal_length_mm", "must be positive"};
   if (set.zones_mm.empty()) throw LineFault{"zones_mm", "needs at least one zone radius"};
+  if (set.zones_mm.size() > kMaxZones) {
+    throw LineFault{"zones_mm", "at most " + std::to_string(kMaxZones) + " zones, found " +
+                                    std::to_string(set.zones_mm.size())};
+  }
   for (std::size_t i = 0; i < set.zones_mm.size(); ++i) {
     const std::string item = "zones_mm[" + std::to_string(i + 1) + "]";
     if (set.zones_mm[i] <= 0) throw LineFault{item, "a zone radius must be positive"};

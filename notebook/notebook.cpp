@@ -45,8 +45,6 @@ namespace foucault::notebook {
 
 namespace {
 
-constexpr std::size_t kMaxZones = 100;
-
 std::string describe(const std::string& file, int line, int column, const std::string& field,
                      const std::string& what) {
   std::string text = file;
@@ -257,8 +255,6 @@ class Reader {
     const std::vector<double> zones = numbers(table, "zones", "mirror.zones");
     const toml::array& zone_nodes = *table.get("zones")->as_array();
     if (zones.empty()) fail(zone_nodes, "mirror.zones", "needs at least one zone radius");
-    // Every draw of the confidence reduces every zone: a list of thousands
-    // would keep the report busy for minutes, and no zonal screen has them.
     if (zones.size() > kMaxZones) {
       fail(
           zone_nodes, "mirror.zones",

@@ -2,6 +2,7 @@
 // as read from a hand-written TOML file or from the program's journal.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ enum class Units { mm, in };
 
 // The length of an inch, exactly, in millimetres.
 inline constexpr double kMmPerInch = 25.4;
+
+// Every draw of the confidence reduces every zone: a list of thousands would
+// keep a report busy for minutes, and no zonal screen has them.
+inline constexpr std::size_t kMaxZones = 100;
 
 struct Notebook {
   analysis::Mirror mirror;  // lengths converted to millimetres

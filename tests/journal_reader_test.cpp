@@ -111,6 +111,12 @@ TEST_F(JournalReaderTest, TheSetsOfTheLatestMirrorBySessionOfTheLocalDay) {
 TEST_F(JournalReaderTest, ALineThatCannotBeTakenIsLeftOutWithItsNumber) {
   const std::string good = line("2026-12-23T18:40:05Z", "0, 0.53, 1.05, 1.68");
   const std::string mirror = "\"diameter_mm\": 200, \"focal_length_mm\": 1200, \"conic\": -1";
+  std::string many_zones;
+  std::string many_readings;
+  for (int i = 1; i <= 101; ++i) {
+    many_zones += (i > 1 ? ", " : "") + std::to_string(i * 0.5);
+    many_readings += i > 1 ? ", 0" : "0";
+  }
   struct Case {
     std::string text;
     std::string field_and_what;
@@ -141,6 +147,8 @@ TEST_F(JournalReaderTest, ALineThatCannotBeTakenIsLeftOutWithItsNumber) {
             "\"diameter_mm\": 200, \"focal_length_mm\": 1200, \"conic\": 1000, "
             "\"zones_mm\": [44, 100]"),
        "conic: this conic has no surface"},
+      {line("2026-12-23T18:40:05Z", many_readings, mirror + ", \"zones_mm\": [" + many_zones + "]"),
+       "zones_mm: at most 100 zones, found 101"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
