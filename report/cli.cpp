@@ -12,12 +12,12 @@
 
 #include "foucault/version.h"
 #include "notebook/notebook.h"
-#include "report/csv_report.h"
-#include "report/json_report.h"
 #include "report/page_commands.h"
+#include "report/print/sheet.h"
 #include "report/report.h"
-#include "report/sheet.h"
-#include "report/text_report.h"
+#include "report/text/csv_report.h"
+#include "report/text/json_report.h"
+#include "report/text/text_report.h"
 
 namespace foucault::report {
 

@@ -12,9 +12,9 @@
 #include <filesystem>
 
 #include "notebook/notebook.h"
-#include "report/html_report.h"
+#include "report/html/html_report.h"
 #include "report/open_page.h"
-#include "report/sheet.h"
+#include "report/print/sheet.h"
 
 namespace foucault::report {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "report/cli.h"
-#include "report/mask.h"
+#include "report/print/mask.h"
 #include "report/report.h"
 #include "report/texts.h"
 

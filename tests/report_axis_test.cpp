@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "report/axis.h"
+#include "report/html/axis.h"
 
 namespace foucault::report {
 namespace {

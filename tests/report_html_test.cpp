@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "report/axis.h"
-#include "report/html_report.h"
-#include "report/sheet.h"
+#include "report/html/axis.h"
+#include "report/html/html_report.h"
+#include "report/print/sheet.h"
 #include "report/texts.h"
 
 namespace foucault::report {

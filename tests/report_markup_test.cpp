@@ -1,7 +1,7 @@
 // The element writer: escaping of text and attributes, the two syntaxes.
 #include <gtest/gtest.h>
 
-#include "report/markup.h"
+#include "report/html/markup.h"
 
 namespace foucault::report {
 namespace {

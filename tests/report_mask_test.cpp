@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "report/mask.h"
+#include "report/print/mask.h"
 #include "report/texts.h"
 
 namespace foucault::report {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/markup.h"
+#include "report/html/markup.h"
 
 namespace foucault::report {
 

@@ -5,15 +5,15 @@
 // hundredth of the diameter (1.5 mm at least) and at most a third of the
 // narrower zone. The boundary itself is drawn as a thin dashed circle in the
 // middle of the bridge and its radius written above the right window.
-#include "report/mask.h"
+#include "report/print/mask.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "entry/zone_proposal.h"
-#include "report/axis.h"
-#include "report/markup.h"
+#include "report/html/axis.h"
+#include "report/html/markup.h"
 
 namespace foucault::report {
 

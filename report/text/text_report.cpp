@@ -1,7 +1,7 @@
 // The report as text for a terminal of 80 columns: the mirror, the zone
 // table, the figures with their confidence, the verdicts, the warnings and
 // the history.
-#include "report/text_report.h"
+#include "report/text/text_report.h"
 
 #include <fmt/format.h>
 

@@ -1,12 +1,12 @@
 // The data sheet: one A4 page, upright for up to six sets, across beyond.
-#include "report/sheet.h"
+#include "report/print/sheet.h"
 
 #include <cassert>
 #include <cmath>
 
-#include "report/axis.h"
-#include "report/html_page.h"
-#include "report/html_report.h"
+#include "report/html/axis.h"
+#include "report/html/html_page.h"
+#include "report/html/html_report.h"
 
 namespace foucault::report {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "report/markup.h"
+#include "report/html/markup.h"
 
 namespace foucault::report {
 

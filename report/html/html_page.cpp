@@ -1,5 +1,5 @@
 // The common head and style sheet of the HTML pages.
-#include "report/html_page.h"
+#include "report/html/html_page.h"
 
 #include <cassert>
 

@@ -1,6 +1,6 @@
 // The four charts of the report, drawn on a shared frame: a plot box with
 // nice scales, grid, ticks, labels, axis titles and a legend above it.
-#include "report/charts.h"
+#include "report/html/charts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "report/axis.h"
+#include "report/html/axis.h"
 
 namespace foucault::report {
 

@@ -1,5 +1,5 @@
 // The JSON conversion of every result, beside the names of the choices.
-#include "report/json_report.h"
+#include "report/text/json_report.h"
 
 #include <cmath>
 

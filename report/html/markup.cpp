@@ -1,5 +1,5 @@
 // The element tree writer: escaping, numbers and the two syntaxes.
-#include "report/markup.h"
+#include "report/html/markup.h"
 
 #include <array>
 #include <cassert>

@@ -9,7 +9,7 @@
 
 #include "analysis/analysis.h"
 #include "notebook/notebook.h"
-#include "report/charts.h"
+#include "report/html/charts.h"
 #include "report/page_texts.h"
 
 namespace foucault::report {

@@ -1,5 +1,5 @@
 // The zone table as CSV, with every number at full precision.
-#include "report/csv_report.h"
+#include "report/text/csv_report.h"
 
 #include <fmt/format.h>
 

@@ -1,12 +1,12 @@
 // The HTML report: its sections, and the data each chart is drawn from.
-#include "report/html_report.h"
+#include "report/html/html_report.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 
-#include "report/axis.h"
-#include "report/html_page.h"
+#include "report/html/axis.h"
+#include "report/html/html_page.h"
 
 namespace foucault::report {
 

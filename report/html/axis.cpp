@@ -1,5 +1,5 @@
 // Nice numbers, loose labelling and the label room along an axis.
-#include "report/axis.h"
+#include "report/html/axis.h"
 
 #include <algorithm>
 #include <array>
