@@ -7,6 +7,7 @@ status=0
 # allowed FOLDER PATTERN: every project include of FOLDER must match PATTERN.
 check() {
   local folder=$1 allowed=$2 line
+  [[ -d $folder ]] || return 0
   while IFS= read -r line; do
     echo "include against the layers: $line"
     status=1
@@ -19,11 +20,14 @@ check graphics 'console|entry|graphics|reduction'
 check reduction 'console|reduction'
 # The companion's computation stands on the standard library alone.
 check analysis 'analysis'
+# The optics on the computation alone.
+check optics 'analysis|optics'
 # The file formats on the computation; the outputs and the command line on both, and on
 # the version header the build writes; of the program, only the entry's proposals of zones
 # and radii, which the zone mask shares with it and which are of the standard library alone.
 check notebook 'analysis|notebook'
-check report 'analysis|notebook|report|foucault|entry'
+check photos 'analysis|notebook|photos'
+check report 'analysis|notebook|optics|photos|report|foucault|entry'
 while IFS= read -r line; do
   echo "include against the layers: $line"
   status=1

@@ -1,0 +1,75 @@
+// PNG encoding into memory with libpng, and the base64 of data addresses.
+#include "report/images/png_image.h"
+
+#include <png.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace foucault::report {
+
+namespace {
+
+void append_to_string(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+  out->append(reinterpret_cast<const char*>(data), length);
+}
+
+void flush_nothing(png_structp) {}
+
+}  // namespace
+
+std::string grey_png(const optics::Image& image) {
+  const std::vector<std::uint8_t> levels = optics::grey_levels(image);
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) throw std::bad_alloc();
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    // Writing to memory fails only when memory does.
+    png_destroy_write_struct(&png, &info);
+    throw std::bad_alloc();
+  }
+  png_set_write_fn(png, &out, append_to_string, flush_nothing);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int row = 0; row < image.height; ++row) {
+    png_write_row(
+        png, levels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(image.width));
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::string png_data_address(const std::string& png_bytes) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out = "data:image/png;base64,";
+  out.reserve(out.size() + (png_bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < png_bytes.size(); i += 3) {
+    const auto a = static_cast<std::uint8_t>(png_bytes[i]);
+    const auto b = static_cast<std::uint8_t>(png_bytes[i + 1]);
+    const auto c = static_cast<std::uint8_t>(png_bytes[i + 2]);
+    out += kAlphabet[a >> 2];
+    out += kAlphabet[((a & 3) << 4) | (b >> 4)];
+    out += kAlphabet[((b & 15) << 2) | (c >> 6)];
+    out += kAlphabet[c & 63];
+  }
+  if (i < png_bytes.size()) {
+    const auto a = static_cast<std::uint8_t>(png_bytes[i]);
+    const bool two = i + 1 < png_bytes.size();
+    const auto b = two ? static_cast<std::uint8_t>(png_bytes[i + 1]) : std::uint8_t{0};
+    out += kAlphabet[a >> 2];
+    out += kAlphabet[((a & 3) << 4) | (b >> 4)];
+    out += two ? kAlphabet[(b & 15) << 2] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+}  // namespace foucault::report
