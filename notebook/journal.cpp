@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
 
+#include "notebook/input_file.h"
 #include "notebook/number_text.h"
 
 namespace foucault::notebook {
@@ -82,6 +84,8 @@ std::optional<std::string> local_time_of(const std::string& utc) {
   return std::string(text);
 }
 
+std::string at_most_text() { return shortest_text(kMaxLengthMm); }
+
 class LineReader {
  public:
   explicit LineReader(const json& object) : object_(object) {}
@@ -142,6 +146,16 @@ JournalSet read_line(std::string_view line) {
 
   if (set.diameter_mm <= 0) throw LineFault{"diameter_mm", "must be positive"};
   if (set.focal_length_mm <= 0) throw LineFault{"focal_length_mm", "must be positive"};
+  for (auto [field, value] : {std::pair{"diameter_mm", set.diameter_mm},
+                              std::pair{"focal_length_mm", set.focal_length_mm}}) {
+    if (value > kMaxLengthMm) throw LineFault{field, "at most " + at_most_text() + " mm"};
+  }
+  for (std::size_t i = 0; i < set.readings_mm.size(); ++i) {
+    if (std::abs(set.readings_mm[i]) > kMaxLengthMm) {
+      throw LineFault{"readings_mm[" + std::to_string(i + 1) + "]",
+                      "at most " + at_most_text() + " mm either way"};
+    }
+  }
   if (set.zones_mm.empty()) throw LineFault{"zones_mm", "needs at least one zone radius"};
   if (set.zones_mm.size() > kMaxZones) {
     throw LineFault{"zones_mm", "at most " + std::to_string(kMaxZones) + " zones, found " +
@@ -179,65 +193,94 @@ std::string mirror_name(const JournalSet& set) {
   return shortest_text(set.diameter_mm) + " mm f/" + shortest_text(ratio);
 }
 
+// The sets of one mirror, grouped into sessions as the lines come.
+struct MirrorSets {
+  JournalSet mirror;  // its first line, for the mirror's values
+  std::vector<analysis::Session> sessions;
+  std::unordered_map<std::string, std::size_t> session_index;  // by name
+};
+
+// The session a set of `local_time` belongs to: that of its local calendar
+// day. Lines come in time order, so the set nearly always joins the session
+// of the line before; any other day is found by its name in the index, in
+// constant time too.
+analysis::Session& session_for(MirrorSets& mirror, const std::string& local_time) {
+  const std::string_view day = std::string_view(local_time).substr(0, 10);
+  std::vector<analysis::Session>& sessions = mirror.sessions;
+  if (!sessions.empty() && sessions.back().name == day) return sessions.back();
+  auto [where, added] = mirror.session_index.try_emplace(std::string(day), sessions.size());
+  if (added) sessions.push_back({std::string(day), local_time, {}});
+  return sessions[where->second];
+}
+
+// The mirrors met, each with its sets. A journal holds few mirrors, and a
+// line is nearly always of the mirror of the line before.
+class MirrorBook {
+ public:
+  MirrorSets& of(const JournalSet& set) {
+    if (last_ < mirrors_.size() && mirrors_[last_].mirror.same_mirror(set)) return mirrors_[last_];
+    const Key key{set.diameter_mm, set.focal_length_mm, set.conic, set.zones_mm};
+    auto [where, added] = index_.try_emplace(key, mirrors_.size());
+    if (added) mirrors_.push_back({set, {}, {}});
+    last_ = where->second;
+    return mirrors_[last_];
+  }
+  MirrorSets& latest() { return mirrors_[last_]; }
+  bool empty() const { return mirrors_.empty(); }
+
+ private:
+  using Key = std::tuple<double, double, double, std::vector<double>>;
+  std::vector<MirrorSets> mirrors_;
+  std::map<Key, std::size_t> index_;
+  std::size_t last_ = 0;
+};
+
 }  // namespace
 
 JournalReading read_journal(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    throw InputError(path, 0, 0, "", "is a folder, not a file");
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputError(path, 0, 0, "", std::string("cannot be read: ") + std::strerror(errno));
+  InputFile in(path, kMaxJournalBytes, "a journal");
 
   JournalReading reading;
-  std::vector<JournalSet> sets;
+  MirrorBook mirrors;
   int number = 0;
-  for (std::string line; std::getline(in, line);) {
+  for (std::string line; in.next_line(line);) {
     ++number;
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     try {
-      sets.push_back(read_line(line));
+      JournalSet set = read_line(line);
+      MirrorSets& sets = mirrors.of(set);
+      analysis::Session& session = session_for(sets, set.local_time);
+      session.date = std::min(session.date, set.local_time);
+      analysis::ReadingSet reading_set;
+      reading_set.date = std::move(set.local_time);
+      reading_set.readings_mm = std::move(set.readings_mm);
+      session.sets.push_back(std::move(reading_set));
     } catch (const LineFault& fault) {
       std::string message = path + ":" + std::to_string(number) + ": ";
       if (!fault.field.empty()) message += fault.field + ": ";
       reading.warnings.push_back({number, message + fault.what + "; the line is left out"});
     }
   }
-  if (in.bad()) throw InputError(path, 0, 0, "", "cannot be read to its end");
-  if (sets.empty()) {
+  if (mirrors.empty()) {
     throw InputError(path, number > 0 ? number : 0, 0, "",
                      number > 0 ? "no line of the journal can be taken"
                                 : "the journal is empty: no set of readings yet");
   }
 
-  const JournalSet& latest = sets.back();
+  MirrorSets& latest = mirrors.latest();
   Notebook& notebook = reading.notebook;
   analysis::Mirror& mirror = notebook.mirror;
-  mirror.name = mirror_name(latest);
-  mirror.diameter_mm = latest.diameter_mm;
-  mirror.radius_of_curvature_mm = 2 * latest.focal_length_mm;
-  mirror.conic = latest.conic;
+  mirror.name = mirror_name(latest.mirror);
+  mirror.diameter_mm = latest.mirror.diameter_mm;
+  mirror.radius_of_curvature_mm = 2 * latest.mirror.focal_length_mm;
+  mirror.conic = latest.mirror.conic;
   mirror.tester = analysis::Tester::moving;
   mirror.obstruction_mm = 0;
-  mirror.zones_mm = latest.zones_mm;
+  mirror.zones_mm = latest.mirror.zones_mm;
   mirror.effective_radius = analysis::EffectiveRadius::mean;
   mirror.wavelength_nm = 560;
 
-  for (const JournalSet& set : sets) {
-    if (!set.same_mirror(latest)) continue;
-    const std::string day = set.local_time.substr(0, 10);
-    auto session = notebook.sessions.begin();
-    while (session != notebook.sessions.end() && session->name != day) ++session;
-    if (session == notebook.sessions.end()) {
-      notebook.sessions.push_back({day, set.local_time, {}});
-      session = notebook.sessions.end() - 1;
-    }
-    session->date = std::min(session->date, set.local_time);
-    analysis::ReadingSet reading_set;
-    reading_set.date = set.local_time;
-    reading_set.readings_mm = set.readings_mm;
-    session->sets.push_back(std::move(reading_set));
-  }
+  notebook.sessions = std::move(latest.sessions);
   std::stable_sort(
       notebook.sessions.begin(), notebook.sessions.end(),
       [](const analysis::Session& a, const analysis::Session& b) { return a.date < b.date; });

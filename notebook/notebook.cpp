@@ -14,6 +14,9 @@
 #include <sstream>
 #include <string_view>
 
+#include "notebook/input_file.h"
+#include "notebook/number_text.h"
+
 // The parser's debug checks include one that a malformed table name reaches
 // just before the parser reports it as an error, and an optimised clang build
 // turns the same checks into assumptions. Both are left out: what the reader
@@ -84,16 +87,7 @@ class Reader {
     fail_at(static_cast<int>(at.line), static_cast<int>(at.column), field, what);
   }
 
-  std::string load() const {
-    std::error_code error;
-    if (std::filesystem::is_directory(path_, error)) fail_at(0, 0, "", "is a folder, not a file");
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) fail_at(0, 0, "", std::string("cannot be read: ") + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) fail_at(0, 0, "", "cannot be read");
-    return std::move(text).str();
-  }
+  std::string load() const { return InputFile(path_, kMaxNotebookBytes, "a notebook").rest(); }
 
   toml::table parse(const std::string& text) const {
     try {
@@ -128,6 +122,18 @@ class Reader {
     if (!value) fail(node, field, "expected a number, found " + type_name(node));
     if (!std::isfinite(*value)) fail(node, field, "must be a finite number");
     return *value;
+  }
+
+  // A length within the bound of every length read, either way from zero;
+  // `scale` turns the file's units into millimetres.
+  void check_length(const toml::node& node, const std::string& field, double value,
+                    double scale) const {
+    if (std::abs(value * scale) <= kMaxLengthMm) return;
+    std::string bound = "at most " + shortest_text(kMaxLengthMm) + " mm";
+    if (scale != 1.0) {
+      bound += " (" + shortest_text(std::floor(kMaxLengthMm / scale * 10) / 10) + " in)";
+    }
+    fail(node, field, value < 0 ? bound + " either way" : bound);
   }
 
   double required_number(const toml::table& table, std::string_view key,
@@ -230,6 +236,7 @@ class Reader {
 
     const double diameter = required_number(table, "diameter", "mirror.diameter");
     if (diameter <= 0) fail(*table.get("diameter"), "mirror.diameter", "must be positive");
+    check_length(*table.get("diameter"), "mirror.diameter", diameter, scale);
 
     const toml::node* radius_node = table.get("radius_of_curvature");
     const toml::node* focal_node = table.get("focal_length");
@@ -240,9 +247,11 @@ class Reader {
     } else if (radius_node != nullptr) {
       radius = number(*radius_node, "mirror.radius_of_curvature");
       if (radius <= 0) fail(*radius_node, "mirror.radius_of_curvature", "must be positive");
+      check_length(*radius_node, "mirror.radius_of_curvature", radius, scale);
     } else if (focal_node != nullptr) {
       radius = 2 * number(*focal_node, "mirror.focal_length");
       if (radius <= 0) fail(*focal_node, "mirror.focal_length", "must be positive");
+      check_length(*focal_node, "mirror.focal_length", radius / 2, scale);
     } else {
       fail(table, "mirror.radius_of_curvature", "missing (or give focal_length)");
     }
@@ -275,6 +284,7 @@ class Reader {
     if (obstruction) {
       const toml::node& node = *table.get("obstruction");
       if (*obstruction < 0) fail(node, "mirror.obstruction", "must not be negative");
+      check_length(node, "mirror.obstruction", *obstruction, scale);
       // The aperture is the annulus from the obstruction's edge to the last
       // zone; it must keep some width.
       if (*obstruction / 2 >= zones.back()) {
@@ -313,8 +323,10 @@ class Reader {
 
     mirror.wavelength_nm =
         optional_number(table, "wavelength_nm", "mirror.wavelength_nm").value_or(560);
-    if (mirror.wavelength_nm <= 0) {
-      fail(*table.get("wavelength_nm"), "mirror.wavelength_nm", "must be positive");
+    if (mirror.wavelength_nm < kMinWavelengthNm || mirror.wavelength_nm > kMaxWavelengthNm) {
+      fail(*table.get("wavelength_nm"), "mirror.wavelength_nm",
+           "must be from " + shortest_text(kMinWavelengthNm) + " to " +
+               shortest_text(kMaxWavelengthNm) + " nm");
     }
 
     mirror.diameter_mm = diameter * scale;
@@ -401,7 +413,12 @@ class Reader {
              "expected " + std::to_string(zone_count) + " readings, one per zone, found " +
                  std::to_string(readings.size()));
       }
-      for (double reading : readings) set.readings_mm.push_back(reading * scale);
+      const toml::array& reading_nodes = *table.get("readings")->as_array();
+      for (std::size_t i = 0; i < readings.size(); ++i) {
+        check_length(*reading_nodes.get(i), prefix + "readings[" + std::to_string(i + 1) + "]",
+                     readings[i], scale);
+        set.readings_mm.push_back(readings[i] * scale);
+      }
 
       std::optional<std::string> named = optional_string(table, "session", prefix + "session");
       if (named && named->empty()) fail(*table.get("session"), prefix + "session", "empty name");

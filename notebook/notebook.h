@@ -20,6 +20,13 @@ inline constexpr double kMmPerInch = 25.4;
 // keep a report busy for minutes, and no zonal screen has them.
 inline constexpr std::size_t kMaxZones = 100;
 
+// The bounds of what a notebook or a journal line may give: no mirror, radius
+// of curvature or reading reaches 10 m, and the wavelength is light a mirror
+// is tested in. Beyond them the figures would overflow to nothing sensible.
+inline constexpr double kMaxLengthMm = 10'000;
+inline constexpr double kMinWavelengthNm = 200;
+inline constexpr double kMaxWavelengthNm = 2'000;
+
 struct Notebook {
   analysis::Mirror mirror;  // lengths converted to millimetres
   Units units = Units::mm;  // how the file wrote them, and how the report shows them

@@ -12,6 +12,7 @@
 
 #include "foucault/version.h"
 #include "notebook/notebook.h"
+#include "report/option_checks.h"
 #include "report/page_commands.h"
 #include "report/print/sheet.h"
 #include "report/report.h"
@@ -117,6 +118,7 @@ CLI::App* add_mask_options(CLI::App& app, MaskCommand& command) {
       {{"program", MaskLayout::program}, {"equal-area", MaskLayout::equal_area}}, r.layout);
   mask->add_option("--svg", command.svg_path, "The SVG file to write")
       ->required()
+      ->check(non_empty("a file name"))
       ->type_name("FILE");
   add_word_option<Language>(*mask, "--lang",
                             "The language of the mask (default: from LC_ALL, LC_MESSAGES or LANG)",
@@ -137,6 +139,7 @@ CLI::App* add_sheet_options(CLI::App& app, SheetCommand& command) {
       ->type_name("N");
   sheet->add_option("--html", command.html_path, "The HTML file to write")
       ->required()
+      ->check(non_empty("a file name"))
       ->type_name("FILE");
   add_word_option<Language>(*sheet, "--lang",
                             "The language of the sheet (default: from LC_ALL, LC_MESSAGES or LANG)",
@@ -153,6 +156,7 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
   app.add_option("--session", command.session,
                  "The session to reduce: its name, or all to pool every set "
                  "(default: the latest)")
+      ->check(non_empty("a session's name, or all"))
       ->type_name("NAME|all");
   add_word_option<analysis::Average>(app, "--average",
                                      "How the sets are combined zone by zone (default: mean)",
@@ -170,7 +174,7 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
       command.analysis.reference);
   app.add_option("--wavelength", command.wavelength_nm,
                  "The wavelength in nm, in place of the notebook's (default 560)")
-      ->check(positive_number())
+      ->check(number_from_to(notebook::kMinWavelengthNm, notebook::kMaxWavelengthNm, "nm"))
       ->type_name("NM");
   app.add_option("--monte-carlo", command.analysis.monte_carlo_draws,
                  "Random draws for the confidence of each figure; 0 turns it off (default 2000)")
@@ -178,10 +182,12 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
       ->type_name("M");
   app.add_option("--seed", command.analysis.seed,
                  "The seed of the draws: the same seed gives the same figures (default 1)")
+      ->check(seed_number())
       ->type_name("S");
   app.add_option("--reading-sd", command.analysis.reading_sd_mm,
                  "The scatter of one reading in mm, for the confidence of a single set")
       ->check(positive_number())
+      ->check(number_from_to(0, notebook::kMaxLengthMm, "mm"))
       ->type_name("MM");
   app.add_flag("--flip", command.analysis.flip,
                "Negate every reading (a micrometer that counts the other way)");
@@ -196,6 +202,7 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
   CLI::Option* html = app.add_option("--html", command.html_path,
                                      "Write the report as one self-contained HTML page with its "
                                      "charts; the text is then not printed (--json and --csv are)")
+                          ->check(non_empty("a file name"))
                           ->type_name("FILE");
   app.add_flag("--open", command.open,
                "Show the HTML page in the default browser (xdg-open) and print where it is")

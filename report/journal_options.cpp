@@ -6,6 +6,7 @@
 #include "notebook/journal.h"
 #include "notebook/journal_location.h"
 #include "notebook/notebook_writer.h"
+#include "report/option_checks.h"
 
 namespace foucault::report {
 
@@ -23,6 +24,7 @@ void add_journal_options(CLI::App& app, JournalCommand& command) {
   app.add_option("--export", command.export_path,
                  "Write the mirror and every set read as a new TOML notebook, ready for notes, "
                  "instead of a report")
+      ->check(non_empty("a file name"))
       ->type_name("FILE");
 }
 

@@ -42,7 +42,25 @@ std::string absolute(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Why a page cannot be written at `path`, before anything is written: only a
+// new name, a regular file or a symbolic link (whose name then becomes a
+// regular file, its target left as it was) can be replaced.
+std::string unwritable_place(const std::string& path) {
+  if (path.empty()) return "no file name";
+  if (path.back() == '/') return "names a folder, not a file";
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return "";  // a new name, or a folder that open reports
+  if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return "";
+  if (S_ISDIR(info.st_mode)) return "is a folder, not a file";
+  return "is not a regular file (a device, a pipe or a socket)";
+}
+
+}  // namespace
+
 std::string write_whole_file(const std::string& path, const std::string& content) {
+  if (std::string refusal = unwritable_place(path); !refusal.empty()) return refusal;
   const std::filesystem::path target(path);
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
@@ -65,10 +83,23 @@ std::string write_whole_file(const std::string& path, const std::string& content
     }
     written += static_cast<std::size_t>(n);
   }
+  // On the disc before it takes the name: a power cut leaves the old file or
+  // the whole new one, never an empty one.
+  if (fsync(fd) != 0) {
+    const std::string reason = std::strerror(errno);
+    close(fd);
+    unlink(temporary.c_str());
+    return reason;
+  }
   if (close(fd) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
     const std::string reason = std::strerror(errno);
     unlink(temporary.c_str());
     return reason;
+  }
+  // The new name itself made lasting; a folder that cannot be synced costs nothing more.
+  if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    fsync(dir);
+    close(dir);
   }
   return "";
 }

@@ -33,8 +33,10 @@ ExitStatus run_sheet(const SheetCommand& command, Streams streams);
 ExitStatus write_html_report(const Report& report, Language language, const std::string& path,
                              bool open, Streams streams);
 
-// Writes a whole file or nothing: into a temporary beside it, then renamed
-// over it. Returns an empty string, or why it could not be written.
+// Writes a whole file or nothing: into a temporary beside it, synced to the
+// disc, then renamed over it. A folder, a device or a pipe at `path` is
+// refused before anything is written; a symbolic link there is replaced by
+// the regular file. Returns an empty string, or why it could not be written.
 std::string write_whole_file(const std::string& path, const std::string& content);
 
 }  // namespace foucault::report
