@@ -112,9 +112,12 @@ Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets,
     const double transverse_mm = g.k * zone.corrected_error_mm * g.effective_mm[i] / g.radius_mm;
     zone.ta_over_airy = transverse_mm / g.airy_radius_mm;
     zone.ml_tolerance_mm = g.tolerance_mm[i];
-    a.couder_max_ratio = std::max(a.couder_max_ratio, std::abs(zone.ta_over_airy));
+    // A ratio that is not finite is the largest of all: std::max would pass it over.
+    const double ratio = std::abs(zone.ta_over_airy);
+    if (!(ratio <= a.couder_max_ratio)) a.couder_max_ratio = ratio;
   }
-  a.couder_pass = a.couder_max_ratio <= 1;
+  // A verdict passes only on a finite figure.
+  a.couder_pass = std::isfinite(a.couder_max_ratio) && a.couder_max_ratio <= 1;
 
   const detail::ProfileFigures f = detail::profile_figures(g, profile, delta);
   a.surface = {f.pv_waves, f.rms_waves, inverse(f.pv_waves)};
@@ -127,7 +130,7 @@ Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets,
   const detail::MilliesLacroix ml = detail::millies_lacroix(g, profile.error_mm);
   a.millies_lacroix_ratio = ml.ratio;
   a.millies_lacroix_correction_mm = ml.correction_mm;
-  a.millies_lacroix_pass = ml.ratio <= 1;
+  a.millies_lacroix_pass = std::isfinite(ml.ratio) && ml.ratio <= 1;
   a.warnings = warnings(mirror, a.best_fit_conic, g.zones, averaged.outlier_count);
 
   if (options.monte_carlo_draws > 0 && (sets.size() >= 2 || options.reading_sd_mm)) {

@@ -18,10 +18,14 @@
 
 #include "notebook/input_file.h"
 #include "notebook/number_text.h"
+#include "notebook/visible_text.h"
 
 namespace foucault::notebook {
 
 namespace {
+
+// A bound in a message: "10000", where the shortest form would say "1e+04".
+std::string whole_text(double bound) { return std::to_string(static_cast<long long>(bound)); }
 
 using nlohmann::json;
 
@@ -84,8 +88,6 @@ std::optional<std::string> local_time_of(const std::string& utc) {
   return std::string(text);
 }
 
-std::string at_most_text() { return shortest_text(kMaxLengthMm); }
-
 class LineReader {
  public:
   explicit LineReader(const json& object) : object_(object) {}
@@ -146,14 +148,20 @@ JournalSet read_line(std::string_view line) {
 
   if (set.diameter_mm <= 0) throw LineFault{"diameter_mm", "must be positive"};
   if (set.focal_length_mm <= 0) throw LineFault{"focal_length_mm", "must be positive"};
-  for (auto [field, value] : {std::pair{"diameter_mm", set.diameter_mm},
-                              std::pair{"focal_length_mm", set.focal_length_mm}}) {
-    if (value > kMaxLengthMm) throw LineFault{field, "at most " + at_most_text() + " mm"};
+  if (set.diameter_mm > kMaxLengthMm) {
+    throw LineFault{"diameter_mm", "at most " + whole_text(kMaxLengthMm) + " mm"};
+  }
+  if (std::abs(set.conic) > kMaxConic) {
+    throw LineFault{"conic", "at most " + whole_text(kMaxConic) + " either way"};
+  }
+  if (set.focal_length_mm > kMaxRadiusOfCurvatureMm / 2) {
+    throw LineFault{"focal_length_mm",
+                    "at most " + whole_text(kMaxRadiusOfCurvatureMm / 2) + " mm"};
   }
   for (std::size_t i = 0; i < set.readings_mm.size(); ++i) {
     if (std::abs(set.readings_mm[i]) > kMaxLengthMm) {
       throw LineFault{"readings_mm[" + std::to_string(i + 1) + "]",
-                      "at most " + at_most_text() + " mm either way"};
+                      "at most " + whole_text(kMaxLengthMm) + " mm either way"};
     }
   }
   if (set.zones_mm.empty()) throw LineFault{"zones_mm", "needs at least one zone radius"};
@@ -258,7 +266,8 @@ JournalReading read_journal(const std::string& path) {
     } catch (const LineFault& fault) {
       std::string message = path + ":" + std::to_string(number) + ": ";
       if (!fault.field.empty()) message += fault.field + ": ";
-      reading.warnings.push_back({number, message + fault.what + "; the line is left out"});
+      reading.warnings.push_back(
+          {number, visible_text(message + fault.what + "; the line is left out")});
     }
   }
   if (mirrors.empty()) {

@@ -16,6 +16,7 @@
 
 #include "notebook/input_file.h"
 #include "notebook/number_text.h"
+#include "notebook/visible_text.h"
 
 // The parser's debug checks include one that a malformed table name reaches
 // just before the parser reports it as an error, and an optimised clang build
@@ -47,6 +48,9 @@ TOML_IMPL_NAMESPACE_END;
 namespace foucault::notebook {
 
 namespace {
+
+// A bound in a message: "10000", where the shortest form would say "1e+04".
+std::string whole_text(double bound) { return std::to_string(static_cast<long long>(bound)); }
 
 std::string describe(const std::string& file, int line, int column, const std::string& field,
                      const std::string& what) {
@@ -126,12 +130,12 @@ class Reader {
 
   // A length within the bound of every length read, either way from zero;
   // `scale` turns the file's units into millimetres.
-  void check_length(const toml::node& node, const std::string& field, double value,
-                    double scale) const {
-    if (std::abs(value * scale) <= kMaxLengthMm) return;
-    std::string bound = "at most " + shortest_text(kMaxLengthMm) + " mm";
+  void check_length(const toml::node& node, const std::string& field, double value, double scale,
+                    double most_mm = kMaxLengthMm) const {
+    if (std::abs(value * scale) <= most_mm) return;
+    std::string bound = "at most " + whole_text(most_mm) + " mm";
     if (scale != 1.0) {
-      bound += " (" + shortest_text(std::floor(kMaxLengthMm / scale * 10) / 10) + " in)";
+      bound += " (" + shortest_text(std::floor(most_mm / scale * 10) / 10) + " in)";
     }
     fail(node, field, value < 0 ? bound + " either way" : bound);
   }
@@ -247,16 +251,21 @@ class Reader {
     } else if (radius_node != nullptr) {
       radius = number(*radius_node, "mirror.radius_of_curvature");
       if (radius <= 0) fail(*radius_node, "mirror.radius_of_curvature", "must be positive");
-      check_length(*radius_node, "mirror.radius_of_curvature", radius, scale);
+      check_length(*radius_node, "mirror.radius_of_curvature", radius, scale,
+                   kMaxRadiusOfCurvatureMm);
     } else if (focal_node != nullptr) {
       radius = 2 * number(*focal_node, "mirror.focal_length");
       if (radius <= 0) fail(*focal_node, "mirror.focal_length", "must be positive");
-      check_length(*focal_node, "mirror.focal_length", radius / 2, scale);
+      check_length(*focal_node, "mirror.focal_length", radius / 2, scale,
+                   kMaxRadiusOfCurvatureMm / 2);
     } else {
       fail(table, "mirror.radius_of_curvature", "missing (or give focal_length)");
     }
 
     mirror.conic = required_number(table, "conic", "mirror.conic");
+    if (std::abs(mirror.conic) > kMaxConic) {
+      fail(*table.get("conic"), "mirror.conic", "at most " + whole_text(kMaxConic) + " either way");
+    }
     mirror.tester = word(table, "tester", "mirror.tester",
                          {{"moving", analysis::Tester::moving}, {"fixed", analysis::Tester::fixed}},
                          analysis::Tester::moving);
@@ -325,8 +334,8 @@ class Reader {
         optional_number(table, "wavelength_nm", "mirror.wavelength_nm").value_or(560);
     if (mirror.wavelength_nm < kMinWavelengthNm || mirror.wavelength_nm > kMaxWavelengthNm) {
       fail(*table.get("wavelength_nm"), "mirror.wavelength_nm",
-           "must be from " + shortest_text(kMinWavelengthNm) + " to " +
-               shortest_text(kMaxWavelengthNm) + " nm");
+           "must be from " + whole_text(kMinWavelengthNm) + " to " + whole_text(kMaxWavelengthNm) +
+               " nm");
     }
 
     mirror.diameter_mm = diameter * scale;
@@ -442,7 +451,8 @@ class Reader {
 
 InputError::InputError(std::string file, int line, int column, const std::string& field,
                        const std::string& what)
-    : std::runtime_error(describe(file, line, column, field, what)),
+    // The message quotes the file's own texts: shown safe for a terminal.
+    : std::runtime_error(visible_text(describe(file, line, column, field, what))),
       file_(std::move(file)),
       line_(line),
       column_(column) {}

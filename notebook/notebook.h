@@ -20,10 +20,16 @@ inline constexpr double kMmPerInch = 25.4;
 // keep a report busy for minutes, and no zonal screen has them.
 inline constexpr std::size_t kMaxZones = 100;
 
-// The bounds of what a notebook or a journal line may give: no mirror, radius
-// of curvature or reading reaches 10 m, and the wavelength is light a mirror
-// is tested in. Beyond them the figures would overflow to nothing sensible.
+// The bounds of what a notebook or a journal line may give: no mirror,
+// obstruction or reading reaches 10 m, no radius of curvature 200 m (the
+// window program takes a focal length up to 100 times a diameter of up to a
+// metre), and the wavelength is light a mirror is tested in. Beyond them the
+// figures would overflow to nothing sensible.
 inline constexpr double kMaxLengthMm = 10'000;
+inline constexpr double kMaxRadiusOfCurvatureMm = 200'000;
+// Mirrors are figured to conics of a few units either way; far beyond, the
+// sag of the conic overflows and its theoretical readings would all be 0.
+inline constexpr double kMaxConic = 1'000;
 inline constexpr double kMinWavelengthNm = 200;
 inline constexpr double kMaxWavelengthNm = 2'000;
 

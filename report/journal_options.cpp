@@ -6,6 +6,7 @@
 #include "notebook/journal.h"
 #include "notebook/journal_location.h"
 #include "notebook/notebook_writer.h"
+#include "notebook/visible_text.h"
 #include "report/option_checks.h"
 
 namespace foucault::report {
@@ -53,9 +54,13 @@ std::string export_notebook(const Source& source, const std::string& path, std::
   std::size_t sets = 0;
   for (const analysis::Session& session : source.notebook.sessions) sets += session.sets.size();
   const std::size_t sessions = source.notebook.sessions.size();
-  std::fprintf(out, "%s: the mirror %s and its %zu set%s in %zu session%s, from %s\n", path.c_str(),
-               source.notebook.mirror.name.c_str(), sets, sets == 1 ? "" : "s", sessions,
-               sessions == 1 ? "" : "s", source.path.c_str());
+  // The whole name, shown safe for a terminal (a NUL in it would cut it short).
+  const std::string line = notebook::visible_text(path) + ": the mirror " +
+                           notebook::visible_text(source.notebook.mirror.name) + " and its " +
+                           std::to_string(sets) + " set" + (sets == 1 ? "" : "s") + " in " +
+                           std::to_string(sessions) + " session" + (sessions == 1 ? "" : "s") +
+                           ", from " + notebook::visible_text(source.path) + "\n";
+  std::fwrite(line.data(), 1, line.size(), out);
   return "";
 }
 

@@ -3,7 +3,9 @@
 // out with a warning at its number; and a notebook written out as TOML that
 // reads back the same.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -51,6 +53,20 @@ class JournalReaderTest : public foucault::testing::ScratchDirectoryTest {
     const fs::path path = dir_ / name;
     std::ofstream(path, std::ios::binary) << text;
     return path.string();
+  }
+
+  // A FIFO with no writer: opening it to read would wait for ever.
+  std::string fifo() {
+    const std::string path = (dir_ / "fifo").string();
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    return path;
+  }
+
+  // A file of that size with nothing written: no block of the disc is used.
+  std::string sparse(const std::string& name, std::uintmax_t size) {
+    const std::string path = write("", name);
+    fs::resize_file(path, size);
+    return path;
   }
 
   LocalZone zone_{"EST5"};
@@ -149,6 +165,21 @@ TEST_F(JournalReaderTest, ALineThatCannotBeTakenIsLeftOutWithItsNumber) {
        "conic: this conic has no surface"},
       {line("2026-12-23T18:40:05Z", many_readings, mirror + ", \"zones_mm\": [" + many_zones + "]"),
        "zones_mm: at most 100 zones, found 101"},
+      // Huge values, which would overflow the figures, refused with their bound.
+      {line("2026-12-23T18:40:05Z", "0, 1e308, -1e308, 1e308"),
+       "readings_mm[2]: at most 10000 mm either way"},
+      {line("2026-12-23T18:40:05Z", "0, 0.53",
+            "\"diameter_mm\": 1e308, \"focal_length_mm\": 1200, \"conic\": -1, "
+            "\"zones_mm\": [44, 100]"),
+       "diameter_mm: at most 10000 mm"},
+      {line("2026-12-23T18:40:05Z", "0, 0.53",
+            "\"diameter_mm\": 200, \"focal_length_mm\": 1e308, \"conic\": -1, "
+            "\"zones_mm\": [44, 100]"),
+       "focal_length_mm: at most 100000 mm"},
+      {line("2026-12-23T18:40:05Z", "0, 0.53",
+            "\"diameter_mm\": 200, \"focal_length_mm\": 1200, \"conic\": -1e308, "
+            "\"zones_mm\": [44, 100]"),
+       "conic: at most 1000 either way"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -168,6 +199,21 @@ TEST_F(JournalReaderTest, ALineThatCannotBeTakenIsLeftOutWithItsNumber) {
   ASSERT_EQ(torn.warnings.size(), 1u);
   EXPECT_EQ(torn.warnings[0].line, 3);
   EXPECT_EQ(torn.notebook.sessions[0].sets.size(), 2u);
+}
+
+// Lines out of time order (a clock set back, journals joined) still join
+// the session of their own day.
+TEST_F(JournalReaderTest, ALineOutOfTimeOrderJoinsItsOwnDay) {
+  const JournalReading reading =
+      read_journal(write(line("2026-12-20T20:00:00Z", "0, 0.5, 1, 1.6") +
+                         line("2026-12-22T20:00:00Z", "0, 0.6, 1, 1.6") +
+                         line("2026-12-20T21:00:00Z", "0, 0.7, 1, 1.6")));
+  const std::vector<analysis::Session>& sessions = reading.notebook.sessions;
+  ASSERT_EQ(sessions.size(), 2u);
+  EXPECT_EQ(sessions[0].name, "2026-12-20");
+  ASSERT_EQ(sessions[0].sets.size(), 2u);
+  EXPECT_EQ(sessions[0].sets[1].readings_mm[1], 0.7);
+  EXPECT_EQ(sessions[1].name, "2026-12-22");
 }
 
 TEST_F(JournalReaderTest, TimesOfAnyFourDigitYear) {
@@ -210,6 +256,10 @@ TEST_F(JournalReaderTest, NothingToTakeIsAnErrorNamingTheFile) {
   for (const Case& c : std::vector<Case>{
            {(dir_ / "missing.jsonl").string(), "cannot be read: No such file or directory"},
            {(dir_ / "folder").string(), "is a folder"},
+           {"/dev/zero", "/dev/zero: is a device, not a regular file"},
+           {fifo(), "is a pipe, not a regular file"},
+           {sparse("huge.jsonl", (std::uintmax_t{1} << 30) + 1),
+            "larger than 1 GB, the most a journal may be"},
            {write("", "empty.jsonl"), "the journal is empty"},
            {write("{\"version\": 1\n\nnot json\n", "bad.jsonl"), "no line of the journal"}}) {
     SCOPED_TRACE(c.path);

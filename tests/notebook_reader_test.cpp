@@ -1,7 +1,9 @@
 // The TOML notebook reader: units, the radius from a focal length, sessions
 // grouped and ordered, and every bad notebook refused at its place.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -213,9 +215,11 @@ TEST_F(NotebookTest, RefusesEveryBadNotebookAtItsPlace) {
       {"[mirror]\nunits = \"in\"\ndiameter = 400\n",
        "3:12: mirror.diameter: at most 10000 mm (393.7 in)"},
       {"[mirror]\ndiameter = 200\nradius_of_curvature = 1e308\n",
-       "3:23: mirror.radius_of_curvature: at most 10000 mm"},
-      {"[mirror]\ndiameter = 200\nfocal_length = 10001\n",
-       "3:16: mirror.focal_length: at most 10000 mm"},
+       "3:23: mirror.radius_of_curvature: at most 200000 mm"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1e308\n",
+       "4:9: mirror.conic: at most 1000 either way"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 100001\n",
+       "3:16: mirror.focal_length: at most 100000 mm"},
       {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100]\n"
        "obstruction = 1e308\n",
        "6:15: mirror.obstruction: at most 10000 mm"},
@@ -270,6 +274,47 @@ TEST_F(NotebookTest, RefusesEveryBadNotebookAtItsPlace) {
       EXPECT_EQ(error.file(), path);
       EXPECT_GE(error.line(), 1);
     }
+  }
+}
+
+// What is not a regular file is refused before a byte is read from it: a
+// device would fill the memory, a FIFO with no writer would wait for ever.
+TEST_F(NotebookTest, OnlyARegularFileOfAtMost64MegabytesIsRead) {
+  const std::string fifo = path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = write("", "huge.toml");
+  fs::resize_file(huge, (std::uintmax_t{64} << 20) + 1);  // sparse: no disc used
+  fs::create_directories(dir_ / "folder");
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/dev/zero", "/dev/zero: is a device, not a regular file"},
+           {fifo, fifo + ": is a pipe, not a regular file"},
+           {path("folder"), path("folder") + ": is a folder, not a file"},
+           {huge, huge + ": larger than 64 MB, the most a notebook may be"},
+       }) {
+    SCOPED_TRACE(c.path);
+    try {
+      read_notebook(c.path);
+      ADD_FAILURE() << "accepted";
+    } catch (const InputError& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
+// A shared notebook's texts reach the reader's terminal only as visible
+// escapes, in the messages about it as in the report.
+TEST_F(NotebookTest, ControlCharactersInAMessageAreShownAsEscapes) {
+  try {
+    read_notebook(write("[mirror]\nunits = \"\\u001b[31mred\\u009b\"\n"));
+    ADD_FAILURE() << "accepted";
+  } catch (const InputError& error) {
+    EXPECT_NE(std::string(error.what()).find("unknown word \"\\x1b[31mred\\u009b\""),
+              std::string::npos)
+        << error.what();
   }
 }
 

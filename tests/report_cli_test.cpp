@@ -158,7 +158,7 @@ date = 2026-12-20
 readings = [0.5]
 )");
   ASSERT_EQ(run(notebook), 0) << err_;
-  EXPECT_NE(out_.find("best-fit conic               –\n"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("best-fit conic               —\n"), std::string::npos) << out_;
   EXPECT_NE(out_.find("λ/∞"), std::string::npos) << out_;
   EXPECT_EQ(out_.find("nan"), std::string::npos) << out_;
   ASSERT_EQ(run(notebook + " --json"), 0) << err_;

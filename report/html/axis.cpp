@@ -57,7 +57,8 @@ double nice_number(double x, bool round) {
 }
 
 Axis nice_axis(double lo, double hi, int target_ticks, Zero zero) {
-  if (!std::isfinite(lo) || !std::isfinite(hi)) lo = hi = 0;
+  // Ends so far apart that their span overflows are as useless as infinite ones.
+  if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(hi - lo)) lo = hi = 0;
   if (lo > hi) std::swap(lo, hi);
   if (zero == Zero::include) {
     lo = std::min(lo, 0.0);

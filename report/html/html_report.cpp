@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "report/html/axis.h"
 #include "report/html/html_page.h"
@@ -21,11 +22,21 @@ constexpr double kWavefrontPvLimit = 0.25;
 // Samples of the theoretical curve across the radius.
 constexpr int kCurveSamples = 240;
 
+// A figure, or a dash where it does not exist or is not finite (readings so
+// large that the figures overflow).
 std::string fixed(double value, int decimals) {
-  if (std::isinf(value)) return "∞";
-  if (std::isnan(value)) return "—";
+  if (!std::isfinite(value)) return "—";
   return format_fixed(value, decimals);
 }
+
+// N of λ/N: infinite for a profile that is flat, which is a figure too.
+std::string lambda_n(double n) {
+  if (n == std::numeric_limits<double>::infinity()) return "∞";
+  return fixed(n, 1);
+}
+
+// A verdict passes only on a finite figure within its limit.
+bool within(double value, double limit) { return std::isfinite(value) && value <= limit; }
 
 std::string length(double mm, const Lengths& len, int decimals) {
   return fixed(mm * len.per_mm, decimals) + " " + std::string(len.unit);
@@ -123,9 +134,10 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
   table.add(table_row({t.col_figure, t.col_value, t.col_confidence, t.col_verdict}, true));
   const std::string waves = std::string(" ").append(t.waves);
   const double lambda = r.notebook->mirror.wavelength_nm;
-  const Element strehl_verdict = verdict_cell(a.wavefront.strehl >= kStrehlLimit, t);
-  const Element pv_verdict = verdict_cell(a.wavefront.pv_waves <= kWavefrontPvLimit, t);
-  const Element rms_verdict = verdict_cell(a.wavefront.rms_waves <= kWavefrontRmsLimit, t);
+  const Element strehl_verdict =
+      verdict_cell(std::isfinite(a.wavefront.strehl) && a.wavefront.strehl >= kStrehlLimit, t);
+  const Element pv_verdict = verdict_cell(within(a.wavefront.pv_waves, kWavefrontPvLimit), t);
+  const Element rms_verdict = verdict_cell(within(a.wavefront.rms_waves, kWavefrontRmsLimit), t);
   const Element couder_verdict = verdict_cell(a.couder_pass, t);
   const Element ml_verdict = verdict_cell(a.millies_lacroix_pass, t);
 
@@ -135,7 +147,7 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
   table.add(figure_row(t.strehl_marechal, fixed(a.wavefront.strehl_marechal, 3), "", nullptr));
   table.add(figure_row(
       t.wavefront_pv,
-      fixed(a.wavefront.pv_waves, 3) + waves + " (λ/" + fixed(a.wavefront.lambda_over_n, 1) + ")",
+      fixed(a.wavefront.pv_waves, 3) + waves + " (λ/" + lambda_n(a.wavefront.lambda_over_n) + ")",
       interval(c, &C::wavefront_pv_waves, 3), &pv_verdict));
   table.add(figure_row(t.wavefront_rms,
                        fixed(a.wavefront.rms_waves, 3) + waves + " (" +
@@ -143,7 +155,7 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
                        interval(c, &C::wavefront_rms_waves, 3), &rms_verdict));
   table.add(figure_row(
       t.surface_pv,
-      fixed(a.surface.pv_waves, 3) + waves + " (λ/" + fixed(a.surface.lambda_over_n, 1) + ")", "",
+      fixed(a.surface.pv_waves, 3) + waves + " (λ/" + lambda_n(a.surface.lambda_over_n) + ")", "",
       nullptr));
   table.add(figure_row(t.surface_rms, fixed(a.surface.rms_waves, 3) + waves, "", nullptr));
   table.add(figure_row(t.couder, fixed(a.couder_max_ratio, 2), "", &couder_verdict));
@@ -256,9 +268,9 @@ Element history_section(const HtmlReport& r, const PageTexts& t) {
                        t.strehl, t.col_lambda_over_n},
                       true));
   for (const analysis::HistoryEntry& e : *r.history) {
-    Element tr = table_row({e.session, readable_date(e.date), std::to_string(e.sets),
+    Element tr = table_row({isolated(e.session), readable_date(e.date), std::to_string(e.sets),
                             fixed(e.wavefront_pv_waves, 3), fixed(e.wavefront_rms_waves, 3),
-                            fixed(e.strehl, 3), fixed(e.surface_lambda_over_n, 1)});
+                            fixed(e.strehl, 3), lambda_n(e.surface_lambda_over_n)});
     if (e.session == r.session->name) tr.attr("class", "current");
     table.add(std::move(tr));
   }
@@ -429,7 +441,7 @@ std::string html_report(const HtmlReport& r, const PageTexts& t) {
   assert(r.notebook && r.session && r.analysis && r.history);
   const Lengths len = lengths_of(r.notebook->units);
   const analysis::Mirror& m = r.notebook->mirror;
-  const std::string name = m.name.empty() ? std::string(t.untitled_mirror) : m.name;
+  const std::string name = m.name.empty() ? std::string(t.untitled_mirror) : isolated(m.name);
   Element html = html_page(t.lang, name + " — " + std::string(t.report_title), kReportStyle);
   Element& body = body_of(html);
   Element header("header");
@@ -438,7 +450,7 @@ std::string html_report(const HtmlReport& r, const PageTexts& t) {
   const std::string sets = fill(n == 1 ? t.sets_one : t.sets_many, {std::to_string(n)});
   header.add("p")
       .attr("class", "meta")
-      .text(fill(t.session_line, {r.session->name, session_dates(*r.session),
+      .text(fill(t.session_line, {isolated(r.session->name), session_dates(*r.session),
                                   sets + ", " + std::string(average_name(t, r.analysis->average)),
                                   std::string(reference_name(t, r.analysis->reference))}));
   body.add(std::move(header));
@@ -448,7 +460,7 @@ std::string html_report(const HtmlReport& r, const PageTexts& t) {
   body.add(charts_section(r, t));
   body.add(zones_section(r, t, len));
   body.add(history_section(r, t));
-  body.add("footer").add("p").attr("class", "note").text(fill(t.made_from, {r.source}));
+  body.add("footer").add("p").attr("class", "note").text(fill(t.made_from, {isolated(r.source)}));
   return html_document(html);
 }
 

@@ -53,6 +53,10 @@ std::size_t utf8_length(std::string_view s) {
 
 }  // namespace
 
+std::string isolated(std::string_view user_text) {
+  return "\u2068" + std::string(user_text) + "\u2069";
+}
+
 std::string escape(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -55,6 +55,14 @@ class Element {
 // become U+FFFD, so that a name typed in a notebook can never open markup.
 std::string escape(std::string_view text);
 
+// A text of the user's own (a name, a session, a file) isolated from the text
+// around it for the bidirectional algorithm, between U+2068 FIRST STRONG
+// ISOLATE and U+2069 POP DIRECTIONAL ISOLATE: a right-to-left override that
+// it leaves open ends with it and never turns the rest of its line. The
+// characters work where an element cannot stand: in a page's title, in an
+// attribute, in SVG text.
+std::string isolated(std::string_view user_text);
+
 // A coordinate or measure, with at most `decimals` decimals and no trailing
 // zeros: 12, 12.5, -0.25 (never "-0").
 std::string format_number(double value, int decimals = 2);

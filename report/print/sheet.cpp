@@ -37,7 +37,7 @@ std::string sheet_html(const notebook::Notebook& notebook, int sets, const PageT
   assert(sets >= 1 && sets <= kMostSheetSets);
   const analysis::Mirror& m = notebook.mirror;
   const Lengths len = lengths_of(notebook.units);
-  const std::string name = m.name.empty() ? std::string(t.untitled_mirror) : m.name;
+  const std::string name = m.name.empty() ? std::string(t.untitled_mirror) : isolated(m.name);
   std::string style(kSheetStyle);
   if (sets > 6) style += kAcross;
   Element html = html_page(t.lang, name + " — " + std::string(t.sheet_title), style);

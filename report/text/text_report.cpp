@@ -9,6 +9,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "notebook/visible_text.h"
+
 namespace foucault::report {
 
 namespace {
@@ -97,9 +99,11 @@ void wrap(std::string& out, std::string_view text, std::string_view first, std::
 enum class Sign { shown, negative_only };
 
 // A number with a fixed count of decimals, or a dash where it does not exist
-// (a best-fit conic of one zone, the tolerance of a zone read on the axis).
+// (a best-fit conic of one zone, the tolerance of a zone read on the axis) or
+// is not finite (readings so large that the figures overflow): a dash keeps
+// the table's columns where a "nan" or a 309-digit number would not.
 std::string fixed(double value, int decimals, Sign sign = Sign::negative_only) {
-  if (!std::isfinite(value)) return "–";
+  if (!std::isfinite(value)) return "—";
   return sign == Sign::shown ? fmt::format("{:+.{}f}", value, decimals)
                              : fmt::format("{:.{}f}", value, decimals);
 }
@@ -132,6 +136,7 @@ void heading(std::string& out, std::string_view title) {
 
 // λ/N as "λ/11.2", or "λ/∞" for a flat profile.
 std::string lambda_over(double n) {
+  if (std::isnan(n)) return "—";
   if (!std::isfinite(n)) return "λ/∞";
   return fmt::format("λ/{:.1f}", n);
 }
@@ -139,20 +144,19 @@ std::string lambda_over(double n) {
 void mirror_part(std::string& out, const Report& report, const Texts& t, const Lengths& len) {
   const analysis::Mirror& m = report.notebook.mirror;
   const int rd = len.radius_decimals;
-  out += say(t.mirror, m.name) + "\n";
+  out += say(t.mirror, notebook::visible_text(m.name)) + "\n";
+  wrap(
+      out,
+      fmt::format("{} {} {}, {} {} {} (f/{}),", t.diameter, fixed(m.diameter_mm * len.per_mm, rd),
+                  len.unit, t.radius_of_curvature, fixed(m.radius_of_curvature_mm * len.per_mm, rd),
+                  len.unit, fixed(m.radius_of_curvature_mm / (2 * m.diameter_mm), 2)),
+      "  ", "  ");
+  std::string obstruction = m.obstruction_mm > 0
+                                ? say(t.obstruction, fixed(m.obstruction_mm * len.per_mm, rd) +
+                                                         " " + std::string(len.unit))
+                                : std::string(t.no_obstruction);
   wrap(out,
-       fmt::format("{} {:.{}f} {}, {} {:.{}f} {} (f/{:.2f}),", t.diameter,
-                   m.diameter_mm * len.per_mm, rd, len.unit, t.radius_of_curvature,
-                   m.radius_of_curvature_mm * len.per_mm, rd, len.unit,
-                   m.radius_of_curvature_mm / (2 * m.diameter_mm)),
-       "  ", "  ");
-  std::string obstruction =
-      m.obstruction_mm > 0
-          ? say(t.obstruction,
-                fmt::format("{:.{}f} {}", m.obstruction_mm * len.per_mm, rd, len.unit))
-          : std::string(t.no_obstruction);
-  wrap(out,
-       fmt::format("{} {:.3f} ({}), {}, {},", t.conic, m.conic, conic_name(t.pages, m.conic),
+       fmt::format("{} {} ({}), {}, {},", t.conic, fixed(m.conic, 3), conic_name(t.pages, m.conic),
                    tester_name(t.testers, m.tester), obstruction),
        "  ", "  ");
   wrap(out,
@@ -173,19 +177,22 @@ void session_part(std::string& out, const Report& report, const Texts& t, const 
   std::size_t n = session.sets.size();
   std::string sets = say(n == 1 ? t.pages.sets_one : t.pages.sets_many, n);
   out += "\n";
-  wrap(out, say(t.session, fmt::format("{}, {}, {}.", session.name, sets, dates)), "", "  ");
+  wrap(out,
+       say(t.session, fmt::format("{}, {}, {}.", notebook::visible_text(session.name), sets,
+                                  notebook::visible_text(dates))),
+       "", "  ");
   const analysis::Analysis& a = report.analysis;
   wrap(out,
        say(t.reduction_line, average_name(t.pages, a.average), reference_name(t.pages, a.reference),
-           fmt::format("{:+.{}f} {}", a.correction_mm * len.per_mm, len.reading_decimals + 1,
-                       len.unit)),
+           fixed(a.correction_mm * len.per_mm, len.reading_decimals + 1, Sign::shown) + " " +
+               std::string(len.unit)),
        "  ", "  ");
   for (std::size_t i = 0; i < session.sets.size(); ++i) {
     const analysis::ReadingSet& set = session.sets[i];
     if (set.notes.empty() && !set.angle_deg) continue;
     std::string text = fmt::format("{} {}, {}", t.set_word, i + 1, set.date);
     if (set.angle_deg) text += fmt::format(", {:g}°", *set.angle_deg);
-    if (!set.notes.empty()) text += say(t.set_notes, set.notes);
+    if (!set.notes.empty()) text += say(t.set_notes, notebook::visible_text(set.notes));
     wrap(out, text, "  ", "    ");
   }
 }
@@ -203,13 +210,15 @@ void zone_part(std::string& out, const Report& report, const Texts& t, const Len
   bool any_outlier = false;
   for (std::size_t i = 0; i < a.zones.size(); ++i) {
     const analysis::ZoneResult& z = a.zones[i];
-    std::string sem = z.sem_mm ? fmt::format("{:<6.{}f}", *z.sem_mm * len.per_mm, dd) : "";
+    std::string sem = z.sem_mm ? fmt::format("{:<6}", fixed(*z.sem_mm * len.per_mm, dd)) : "";
     std::string line = fmt::format(
-        "{:>4}{:>8.{}f}{:>7.{}f}{:>10.{}f} {} {:<6}{:>9.{}f}{:>+9.{}f}{:>+8.3f}{:>7}{:>7}", i + 1,
-        z.outer_radius_mm * len.per_mm, rd, z.effective_radius_mm * len.per_mm, rd,
-        z.reading_mm * len.per_mm, dd, z.sem_mm ? "±" : " ", sem, z.theoretical_mm * len.per_mm, dd,
-        z.corrected_error_mm * len.per_mm, dd, z.height_waves,
-        fixed(z.ta_over_airy, 2, Sign::shown), fixed(z.ml_tolerance_mm * len.per_mm, dd));
+        "{:>4}{:>8}{:>7}{:>10} {} {:<6}{:>9}{:>9}{:>8}{:>7}{:>7}", i + 1,
+        fixed(z.outer_radius_mm * len.per_mm, rd), fixed(z.effective_radius_mm * len.per_mm, rd),
+        fixed(z.reading_mm * len.per_mm, dd), z.sem_mm ? "±" : " ", sem,
+        fixed(z.theoretical_mm * len.per_mm, dd),
+        fixed(z.corrected_error_mm * len.per_mm, dd, Sign::shown),
+        fixed(z.height_waves, 3, Sign::shown), fixed(z.ta_over_airy, 2, Sign::shown),
+        fixed(z.ml_tolerance_mm * len.per_mm, dd));
     if (!z.outliers.empty()) {
       line += " *";
       any_outlier = true;
@@ -233,7 +242,10 @@ std::string distribution(const std::optional<analysis::Confidence>& c,
                          analysis::Distribution analysis::Confidence::*member, int decimals) {
   if (!c) return "";
   const analysis::Distribution& d = (*c).*member;
-  if (!std::isfinite(d.mean)) return fmt::format("{:>8}", "–");
+  if (!std::isfinite(d.mean) || !std::isfinite(d.sd) || !std::isfinite(d.p05) ||
+      !std::isfinite(d.p95)) {
+    return fmt::format("{:>8}", "—");
+  }
   return fmt::format("{:>8.{}f} ± {:<7.{}f}{:>8.{}f} … {:<.{}f}", d.mean, decimals, d.sd, decimals,
                      d.p05, decimals, d.p95, decimals);
 }
@@ -269,8 +281,7 @@ void figure_part(std::string& out, const Report& report, const Texts& t, const L
   row(t.strehl, fixed(a.wavefront.strehl, 3), "", distribution(c, &C::strehl, 3));
   row(t.strehl_marechal, fixed(a.wavefront.strehl_marechal, 3), "", "");
   row(t.best_fit_conic, fixed(a.best_fit_conic, 3), "", distribution(c, &C::best_fit_conic, 3));
-  row(t.airy_radius,
-      fmt::format("{:.{}f}", a.airy_radius_mm * len.per_mm, len.reading_decimals + 1),
+  row(t.airy_radius, fixed(a.airy_radius_mm * len.per_mm, len.reading_decimals + 1),
       std::string(len.unit), "");
   if (c) {
     wrap(out, say(t.confidence_from, c->draws, c->seed), "  ", "  ");
@@ -284,10 +295,11 @@ void figure_part(std::string& out, const Report& report, const Texts& t, const L
                      t.col_surface_pv, t.col_wavefront_rms, t.strehl);
   auto reference_row = [&](analysis::Reference which, const analysis::ReferenceFigures& f) {
     std::string unit(len.unit);
-    out += fmt::format("{} {:<12}{:>+11.{}f} {:<2}{:>13.3f}{:>15.3f}{:>9.3f}\n",
-                       which == a.reference ? ">" : " ", reference_name(t.pages, which),
-                       f.correction_mm * len.per_mm, len.reading_decimals + 1, unit,
-                       f.surface_pv_waves, f.wavefront_rms_waves, f.strehl);
+    out += fmt::format("{} {:<12}{:>11} {:<2}{:>13}{:>15}{:>9}\n", which == a.reference ? ">" : " ",
+                       reference_name(t.pages, which),
+                       fixed(f.correction_mm * len.per_mm, len.reading_decimals + 1, Sign::shown),
+                       unit, fixed(f.surface_pv_waves, 3), fixed(f.wavefront_rms_waves, 3),
+                       fixed(f.strehl, 3));
   };
   reference_row(analysis::Reference::edge, a.by_edge);
   reference_row(analysis::Reference::rms, a.by_rms);
@@ -298,14 +310,18 @@ void verdict_part(std::string& out, const Report& report, const Texts& t, const 
   const analysis::Analysis& a = report.analysis;
   heading(out, t.verdicts);
   std::string strehl = fixed(a.wavefront.strehl, 3);
-  wrap(out, say(a.wavefront.strehl >= 0.8 ? t.verdict_strehl_pass : t.verdict_strehl_fail, strehl),
+  wrap(out,
+       say(std::isfinite(a.wavefront.strehl) && a.wavefront.strehl >= 0.8 ? t.verdict_strehl_pass
+                                                                          : t.verdict_strehl_fail,
+           strehl),
        "  ", "    ");
   std::string couder = fixed(a.couder_max_ratio, 2);
   wrap(out, say(a.couder_pass ? t.verdict_couder_pass : t.verdict_couder_fail, couder), "  ",
        "    ");
   std::string ml = fixed(a.millies_lacroix_ratio, 2);
-  std::string at = fmt::format("{:+.{}f} {}", a.millies_lacroix_correction_mm * len.per_mm,
-                               len.reading_decimals + 1, len.unit);
+  std::string at =
+      fixed(a.millies_lacroix_correction_mm * len.per_mm, len.reading_decimals + 1, Sign::shown) +
+      " " + std::string(len.unit);
   wrap(out, say(a.millies_lacroix_pass ? t.verdict_ml_pass : t.verdict_ml_fail, ml, at), "  ",
        "    ");
 }
@@ -328,9 +344,11 @@ void history_part(std::string& out, const Report& report, const Texts& t) {
     bool current = entry.session == report.session.name;
     std::string n = std::isfinite(entry.surface_lambda_over_n)
                         ? fmt::format("{:.1f}", entry.surface_lambda_over_n)
-                        : "∞";
+                    : std::isnan(entry.surface_lambda_over_n) ? "—"
+                                                              : "∞";
     out += fmt::format("{} {} {:<11}{:>5}{:>8}{:>8}{:>8}{:>11}\n", current ? ">" : " ",
-                       fit(entry.session, 21), entry.date.substr(0, 10), entry.sets,
+                       fit(notebook::visible_text(entry.session), 21),
+                       notebook::visible_text(entry.date.substr(0, 10)), entry.sets,
                        fixed(entry.wavefront_pv_waves, 3), fixed(entry.wavefront_rms_waves, 3),
                        fixed(entry.strehl, 3), n);
   }
