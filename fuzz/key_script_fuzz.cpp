@@ -1,7 +1,8 @@
 // The headless runner's key scripts: arbitrary text is either refused with a
 // ScriptError or read into keys, snapshots and pastes that a program then
 // takes in any order of waits, polls and line entries. Every key handed out
-// is one character, or a NUL and a scan code; a paste gives its characters
+// is one character, or a NUL and a scan code; the compact script holds what
+// the items read hold; a paste gives its characters
 // only to a line entry; the script ends with ProgramExit{3}.
 #include <cstdint>
 #include <cstdlib>
@@ -19,12 +20,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t pattern = data[0];
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   std::vector<foucault::ScriptItem> items;
+  foucault::KeyScript script;
   try {
     items = foucault::parse_key_script(text);
+    script = foucault::KeyScript::parse(text);
   } catch (const foucault::ScriptError&) {
     return 0;
   }
-  foucault::HeadlessBackend backend(std::move(items));
+  // The compact script holds every item as read, in order.
+  if (script.size() != items.size()) std::abort();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const foucault::ScriptItem item = script.item(i);
+    if (item.kind != items[i].kind || item.text != items[i].text || item.ahead != items[i].ahead) {
+      std::abort();
+    }
+  }
+  foucault::HeadlessBackend backend(std::move(script));
   int snapshots = 0;
   backend.set_snapshot_writer([&snapshots](const std::string& name, const foucault::Screen&) {
     if (name.empty() || name.find('/') != std::string::npos) std::abort();

@@ -54,18 +54,36 @@ struct OutputError {
   std::string message;
 };
 
+// The most a key file may hold: millions of keys, far beyond any session
+// typed, and a bound on what /dev/zero or an endless file could cost.
+constexpr std::size_t kMaxKeyFileBytes = std::size_t{64} << 20;
+
 // Reads the whole file into `text`; false with the reason when any part of
-// it cannot be read (missing, a directory, a read error).
+// it cannot be read (missing, not a regular file, beyond the cap, a read
+// error). Opened without waiting, so that a FIFO with no writer is refused
+// rather than waited for.
 bool read_whole_file(const std::string& path, std::string& text, std::string& reason) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     reason = std::strerror(errno);
     return false;
   }
   struct stat info {};
   bool ok = ::fstat(fd, &info) == 0;
-  if (ok && S_ISDIR(info.st_mode)) {
+  if (!ok) {
+    reason = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
     reason = std::strerror(EISDIR);
+    ok = false;
+  } else if (!S_ISREG(info.st_mode)) {
+    reason = "not a regular file";
+    ok = false;
+  } else {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
+  const std::string too_large = "larger than 64 MB, the most a key file may be";
+  if (ok && static_cast<unsigned long long>(info.st_size) > kMaxKeyFileBytes) {
+    reason = too_large;
     ok = false;
   }
   char buffer[65536];
@@ -73,6 +91,11 @@ bool read_whole_file(const std::string& path, std::string& text, std::string& re
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got > 0) {
       text.append(buffer, static_cast<std::size_t>(got));
+      // A file that grows while it is read is held to the same cap.
+      if (text.size() > kMaxKeyFileBytes) {
+        reason = too_large;
+        ok = false;
+      }
     } else if (got == 0) {
       break;
     } else if (errno != EINTR) {
@@ -92,7 +115,7 @@ int usage_error(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<foucault::ScriptItem> script;
+  foucault::KeyScript script;
   std::string snapshots_dir = ".";
   std::string screen_png;
   std::string screen_text;
@@ -118,14 +141,14 @@ int main(int argc, char** argv) {
     const std::string& value = args[++i];
     try {
       if (arg == "--keys") {
-        for (auto& item : foucault::parse_key_script(value)) script.push_back(std::move(item));
+        script.append(foucault::KeyScript::parse(value));
       } else if (arg == "--keys-file") {
         std::string text;
         std::string reason;
         if (!read_whole_file(value, text, reason)) {
           return usage_error("cannot read key file " + value + ": " + reason);
         }
-        for (auto& item : foucault::parse_key_script(text)) script.push_back(std::move(item));
+        script.append(foucault::KeyScript::parse(text));
       } else if (arg == "--snapshots") {
         snapshots_dir = value;
       } else if (arg == "--screen-png") {
@@ -144,6 +167,8 @@ int main(int argc, char** argv) {
   }
 
   foucault::HeadlessBackend backend(std::move(script));
+  // Tones are kept only to be written: otherwise a long run keeps none.
+  backend.set_tone_recording(!tones_file.empty());
   backend.set_snapshot_writer(
       [&snapshots_dir](const std::string& name, const foucault::Screen& screen) {
         std::string base = snapshots_dir + "/" + name;

@@ -12,28 +12,9 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/headless/key_script.h"
 
 namespace foucault {
-
-// One element of a key script: a key, a request to write the screen, or a
-// paste.
-struct ScriptItem {
-  enum class Kind { key, snapshot, paste };
-  Kind kind = Kind::key;
-  std::string text;    // the key (code page 437 text), the snapshot name or the pasted UTF-8 text
-  bool ahead = false;  // the key is already waiting at the next poll
-};
-
-// A key script that cannot be read; what() names the offending token.
-struct ScriptError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// Reads a key script: each UTF-8 character is one key, a newline is Enter,
-// {Name} names a key, {{ is a literal {, {Snap:NAME} and {Ahead} as above,
-// {Paste:TEXT} pastes TEXT (up to the closing brace) as the window's Ctrl+V
-// pastes the clipboard.
-std::vector<ScriptItem> parse_key_script(std::string_view utf8);
 
 struct RecordedTone {
   double freq_hz = 0;
@@ -45,11 +26,12 @@ class HeadlessBackend : public Backend {
   // Called with the snapshot name and the screen when the script asks for one.
   using SnapshotWriter = std::function<void(const std::string& name, const Screen& screen)>;
 
-  explicit HeadlessBackend(std::vector<ScriptItem> script = {});
+  explicit HeadlessBackend(const std::vector<ScriptItem>& script = {});
+  explicit HeadlessBackend(KeyScript script);
   // Convenience for tests: the script as text.
   explicit HeadlessBackend(std::string_view script_text);
 
-  void append(std::vector<ScriptItem> items);
+  void append(const std::vector<ScriptItem>& items);
   void set_snapshot_writer(SnapshotWriter writer) { snapshot_writer_ = std::move(writer); }
 
   void present(const Screen& screen, std::optional<EntryCursor> cursor) override;
@@ -64,6 +46,9 @@ class HeadlessBackend : public Backend {
   bool tone_sounding() override { return tone_sounding_; }
 
   const std::vector<RecordedTone>& tones() const { return tones_; }
+  // Whether tones are kept for tones() (they are unless turned off): a run
+  // that does not write them keeps nothing per tone, however long it runs.
+  void set_tone_recording(bool on) { record_tones_ = on; }
   void clear_tones() { tones_.clear(); }
   bool keys_left() const;
   // Number of times the program has waited for a key.
@@ -72,12 +57,17 @@ class HeadlessBackend : public Backend {
  private:
   void take_snapshots();
 
-  std::vector<ScriptItem> script_;
+  KeyScript script_;
   std::size_t next_ = 0;
+  // The keys of the paste being typed, handed out before the script goes on:
+  // a paste costs the time of its own keys, never a copy of the script.
+  std::vector<std::string> pasted_;
+  std::size_t pasted_next_ = 0;
   const Screen* screen_ = nullptr;
   bool entry_waiting_ = false;  // the last present came from a line entry
   SnapshotWriter snapshot_writer_;
   std::vector<RecordedTone> tones_;
+  bool record_tones_ = true;
   bool tone_sounding_ = false;
   std::size_t waits_ = 0;
 };
