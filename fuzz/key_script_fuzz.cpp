@@ -1,9 +1,9 @@
 // The headless runner's key scripts: arbitrary text is either refused with a
 // ScriptError or read into keys, snapshots and pastes that a program then
-// takes in any order of waits, polls and line entries. Every key handed out
-// is one character, or a NUL and a scan code; the compact script holds what
-// the items read hold; a paste gives its characters
-// only to a line entry; the script ends with ProgramExit{3}.
+// takes in any order of waits, polls and line entries. The compact script
+// holds what the items read hold; every key handed out is one character, or
+// a NUL and a scan code; a paste gives its characters only to a line entry;
+// the script ends with ProgramExit{3}.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

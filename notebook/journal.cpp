@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +15,6 @@
 #include <optional>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 
 #include "notebook/input_file.h"
 #include "notebook/number_text.h"
@@ -52,7 +52,7 @@ struct LineFault {
 
 // "2026-12-23T18:40:05Z" to the same instant in local time, written the way a
 // TOML local date-time is; nothing when the text is not such a time.
-std::optional<std::string> local_time_of(const std::string& utc) {
+std::optional<std::string> local_time_of(std::string_view utc) {
   if (utc.size() != 20 || utc[4] != '-' || utc[7] != '-' || utc[10] != 'T' || utc[13] != ':' ||
       utc[16] != ':' || utc[19] != 'Z') {
     return std::nullopt;
@@ -82,10 +82,20 @@ std::optional<std::string> local_time_of(const std::string& utc) {
   // writes the year 26 as "26").
   const long local_year = local.tm_year + 1900L;
   if (local_year < 0 || local_year > 9999) return std::nullopt;
-  char text[32];
-  std::snprintf(text, sizeof text, "%04ld-%02d-%02dT%02d:%02d:%02d", local_year, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return std::string(text);
+  // Written digit by digit: a formatted print of each line's time would
+  // cost more than the rest of reading it.
+  std::string text = "0000-00-00T00:00:00";
+  const auto put = [&](std::size_t at, long value, std::size_t count) {
+    for (std::size_t k = count; k-- > 0; value /= 10)
+      text[at + k] = static_cast<char>('0' + value % 10);
+  };
+  put(0, local_year, 4);
+  put(5, local.tm_mon + 1, 2);
+  put(8, local.tm_mday, 2);
+  put(11, local.tm_hour, 2);
+  put(14, local.tm_min, 2);
+  put(17, local.tm_sec, 2);
+  return text;
 }
 
 class LineReader {
@@ -124,7 +134,123 @@ class LineReader {
   const json& object_;
 };
 
-JournalSet read_line(std::string_view line) {
+// A decimal without exponent whose digits, read as a whole number, fit a
+// double exactly and whose decimals are at most 22: its value is then that
+// number divided by an exact power of ten, one correctly rounded division,
+// the same double as any correct conversion gives (Clinger's fast path).
+// False for any other text, which from_chars then reads.
+bool exact_decimal(std::string_view number, double& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = number.starts_with('-');
+  if (negative) number.remove_prefix(1);
+  std::uint64_t digits = 0;
+  int count = 0;
+  int decimals = -1;  // none before the point
+  for (const char c : number) {
+    if (c == '.') {
+      decimals = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++count > 15) return false;  // an exponent, or too many digits
+    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    if (decimals >= 0) ++decimals;
+  }
+  if (decimals > 22) return false;
+  value = static_cast<double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
+  if (negative) value = -value;
+  return true;
+}
+
+// A JSON number at the front of `text`, taken off it: the same double the
+// JSON parser gives (an integer through its integer, so "-0" is 0), or
+// nothing when the text does not start with a number that fits a double.
+std::optional<double> take_number(std::string_view& text) {
+  std::size_t i = 0;
+  const auto digit = [&](std::size_t at) {
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  if (!digit(i)) return std::nullopt;
+  if (text[i] == '0') {
+    ++i;
+  } else {
+    while (digit(i)) ++i;
+  }
+  bool integer = true;
+  if (i < text.size() && text[i] == '.') {
+    integer = false;
+    if (!digit(++i)) return std::nullopt;
+    while (digit(i)) ++i;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    integer = false;
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digit(i)) return std::nullopt;
+    while (digit(i)) ++i;
+  }
+  double value = 0;
+  if (!exact_decimal(text.substr(0, i), value)) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + i, value);
+    if (error != std::errc{} || end != text.data() + i || !std::isfinite(value))
+      return std::nullopt;
+  }
+  if (integer && value == 0) value = 0;  // the parser's integer 0 has no sign
+  text.remove_prefix(i);
+  return value;
+}
+
+bool take(std::string_view& text, std::string_view expected) {
+  if (!text.starts_with(expected)) return false;
+  text.remove_prefix(expected.size());
+  return true;
+}
+
+// A list of numbers, "[44, 66, 84, 100]", taken off the front of `text`.
+bool take_numbers(std::string_view& text, std::vector<double>& list) {
+  if (!take(text, "[")) return false;
+  if (take(text, "]")) return true;
+  for (;;) {
+    const std::optional<double> x = take_number(text);
+    if (!x) return false;
+    list.push_back(*x);
+    if (take(text, "]")) return true;
+    if (!take(text, ", ")) return false;
+  }
+}
+
+// A line exactly as the program writes it, read into `set` without building
+// a JSON tree: the common case, and ten times quicker. False when the line
+// differs in any way (spacing, order, a field more, a value that is not
+// finite): the JSON parser then reads it, and says what is wrong. The lists
+// of `set` are refilled, so that their room serves line after line.
+bool read_written_line(std::string_view text, JournalSet& set) {
+  set.zones_mm.clear();
+  set.readings_mm.clear();
+  if (!take(text, "{\"version\": 1, \"time\": \"") || text.size() < 20) return false;
+  std::optional<std::string> local = local_time_of(text.substr(0, 20));
+  text.remove_prefix(20);
+  if (!local || !take(text, "\", \"diameter_mm\": ")) return false;
+  set.local_time = std::move(*local);
+  std::optional<double> diameter = take_number(text);
+  if (!diameter || !take(text, ", \"focal_length_mm\": ")) return false;
+  std::optional<double> focal_length = take_number(text);
+  if (!focal_length || !take(text, ", \"conic\": ")) return false;
+  std::optional<double> conic = take_number(text);
+  if (!conic || !take(text, ", \"zones_mm\": ") || !take_numbers(text, set.zones_mm) ||
+      !take(text, ", \"readings_mm\": ") || !take_numbers(text, set.readings_mm) || text != "}") {
+    return false;
+  }
+  set.diameter_mm = *diameter;
+  set.focal_length_mm = *focal_length;
+  set.conic = *conic;
+  return true;
+}
+
+// Any other line, through the JSON parser, which names what is wrong.
+JournalSet read_json_line(std::string_view line) {
   const json object = json::parse(line, nullptr, /*allow_exceptions=*/false);
   if (!object.is_object()) throw LineFault{"", "not a whole JSON object (cut short?)"};
   const LineReader reader(object);
@@ -145,7 +271,11 @@ JournalSet read_line(std::string_view line) {
   set.conic = reader.number("conic");
   set.zones_mm = reader.numbers("zones_mm");
   set.readings_mm = reader.numbers("readings_mm");
+  return set;
+}
 
+// The mirror of a line, checked: one the analysis can take.
+void check_mirror(const JournalSet& set) {
   if (set.diameter_mm <= 0) throw LineFault{"diameter_mm", "must be positive"};
   if (set.focal_length_mm <= 0) throw LineFault{"focal_length_mm", "must be positive"};
   if (set.diameter_mm > kMaxLengthMm) {
@@ -157,12 +287,6 @@ JournalSet read_line(std::string_view line) {
   if (set.focal_length_mm > kMaxRadiusOfCurvatureMm / 2) {
     throw LineFault{"focal_length_mm",
                     "at most " + whole_text(kMaxRadiusOfCurvatureMm / 2) + " mm"};
-  }
-  for (std::size_t i = 0; i < set.readings_mm.size(); ++i) {
-    if (std::abs(set.readings_mm[i]) > kMaxLengthMm) {
-      throw LineFault{"readings_mm[" + std::to_string(i + 1) + "]",
-                      "at most " + whole_text(kMaxLengthMm) + " mm either way"};
-    }
   }
   if (set.zones_mm.empty()) throw LineFault{"zones_mm", "needs at least one zone radius"};
   if (set.zones_mm.size() > kMaxZones) {
@@ -179,11 +303,6 @@ JournalSet read_line(std::string_view line) {
       throw LineFault{item, "beyond the mirror's edge (diameter / 2)"};
     }
   }
-  if (set.readings_mm.size() != set.zones_mm.size()) {
-    throw LineFault{"readings_mm", "expected " + std::to_string(set.zones_mm.size()) +
-                                       " readings, one per zone, found " +
-                                       std::to_string(set.readings_mm.size())};
-  }
   analysis::Mirror mirror;
   mirror.radius_of_curvature_mm = 2 * set.focal_length_mm;
   mirror.conic = set.conic;
@@ -192,7 +311,24 @@ JournalSet read_line(std::string_view line) {
   if (!analysis::surface_exists(mirror)) {
     throw LineFault{"conic", "this conic has no surface out to the last zone"};
   }
-  return set;
+}
+
+// A line's set into `set`, checked: every value one the analysis can take. The mirror
+// of the line before, already checked, is not checked again.
+void read_line(std::string_view line, const JournalSet* checked_mirror, JournalSet& set) {
+  if (!read_written_line(line, set)) set = read_json_line(line);
+  if (checked_mirror == nullptr || !set.same_mirror(*checked_mirror)) check_mirror(set);
+  if (set.readings_mm.size() != set.zones_mm.size()) {
+    throw LineFault{"readings_mm", "expected " + std::to_string(set.zones_mm.size()) +
+                                       " readings, one per zone, found " +
+                                       std::to_string(set.readings_mm.size())};
+  }
+  for (std::size_t i = 0; i < set.readings_mm.size(); ++i) {
+    if (std::abs(set.readings_mm[i]) > kMaxLengthMm) {
+      throw LineFault{"readings_mm[" + std::to_string(i + 1) + "]",
+                      "at most " + whole_text(kMaxLengthMm) + " mm either way"};
+    }
+  }
 }
 
 // The mirror's name until the user gives one: its diameter and focal ratio.
@@ -205,20 +341,33 @@ std::string mirror_name(const JournalSet& set) {
 struct MirrorSets {
   JournalSet mirror;  // its first line, for the mirror's values
   std::vector<analysis::Session> sessions;
-  std::unordered_map<std::string, std::size_t> session_index;  // by name
+  // The sessions by name, made only when a line comes out of time order.
+  std::map<std::string, std::size_t, std::less<>> session_index;
 };
 
 // The session a set of `local_time` belongs to: that of its local calendar
-// day. Lines come in time order, so the set nearly always joins the session
-// of the line before; any other day is found by its name in the index, in
-// constant time too.
+// day. Lines come in time order, so the set joins the session of the line
+// before or starts the next one, in constant time. A line out of order (a
+// clock set back, journals joined) finds its day through an index of the
+// sessions by name, made the first time it is needed.
 analysis::Session& session_for(MirrorSets& mirror, const std::string& local_time) {
   const std::string_view day = std::string_view(local_time).substr(0, 10);
   std::vector<analysis::Session>& sessions = mirror.sessions;
-  if (!sessions.empty() && sessions.back().name == day) return sessions.back();
-  auto [where, added] = mirror.session_index.try_emplace(std::string(day), sessions.size());
-  if (added) sessions.push_back({std::string(day), local_time, {}});
-  return sessions[where->second];
+  std::map<std::string, std::size_t, std::less<>>& index = mirror.session_index;
+  if (sessions.empty() || (index.empty() && sessions.back().name < day)) {
+    sessions.push_back({std::string(day), local_time, {}});
+    return sessions.back();
+  }
+  if (sessions.back().name == day) return sessions.back();
+  if (index.empty()) {
+    for (std::size_t i = 0; i < sessions.size(); ++i) index.emplace(sessions[i].name, i);
+  }
+  auto found = index.find(day);
+  if (found == index.end()) {
+    found = index.emplace(std::string(day), sessions.size()).first;
+    sessions.push_back({std::string(day), local_time, {}});
+  }
+  return sessions[found->second];
 }
 
 // The mirrors met, each with its sets. A journal holds few mirrors, and a
@@ -251,14 +400,15 @@ JournalReading read_journal(const std::string& path) {
   JournalReading reading;
   MirrorBook mirrors;
   int number = 0;
+  JournalSet set;
   for (std::string line; in.next_line(line);) {
     ++number;
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     try {
-      JournalSet set = read_line(line);
+      read_line(line, mirrors.empty() ? nullptr : &mirrors.latest().mirror, set);
       MirrorSets& sets = mirrors.of(set);
       analysis::Session& session = session_for(sets, set.local_time);
-      session.date = std::min(session.date, set.local_time);
+      if (set.local_time < session.date) session.date = set.local_time;
       analysis::ReadingSet reading_set;
       reading_set.date = std::move(set.local_time);
       reading_set.readings_mm = std::move(set.readings_mm);
@@ -290,9 +440,13 @@ JournalReading read_journal(const std::string& path) {
   mirror.wavelength_nm = 560;
 
   notebook.sessions = std::move(latest.sessions);
-  std::stable_sort(
-      notebook.sessions.begin(), notebook.sessions.end(),
-      [](const analysis::Session& a, const analysis::Session& b) { return a.date < b.date; });
+  // Already in order when the lines came in time order: then no sort at all.
+  const auto earlier = [](const analysis::Session& a, const analysis::Session& b) {
+    return a.date < b.date;
+  };
+  if (!std::is_sorted(notebook.sessions.begin(), notebook.sessions.end(), earlier)) {
+    std::stable_sort(notebook.sessions.begin(), notebook.sessions.end(), earlier);
+  }
   return reading;
 }
 
