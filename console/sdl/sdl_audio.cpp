@@ -13,9 +13,12 @@ namespace {
 constexpr double kAmplitude = 0.2 * 32767;  // loud enough to hear, never harsh
 constexpr double kFadeSeconds = 0.004;
 constexpr int kRequestedRate = 48000;
-constexpr Uint16 kDeviceBufferSamples = 2048;
+// When a device closes, after its tones or as the program ends, its thread
+// waits for two of its buffers to drain: a small buffer keeps that wait to a
+// few milliseconds (2048 samples made it 130 ms, felt as a slow close).
+constexpr Uint16 kDeviceBufferSamples = 256;
 // Once the queue is empty the device still holds a buffer or two of samples
-// (under 100 ms at 48 kHz) before they are heard out: the device closes
+// (about 10 ms at 48 kHz) before they are heard out: the device closes
 // after this margin.
 constexpr Uint32 kDrainMarginMs = 250;
 
@@ -48,6 +51,9 @@ Speaker::~Speaker() { close(); }
 void Speaker::close() {
   waiting_.clear();
   if (device_ == 0) return;
+  // Silent at once: nothing queued is played out while the device closes.
+  SDL_PauseAudioDevice(device_, 1);
+  SDL_ClearQueuedAudio(device_);
   SDL_CloseAudioDevice(device_);
   device_ = 0;
   // The driver's threads end with the subsystem.
@@ -79,7 +85,7 @@ void Speaker::start() {
       wanted.freq = kRequestedRate;
       wanted.format = AUDIO_S16SYS;
       wanted.channels = 1;
-      wanted.samples = kDeviceBufferSamples;  // tones need no low latency; fewer wake-ups
+      wanted.samples = kDeviceBufferSamples;
       SDL_AudioSpec obtained{};
       device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
       if (device_ != 0) {

@@ -40,11 +40,11 @@ start_xvfb
 
 TO_MENU=$'x200\n1200\n\n-1\n\n\n\n\n0.5\n1.2\n1.9\n2.5\n\n'
 
-# end_at NAME KEYS HOW: starts the program, types the keys, waits until the
-# headless runner's screen for them is shown, then ends it by HOW (close,
-# destroy, kill, INT or TERM).
+# end_at NAME KEYS HOW [SECONDS]: starts the program, types the keys, waits
+# until the headless runner's screen for them is shown (or SECONDS), then
+# ends it by HOW (close, destroy, kill, INT or TERM).
 end_at() {
-  local name=$1 keys=$2 how=$3
+  local name=$1 keys=$2 how=$3 settle=${4:-0.5}
   SDL_AUDIODRIVER=dummy "$WINDOW_BIN" >"$WORK/out" 2>"$WORK/err" &
   local pid=$!
   STARTED_PIDS+=("$pid")
@@ -53,7 +53,7 @@ end_at() {
   # Wait until the window has caught up with the keys (text rows compared
   # through the headless runner's picture would need the cursor masked; the
   # time a screen takes here is well under this).
-  sleep 0.5
+  sleep "$settle"
   kill -0 "$pid" 2>/dev/null || fail "$name: the program ended before being closed"
   case $how in
     close) "$WORK/close_window" "$WINDOW_ID" || fail "$name: could not send the close message" ;;
@@ -69,6 +69,10 @@ end_at "close at the introduction" "" close
 end_at "close in a line entry" x close
 end_at "close at the menu" "$TO_MENU" close
 end_at "close on the graph" "${TO_MENU}2" close
+# The graph's tones last over a second: a close while they sound stops them
+# and ends the program as quickly as anywhere else.
+end_at "close during the graph's tones" "${TO_MENU}2" close 0.15
+end_at "SIGTERM during the graph's tones" "${TO_MENU}2" TERM 0.15
 end_at "SIGINT in a line entry" x INT
 end_at "SIGTERM in a line entry" x TERM
 end_at "SIGTERM on the graph" "${TO_MENU}2" TERM
