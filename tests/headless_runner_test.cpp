@@ -148,6 +148,29 @@ TEST(KeyScript, AStrayByteIsDroppedAloneAndKeepsWhatFollows) {
   }
 }
 
+// The compact script holds every item as read, and scripts joined keep
+// their snapshots' names and pastes with the right items.
+TEST(KeyScript, TheCompactScriptHoldsWhatWasRead) {
+  const std::string first = "{Snap:a}1{Ahead}{F11}{Paste:x y}";
+  const std::string second = "{Paste:zz}{Snap:b}{Esc}\u00e9";
+  KeyScript joined = KeyScript::parse(first);
+  joined.append(KeyScript::parse(second));
+  std::vector<ScriptItem> expected = parse_key_script(first);
+  for (ScriptItem& item : parse_key_script(second)) expected.push_back(std::move(item));
+  ASSERT_EQ(joined.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ScriptItem item = joined.item(i);
+    EXPECT_EQ(item.kind, expected[i].kind);
+    EXPECT_EQ(item.text, expected[i].text);
+    EXPECT_EQ(item.ahead, expected[i].ahead);
+  }
+  // A key of more than two bytes, which no script gives, is kept whole.
+  const KeyScript longer({{ScriptItem::Kind::key, "abc", true}});
+  EXPECT_EQ(longer.item(0).text, "abc");
+  EXPECT_TRUE(longer.item(0).ahead);
+}
+
 TEST(KeyScript, PollFindsOnlyKeysTypedAhead) {
   HeadlessBackend backend("1{Ahead}2");
   EXPECT_EQ(backend.poll_key(), "");

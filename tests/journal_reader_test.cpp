@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -199,6 +200,35 @@ TEST_F(JournalReaderTest, ALineThatCannotBeTakenIsLeftOutWithItsNumber) {
   ASSERT_EQ(torn.warnings.size(), 1u);
   EXPECT_EQ(torn.warnings[0].line, 3);
   EXPECT_EQ(torn.notebook.sessions[0].sets.size(), 2u);
+}
+
+// A line as the program writes it is read without the JSON parser: the
+// values must be the very doubles the parser gives for the same line
+// written otherwise (its blanks moved).
+TEST_F(JournalReaderTest, ALineAsWrittenReadsAsAnyJsonOfIt) {
+  const std::vector<std::string> readings = {
+      "0, 0.53, 1.05, 1.68",
+      "-0, 1e-05, 2.5E+1, 0.1000000000000000055511151231257827",
+      "1234.56789012345678, 0.30000000000000004, -1.7, 9999.999999999999",
+      "0.000001, 1234.1234567, -0.0, 5e-324",
+  };
+  for (const std::string& r : readings) {
+    SCOPED_TRACE(r);
+    const std::string written = line("2026-12-23T18:40:05Z", r);
+    std::string spaced = written;
+    spaced.replace(spaced.find("\"readings_mm\": ["), 16, "\"readings_mm\" :[");
+    const JournalReading fast = read_journal(write(written, "fast.jsonl"));
+    const JournalReading parsed = read_journal(write(spaced, "parsed.jsonl"));
+    ASSERT_TRUE(fast.warnings.empty());
+    ASSERT_TRUE(parsed.warnings.empty());
+    const std::vector<double>& a = fast.notebook.sessions.at(0).sets.at(0).readings_mm;
+    const std::vector<double>& b = parsed.notebook.sessions.at(0).sets.at(0).readings_mm;
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(a[i]), std::bit_cast<std::uint64_t>(b[i]))
+          << i << ": " << a[i] << " against " << b[i];
+    }
+  }
 }
 
 // Lines out of time order (a clock set back, journals joined) still join

@@ -1,6 +1,8 @@
 // The HTML report: its sections, and the data each chart is drawn from.
 #include "report/html/html_report.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -26,6 +28,8 @@ constexpr int kCurveSamples = 240;
 // large that the figures overflow).
 std::string fixed(double value, int decimals) {
   if (!std::isfinite(value)) return "—";
+  // Beyond any sensible figure, three digits and an exponent: "1e+308".
+  if (std::abs(value) >= 1e9) return fmt::format("{:.3g}", value);
   return format_fixed(value, decimals);
 }
 

@@ -98,12 +98,19 @@ void wrap(std::string& out, std::string_view text, std::string_view first, std::
 
 enum class Sign { shown, negative_only };
 
+// The largest magnitude written out in full in a table's column.
+constexpr double kWidest = 1e9;
+
 // A number with a fixed count of decimals, or a dash where it does not exist
 // (a best-fit conic of one zone, the tolerance of a zone read on the axis) or
 // is not finite (readings so large that the figures overflow): a dash keeps
 // the table's columns where a "nan" or a 309-digit number would not.
 std::string fixed(double value, int decimals, Sign sign = Sign::negative_only) {
   if (!std::isfinite(value)) return "—";
+  // Beyond a column's width, three figures and an exponent: "1e+308".
+  if (std::abs(value) >= kWidest) {
+    return sign == Sign::shown ? fmt::format("{:+.3g}", value) : fmt::format("{:.3g}", value);
+  }
   return sign == Sign::shown ? fmt::format("{:+.{}f}", value, decimals)
                              : fmt::format("{:.{}f}", value, decimals);
 }
