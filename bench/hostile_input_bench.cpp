@@ -6,7 +6,7 @@
 //   file's size, and a time per line that stays the same from 250 000 to
 //   1 000 000 lines;
 // - bursts of pastes in the headless runner against as many keys typed: the
-//   time per paste the same from 8 000 to 32 000 pastes (linear);
+//   time per paste the same from 32 000 to 200 000 pastes (linear);
 // - a key script of 1 000 000 keys: a few bytes a key.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -200,6 +200,7 @@ void BM_PasteBurst(benchmark::State& state) {
 BENCHMARK(BM_PasteBurst)
     ->Arg(8'000)
     ->Arg(32'000)
+    ->Arg(200'000)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -134,77 +134,76 @@ class LineReader {
   const json& object_;
 };
 
-// A decimal without exponent whose digits, read as a whole number, fit a
-// double exactly and whose decimals are at most 22: its value is then that
-// number divided by an exact power of ten, one correctly rounded division,
-// the same double as any correct conversion gives (Clinger's fast path).
-// False for any other text, which from_chars then reads.
-bool exact_decimal(std::string_view number, double& value) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const bool negative = number.starts_with('-');
-  if (negative) number.remove_prefix(1);
-  std::uint64_t digits = 0;
-  int count = 0;
-  int decimals = -1;  // none before the point
-  for (const char c : number) {
-    if (c == '.') {
-      decimals = 0;
-      continue;
-    }
-    if (c < '0' || c > '9' || ++count > 15) return false;  // an exponent, or too many digits
-    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-    if (decimals >= 0) ++decimals;
-  }
-  if (decimals > 22) return false;
-  value = static_cast<double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
-  if (negative) value = -value;
-  return true;
-}
-
 // A JSON number at the front of `text`, taken off it: the same double the
 // JSON parser gives (an integer through its integer, so "-0" is 0), or
 // nothing when the text does not start with a number that fits a double.
+// A decimal without exponent of at most 15 digits and 22 decimals is its
+// digits as a whole number, exact in a double, divided by an exact power of
+// ten: one correctly rounded division, the double any correct conversion
+// gives (Clinger's fast path). Any other number goes through from_chars.
 std::optional<double> take_number(std::string_view& text) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const std::size_t size = text.size();
   std::size_t i = 0;
+  std::uint64_t digits = 0;
+  int count = 0;
   const auto digit = [&](std::size_t at) {
-    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+    return at < size && text[at] >= '0' && text[at] <= '9';
   };
-  if (i < text.size() && text[i] == '-') ++i;
+  const auto take_digits = [&] {
+    for (; digit(i); ++i, ++count) digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  };
+  const bool negative = i < size && text[i] == '-';
+  if (negative) ++i;
   if (!digit(i)) return std::nullopt;
   if (text[i] == '0') {
     ++i;
+    ++count;
   } else {
-    while (digit(i)) ++i;
+    take_digits();
   }
   bool integer = true;
-  if (i < text.size() && text[i] == '.') {
+  int decimals = 0;
+  if (i < size && text[i] == '.') {
     integer = false;
     if (!digit(++i)) return std::nullopt;
-    while (digit(i)) ++i;
+    const int before = count;
+    take_digits();
+    decimals = count - before;
   }
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+  bool simple = count <= 15 && decimals <= 22;
+  if (i < size && (text[i] == 'e' || text[i] == 'E')) {
     integer = false;
+    simple = false;
     ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i < size && (text[i] == '+' || text[i] == '-')) ++i;
     if (!digit(i)) return std::nullopt;
     while (digit(i)) ++i;
   }
   double value = 0;
-  if (!exact_decimal(text.substr(0, i), value)) {
+  if (simple) {
+    value = static_cast<double>(digits) / kPowers[decimals];
+    if (negative) value = -value;
+  } else {
     const auto [end, error] = std::from_chars(text.data(), text.data() + i, value);
-    if (error != std::errc{} || end != text.data() + i || !std::isfinite(value))
+    if (error != std::errc{} || end != text.data() + i || !std::isfinite(value)) {
       return std::nullopt;
+    }
   }
   if (integer && value == 0) value = 0;  // the parser's integer 0 has no sign
   text.remove_prefix(i);
   return value;
 }
 
-bool take(std::string_view& text, std::string_view expected) {
-  if (!text.starts_with(expected)) return false;
-  text.remove_prefix(expected.size());
+// The literal at the front of `text`, taken off it; its length known when
+// compiled, so that the comparison is a few instructions.
+template <std::size_t N>
+bool take(std::string_view& text, const char (&expected)[N]) {
+  constexpr std::size_t length = N - 1;
+  if (text.size() < length || std::memcmp(text.data(), expected, length) != 0) return false;
+  text.remove_prefix(length);
   return true;
 }
 
