@@ -248,15 +248,20 @@ void report_journal() {
 
 void report_pastes() {
   const auto few = records().find("pastes/8000");
-  const auto many = records().find("pastes/32000");
-  if (few == records().end() || many == records().end() || many->second.ratios.empty()) return;
+  const auto some = records().find("pastes/32000");
+  const auto many = records().find("pastes/200000");
+  if (few == records().end() || some == records().end() || many == records().end() ||
+      many->second.ratios.empty()) {
+    return;
+  }
   std::printf(
-      "paste bursts: 8000 pastes %.2f times 8000 keys typed, 32000 pastes %.2f times "
-      "32000 keys typed\n",
-      median(few->second.ratios), median(many->second.ratios));
+      "paste bursts against as many keys typed: %.2f times for 8000, %.2f for 32000, "
+      "%.2f for 200000\n",
+      median(few->second.ratios), median(some->second.ratios), median(many->second.ratios));
   std::printf(
-      "paste bursts, time a paste at 32000 over at 8000: %.2f (goal: at most 1.5, linear)\n",
-      median(many->second.program_seconds) / median(few->second.program_seconds));
+      "paste bursts, time a paste at 200000 over at 32000: %.2f (goal: at most 1.5, "
+      "linear)\n",
+      median(many->second.program_seconds) / median(some->second.program_seconds));
 }
 
 void report_key_memory() {
