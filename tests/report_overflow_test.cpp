@@ -11,6 +11,7 @@
 
 #include "report/html/html_report.h"
 #include "report/report.h"
+#include "report/text/csv_report.h"
 #include "report/text/json_report.h"
 #include "report/text/text_report.h"
 #include "report/texts.h"
@@ -54,6 +55,10 @@ TEST(OverflowingFigures, FailEveryVerdictAndShowAsADash) {
   EXPECT_EQ(html.find("∞"), std::string::npos);
   EXPECT_EQ(html.find("nan"), std::string::npos);
   EXPECT_FALSE(std::regex_search(html, std::regex("[0-9]{20}")));
+
+  const std::string csv = csv_report(report);
+  EXPECT_EQ(csv.find("nan"), std::string::npos) << csv;
+  EXPECT_EQ(csv.find("inf"), std::string::npos) << csv;
 
   const nlohmann::json json = json_report(report, texts(Language::en));
   EXPECT_EQ(json["couder"]["pass"], false);

@@ -3,13 +3,17 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 namespace foucault::report {
 
 namespace {
 
-std::string optional(const std::optional<double>& value) {
-  return value ? fmt::format("{}", *value) : "";
-}
+// A number, or an empty field where it does not exist or is not finite, as
+// JSON has null: never "nan" or "inf" for a spreadsheet to stumble on.
+std::string number(double value) { return std::isfinite(value) ? fmt::format("{}", value) : ""; }
+
+std::string optional(const std::optional<double>& value) { return value ? number(*value) : ""; }
 
 }  // namespace
 
@@ -24,10 +28,11 @@ std::string csv_report(const Report& report) {
     std::string outliers;
     for (int set : z.outliers)
       outliers.append(outliers.empty() ? "" : " ").append(std::to_string(set));
-    out += fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n", i + 1, z.outer_radius_mm,
-                       z.effective_radius_mm, z.reading_mm, optional(z.sd_mm), optional(z.sem_mm),
-                       z.n, outliers, z.theoretical_mm, z.error_mm, z.corrected_error_mm,
-                       z.height_waves, z.ta_over_airy, z.ml_tolerance_mm);
+    out += fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n", i + 1,
+                       number(z.outer_radius_mm), number(z.effective_radius_mm),
+                       number(z.reading_mm), optional(z.sd_mm), optional(z.sem_mm), z.n, outliers,
+                       number(z.theoretical_mm), number(z.error_mm), number(z.corrected_error_mm),
+                       number(z.height_waves), number(z.ta_over_airy), number(z.ml_tolerance_mm));
   }
   return out;
 }
