@@ -26,7 +26,8 @@ struct JournalReading {
 // passed over. The mirror (diameter, focal length, conic and zone radii) is
 // that of the last line taken, and every set of that mirror is kept, grouped
 // into sessions by the calendar day of its time in local time. Throws
-// InputError when the file cannot be read or no line can be taken.
+// InputError when the file cannot be read (or is not a regular file, or is
+// larger than 1 GB) or no line can be taken.
 JournalReading read_journal(const std::string& path);
 
 }  // namespace foucault::notebook

@@ -55,7 +55,7 @@ class InputError : public std::runtime_error {
   int column_;
 };
 
-// Reads a TOML notebook. Throws InputError.
+// Reads a TOML notebook, a regular file of at most 64 MB. Throws InputError.
 Notebook read_notebook(const std::string& path);
 
 }  // namespace foucault::notebook
