@@ -168,6 +168,10 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
        {"edge", analysis::Reference::edge},
        {"pv", analysis::Reference::pv}},
       command.analysis.reference);
+  app.add_option("--compare", command.compare,
+                 "What the polishing did: the change of the surface from that session, or from "
+                 "the one before the session reported")
+      ->type_name("SESSION|previous");
   app.add_option("--wavelength", command.wavelength_nm,
                  "The wavelength in nm, in place of the notebook's (default 560)")
       ->check(positive_number())
@@ -244,7 +248,7 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
     // Only the page draws the band around the profile.
     analysis::Options options = command.analysis;
     options.node_band = !command.html_path.empty();
-    Report report = make_report(source.path, std::move(book), choice, options);
+    Report report = make_report(source.path, std::move(book), choice, options, command.compare);
     if (!command.html_path.empty()) {
       const ExitStatus written = write_html_report(report, chosen_language(command),
                                                    command.html_path, command.open, streams);
@@ -261,6 +265,9 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
         text = csv_report(report);
         break;
     }
+  } catch (const UnknownComparison& error) {
+    complain(streams.err, std::string("--compare: ") + error.what());
+    return ExitStatus::bad_command_line;
   } catch (const UnknownSession& error) {
     complain(streams.err, std::string("--session: ") + error.what());
     return ExitStatus::bad_command_line;
