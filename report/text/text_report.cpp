@@ -375,7 +375,8 @@ void figuring_part(std::string& out, const Report& report, const Texts& t, const
       out += fmt::format("  {:>10}{:>11}{:>11}{:>11}\n",
                          fixed(radii[j] * len.per_mm, len.radius_decimals),
                          fixed(c.then_height_nm[j], 1), fixed(c.now_height_nm[j], 1),
-                         fixed(c.delta_height_nm[j], 1, Sign::shown));
+                         fixed(std::abs(c.delta_height_nm[j]) < 0.05 ? 0.0 : c.delta_height_nm[j],
+                               1, Sign::shown));
     }
     wrap(out,
          say(f.compare_line, fixed(c.delta_wavefront_rms_waves, 3, Sign::shown),
