@@ -87,11 +87,16 @@ CLI::Validator finite_number() {
 
 CLI::App* add_mask_options(CLI::App& app, MaskCommand& command) {
   CLI::App* mask = app.add_subcommand(
-      "mask", "Writes a zone mask to print at 1:1 (SVG in millimetres) and cut from card.");
+      "mask",
+      "Writes a zone mask to print at 1:1 (SVG in millimetres, or PDF over as many sheets as it "
+      "needs) and cut from card.");
   mask->footer(kFooter);
   MaskRequest& r = command.request;
-  mask->add_option("--diameter", r.diameter_mm, "The mirror's diameter in mm, 50 to 1000")
-      ->required()
+  mask->add_option("notebook", command.notebook_path,
+                   "A mirror notebook (TOML) whose diameter, zones and units the mask takes")
+      ->type_name("NOTEBOOK.toml");
+  mask->add_option("--diameter", r.diameter_mm,
+                   "The mirror's diameter in mm, 50 to 1000 (without a notebook)")
       ->check(finite_number())
       ->type_name("D");
   mask->add_option_function<double>(
@@ -115,9 +120,19 @@ CLI::App* add_mask_options(CLI::App& app, MaskCommand& command) {
       "The radii the program proposes for D and F, or boundary k at "
       "(D/2) sqrt(k/N) (default: program)",
       {{"program", MaskLayout::program}, {"equal-area", MaskLayout::equal_area}}, r.layout);
-  mask->add_option("--svg", command.svg_path, "The SVG file to write")
-      ->required()
+  mask->add_option("--svg", command.svg_path,
+                   "The SVG file to write; a browser prints it at 1:1 on A4 or Letter up to "
+                   "200 mm")
       ->type_name("FILE");
+  mask->add_option("--pdf", command.pdf_path,
+                   "The PDF file to write, at exactly 1:1, split over sheets with overlap marks "
+                   "and a scale bar on each")
+      ->type_name("FILE");
+  add_word_option<Paper>(*mask, "--paper", "The sheets of the PDF (default: a4)",
+                         {{"a4", Paper::a4}, {"letter", Paper::letter}}, command.paper);
+  mask->add_flag("--staggered", command.staggered,
+                 "Add the second screen, its windows centred on the first one's boundaries, to "
+                 "read in alternation with it");
   add_word_option<Language>(*mask, "--lang",
                             "The language of the mask (default: from LC_ALL, LC_MESSAGES or LANG)",
                             {{"fr", Language::fr}, {"en", Language::en}}, command.language);
@@ -308,6 +323,9 @@ int run(int argc, const char* const* argv, Streams streams) {
     complain(streams.err, error.what());
     return static_cast<int>(ExitStatus::bad_command_line);
   }
+  mask.request_given = mask_app->count("--diameter") + mask_app->count("--focal-length") +
+                           mask_app->count("--zones") + mask_app->count("--layout") >
+                       0;
   try {
     if (mask_app->parsed()) return static_cast<int>(run_mask(mask, streams));
     if (sheet_app->parsed()) return static_cast<int>(run_sheet(sheet, streams));

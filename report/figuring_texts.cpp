@@ -27,6 +27,13 @@ constexpr FiguringTexts kEnglish{
     .legend_change = "change",
     .chart_radius = "radius (mm)",
     .chart_nm = "nm",
+    .mask_layout_notebook = "the notebook's radii",
+    .mask_layout_staggered = "staggered, centred on the other screen's boundaries",
+    .mask_heading_inches = "Zone mask, D {} in",
+    .mask_cut_inches = "radii in inches; cut out the grey windows",
+    .mask_scale_inches = "{} in: check the print",
+    .mask_page = "Page {} of {}: row {}, column {}",
+    .mask_join = "Lay the sheets over one another on the dashed lines, crosses on crosses.",
 };
 
 constexpr FiguringTexts kFrench{
@@ -51,6 +58,13 @@ constexpr FiguringTexts kFrench{
     .legend_change = "écart",
     .chart_radius = "rayon (mm)",
     .chart_nm = "nm",
+    .mask_layout_notebook = "rayons du carnet",
+    .mask_layout_staggered = "décalé, centré sur les limites de l'autre écran",
+    .mask_heading_inches = "Masque de zones, D {} po",
+    .mask_cut_inches = "rayons en pouces ; découper les fenêtres grises",
+    .mask_scale_inches = "{} po : vérifier l'impression",
+    .mask_page = "Page {} sur {} : rangée {}, colonne {}",
+    .mask_join = "Superposer les feuilles sur les tirets, croix sur croix.",
 };
 
 }  // namespace

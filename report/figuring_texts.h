@@ -20,6 +20,13 @@ struct FiguringTexts {
   std::string_view verdict_with_astigmatism;
   std::string_view chart_glass, chart_compare, legend_then, legend_now, legend_change;
   std::string_view chart_radius, chart_nm;
+  // The mask.
+  std::string_view mask_layout_notebook, mask_layout_staggered;
+  std::string_view mask_heading_inches;  // "Zone mask, D {} in"
+  std::string_view mask_cut_inches;
+  std::string_view mask_scale_inches;  // "{} in: check the print"
+  std::string_view mask_page;          // "page {} of {}: row {}, column {}"
+  std::string_view mask_join;          // how the sheets go together
 };
 
 // The texts of the language with this tag ("fr" French, otherwise English).
