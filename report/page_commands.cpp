@@ -165,6 +165,9 @@ ExitStatus write_html_report(const Report& report, Language language, const std:
                   &report.history,
                   {},
                   report.options.monte_carlo_draws == 0};
+  page.glass_to_remove = &report.glass_to_remove;
+  page.comparison = report.comparison ? &*report.comparison : nullptr;
+  page.astigmatism = report.astigmatism ? &*report.astigmatism : nullptr;
   const Texts& words = texts(language);
   for (const analysis::Warning& warning : report.analysis.warnings) {
     page.warnings.push_back(warning_sentence(words, warning, report.options.drop_outliers));

@@ -143,5 +143,20 @@ TEST_F(ReportFiguringTest, TheTextReportNamesTheGlassTheChangeAndTheAstigmatism)
   }
 }
 
+TEST_F(ReportFiguringTest, ThePageShowsTheGlassTheBothProfilesAndTheAstigmatism) {
+  ASSERT_EQ(run("--compare previous --monte-carlo 0 --html " + path("r.html")), 0) << err_;
+  const std::string page = read("r.html");
+  for (const char* part :
+       {"id=\"figuring\"", "Glass to remove: at most 750 nm of surface, at r = 50.0 mm",
+        "id=\"chart-comparison\"", "id=\"chart-glass\"", "class=\"then\"", "class=\"now\"",
+        "class=\"change\"", "Sets 1 and 2, 90° apart",
+        "With the astigmatism, the wavefront RMS is 0.957 waves"}) {
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+  // Without a comparison, no chart of one.
+  ASSERT_EQ(run("--session before --monte-carlo 0 --html " + path("b.html")), 0) << err_;
+  EXPECT_EQ(read("b.html").find("chart-comparison"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace foucault
