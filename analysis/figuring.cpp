@@ -73,6 +73,11 @@ std::vector<double> extreme_candidates(const Surface& surface, const std::vector
   return candidates;
 }
 
+// How far back a set looks for its partner: a rotated-mirror check is read
+// within a few sets, and a notebook of thousands of sets on one zero must not
+// take the square of their number.
+constexpr std::size_t kLookBack = 64;
+
 double sample_sd(const std::vector<double>& values, double mean) {
   if (values.size() < 2) return kNan;
   double sum = 0;
@@ -169,11 +174,16 @@ std::optional<Astigmatism> astigmatism(const Mirror& mirror, const std::vector<R
   const double d = mirror.diameter_mm;
   const double r = mirror.radius_of_curvature_mm;
   const double wavelength_mm = mirror.wavelength_nm * 1e-6;
+  std::vector<double> means;
+  for (const ReadingSet& set : sets) means.push_back(mean_of(set.readings_mm));
   Astigmatism found;
   for (std::size_t later = 1; later < sets.size(); ++later) {
     if (!sets[later].angle_deg) continue;
-    // Back along the sets that share the later one's zero.
-    for (std::size_t earlier = later; earlier-- > 0;) {
+    // Back along the sets that share the later one's zero, to the nearest a
+    // quarter turn away: one pair for each set, so that a long run of turns
+    // counts each shift once and stays quick.
+    const std::size_t farthest = later > kLookBack ? later - kLookBack : 0;
+    for (std::size_t earlier = later; earlier-- > farthest;) {
       if (sets[earlier + 1].rezeroed) break;
       if (!sets[earlier].angle_deg) continue;
       const double apart = folded_difference_deg(*sets[earlier].angle_deg, *sets[later].angle_deg);
@@ -182,17 +192,14 @@ std::optional<Astigmatism> astigmatism(const Mirror& mirror, const std::vector<R
       pair.first_set = static_cast<int>(earlier) + 1;
       pair.second_set = static_cast<int>(later) + 1;
       pair.angle_difference_deg = apart;
-      const double shift = mean_of(sets[later].readings_mm) - mean_of(sets[earlier].readings_mm);
-      pair.delta_radius_mm = k * std::abs(shift);
+      pair.delta_radius_mm = k * std::abs(means[later] - means[earlier]);
       pair.wavefront_pv_waves = d * d * pair.delta_radius_mm / (4 * r * r) / wavelength_mm;
       pair.wavefront_rms_waves = pair.wavefront_pv_waves / (2 * std::sqrt(6.0));
       found.pairs.push_back(pair);
+      break;
     }
   }
   if (found.pairs.empty()) return std::nullopt;
-  std::sort(found.pairs.begin(), found.pairs.end(), [](const auto& a, const auto& b) {
-    return a.first_set != b.first_set ? a.first_set < b.first_set : a.second_set < b.second_set;
-  });
   std::vector<double> radii, pv, rms;
   for (const AstigmatismPair& pair : found.pairs) {
     radii.push_back(pair.delta_radius_mm);

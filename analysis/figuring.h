@@ -69,8 +69,9 @@ struct Astigmatism {
 
 // Pure astigmatism leaves every re-zeroed set the same; it shows only as a
 // shift of the whole set between two angles of the mirror read on one zero.
-// A pair is two sets with angles 80 to 100 degrees apart where the later and
-// every set between them keep the zero of the set before (rezeroed = false).
+// Each set is paired with the nearest set before it whose angle is 80 to 100
+// degrees away and that shares its zero: the later and every set between
+// them keep the zero of the set before (rezeroed = false).
 // The two meridians' radii differ by Delta R = k delta, and the wavefront's
 // astigmatism is PV = D^2 |Delta R| / (4 R^2), RMS = PV / (2 sqrt 6).
 // Nothing when no pair qualifies.

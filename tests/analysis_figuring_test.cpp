@@ -142,7 +142,7 @@ TEST(Astigmatism, OnlySetsOnOneZeroAndAQuarterTurnApartArePaired) {
        {}},
       {"a full turn of four",
        {set(0.0, 0, true), set(90.0, 0.1, false), set(180.0, 0, false), set(270.0, 0.1, false)},
-       {{1, 2}, {1, 4}, {2, 3}, {3, 4}}},
+       {{1, 2}, {2, 3}, {3, 4}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
