@@ -6,6 +6,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -316,6 +317,11 @@ std::string mask_pdf(const std::vector<Mask>& screens, const PageTexts& t, Paper
   cairo_surface_finish(surface);
   const cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
+  // Cairo keeps its fonts, and fontconfig its configuration, for the next
+  // drawing; the program draws one mask, so both are let go now rather than
+  // left for the end of the process. Fontconfig starts afresh when asked again.
+  cairo_debug_reset_static_data();
+  FcFini();
   if (status != CAIRO_STATUS_SUCCESS) {
     error = cairo_status_to_string(status);
     return "";
