@@ -4,10 +4,6 @@
 // labels and caption from mask.h.
 #include "report/print/mask_pdf.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -15,6 +11,7 @@
 #include "report/figuring_texts.h"
 #include "report/html/axis.h"
 #include "report/html/markup.h"
+#include "report/print/cairo_library.h"
 
 namespace foucault::report {
 
@@ -34,33 +31,37 @@ cairo_status_t append(void* closure, const unsigned char* data, unsigned int len
   return CAIRO_STATUS_SUCCESS;
 }
 
-void grey(cairo_t* cr, double level) { cairo_set_source_rgb(cr, level, level, level); }
+void grey(const CairoLibrary& lib, cairo_t* cr, double level) {
+  lib.cairo_set_source_rgb(cr, level, level, level);
+}
 
 // Text centred on x, its baseline at y.
-void centred_text(cairo_t* cr, double x, double y, const std::string& text) {
+void centred_text(const CairoLibrary& lib, cairo_t* cr, double x, double y,
+                  const std::string& text) {
   cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
-  cairo_move_to(cr, x - extents.x_advance / 2, y);
-  cairo_show_text(cr, text.c_str());
+  lib.cairo_text_extents(cr, text.c_str(), &extents);
+  lib.cairo_move_to(cr, x - extents.x_advance / 2, y);
+  lib.cairo_show_text(cr, text.c_str());
 }
 
 // A window between radii inner and outer, centred on the direction toward
 // (0 to the right, 180 to the left), y down as on the sheet.
-void window_path(cairo_t* cr, double c, double inner, double outer, double toward_deg) {
+void window_path(const CairoLibrary& lib, cairo_t* cr, double c, double inner, double outer,
+                 double toward_deg) {
   const double a0 = radians(toward_deg - kHalfAngleDeg);
   const double a1 = radians(toward_deg + kHalfAngleDeg);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, c, c, outer, a0, a1);
+  lib.cairo_new_sub_path(cr);
+  lib.cairo_arc(cr, c, c, outer, a0, a1);
   if (inner > 0) {
-    cairo_arc_negative(cr, c, c, inner, a1, a0);
+    lib.cairo_arc_negative(cr, c, c, inner, a1, a0);
   } else {
-    cairo_line_to(cr, c, c);
+    lib.cairo_line_to(cr, c, c);
   }
-  cairo_close_path(cr);
+  lib.cairo_close_path(cr);
 }
 
 // One screen in its own coordinates, the disc from (0, 0) to (D, D).
-void draw_screen(cairo_t* cr, const Mask& mask, const PageTexts& t) {
+void draw_screen(const CairoLibrary& lib, cairo_t* cr, const Mask& mask, const PageTexts& t) {
   const double size = mask.diameter_mm;
   const double c = size / 2;
   const bool inches = mask.units == notebook::Units::in;
@@ -75,67 +76,67 @@ void draw_screen(cairo_t* cr, const Mask& mask, const PageTexts& t) {
   const double font = std::clamp(size / 45, 1.8, 4.5);
   const double label_font =
       std::min(font * 0.8, std::max(0.8, narrowest * std::cos(radians(kHalfAngleDeg)) * 0.8));
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  lib.cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
 
   // The disc: its outline's outer edge on the mirror's diameter.
-  cairo_new_path(cr);
-  cairo_arc(cr, c, c, c - 0.2, 0, 2 * std::numbers::pi);
-  grey(cr, 1);
-  cairo_fill_preserve(cr);
-  grey(cr, 0);
-  cairo_set_line_width(cr, 0.4);
-  cairo_stroke(cr);
+  lib.cairo_new_path(cr);
+  lib.cairo_arc(cr, c, c, c - 0.2, 0, 2 * std::numbers::pi);
+  grey(lib, cr, 1);
+  lib.cairo_fill_preserve(cr);
+  grey(lib, cr, 0);
+  lib.cairo_set_line_width(cr, 0.4);
+  lib.cairo_stroke(cr);
 
   const double dashes[] = {1.2, 0.8};
-  cairo_set_dash(cr, dashes, 2, 0);
-  grey(cr, 0x88 / 255.0);
-  cairo_set_line_width(cr, 0.2);
+  lib.cairo_set_dash(cr, dashes, 2, 0);
+  grey(lib, cr, 0x88 / 255.0);
+  lib.cairo_set_line_width(cr, 0.2);
   for (double r : bounds) {
     if (r <= 0 || r >= c) continue;
-    cairo_new_path(cr);
-    cairo_arc(cr, c, c, r, 0, 2 * std::numbers::pi);
-    cairo_stroke(cr);
+    lib.cairo_new_path(cr);
+    lib.cairo_arc(cr, c, c, r, 0, 2 * std::numbers::pi);
+    lib.cairo_stroke(cr);
   }
-  cairo_set_dash(cr, nullptr, 0, 0);
+  lib.cairo_set_dash(cr, nullptr, 0, 0);
 
   const std::vector<MaskWindow> windows = mask_windows(mask);
   for (std::size_t i = 0; i < windows.size(); ++i) {
     const double inner = windows[i].inner_mm;
     const double outer = windows[i].outer_mm;
-    cairo_new_path(cr);
-    for (double toward : {0.0, 180.0}) window_path(cr, c, inner, outer, toward);
-    grey(cr, 0xc8 / 255.0);
-    cairo_fill_preserve(cr);
-    grey(cr, 0);
-    cairo_set_line_width(cr, 0.3);
-    cairo_stroke(cr);
+    lib.cairo_new_path(cr);
+    for (double toward : {0.0, 180.0}) window_path(lib, cr, c, inner, outer, toward);
+    grey(lib, cr, 0xc8 / 255.0);
+    lib.cairo_fill_preserve(cr);
+    grey(lib, cr, 0);
+    lib.cairo_set_line_width(cr, 0.3);
+    lib.cairo_stroke(cr);
     const double number_font = std::min(font, (outer - inner) * 0.6);
-    cairo_set_font_size(cr, number_font);
-    centred_text(cr, c + (inner + outer) / 2, c + number_font * 0.35, std::to_string(i + 1));
+    lib.cairo_set_font_size(cr, number_font);
+    centred_text(lib, cr, c + (inner + outer) / 2, c + number_font * 0.35, std::to_string(i + 1));
   }
 
-  cairo_set_font_size(cr, label_font);
+  lib.cairo_set_font_size(cr, label_font);
   const double a = radians(kHalfAngleDeg);
   for (double r : bounds) {
     if (r <= 0) continue;
     const double x = std::min(c + r * std::cos(a), size - label_font / 2);
     const double y = c - r * std::sin(a) - 1;
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_rotate(cr, -std::numbers::pi / 2);
-    cairo_move_to(cr, 0, label_font * 0.35);
-    cairo_show_text(cr, mask_radius_label(mask, r).c_str());
-    cairo_restore(cr);
+    lib.cairo_save(cr);
+    lib.cairo_translate(cr, x, y);
+    lib.cairo_rotate(cr, -std::numbers::pi / 2);
+    lib.cairo_move_to(cr, 0, label_font * 0.35);
+    lib.cairo_show_text(cr, mask_radius_label(mask, r).c_str());
+    lib.cairo_restore(cr);
   }
 
   const double arm = std::min(3.0, bridge);
-  cairo_new_path(cr);
-  cairo_move_to(cr, c - arm, c);
-  cairo_line_to(cr, c + arm, c);
-  cairo_move_to(cr, c, c - arm);
-  cairo_line_to(cr, c, c + arm);
-  cairo_set_line_width(cr, 0.25);
-  cairo_stroke(cr);
+  lib.cairo_new_path(cr);
+  lib.cairo_move_to(cr, c - arm, c);
+  lib.cairo_line_to(cr, c + arm, c);
+  lib.cairo_move_to(cr, c, c - arm);
+  lib.cairo_line_to(cr, c, c + arm);
+  lib.cairo_set_line_width(cr, 0.25);
+  lib.cairo_stroke(cr);
 
   const std::string layout(mask.staggered                        ? f.mask_layout_staggered
                            : mask.layout == MaskLayout::program  ? t.mask_layout_program
@@ -150,7 +151,7 @@ void draw_screen(cairo_t* cr, const Mask& mask, const PageTexts& t) {
                                           std::to_string(*mask.advised_zones)}));
   }
   lines.emplace_back(inches ? f.mask_cut_inches : t.mask_cut);
-  cairo_set_font_size(cr, font);
+  lib.cairo_set_font_size(cr, font);
   double y = c + c * 0.36;
   const double leading = font * 1.35;
   // A card-white ground under the texts, so that the boundaries do not run
@@ -158,96 +159,96 @@ void draw_screen(cairo_t* cr, const Mask& mask, const PageTexts& t) {
   double widest = 0;
   for (const std::string& line : lines) {
     cairo_text_extents_t extents;
-    cairo_text_extents(cr, line.c_str(), &extents);
+    lib.cairo_text_extents(cr, line.c_str(), &extents);
     widest = std::max(widest, extents.x_advance);
   }
   const double ground = std::min(size * 0.8, widest + font);
-  cairo_rectangle(cr, c - ground / 2, y - font * 1.1, ground,
-                  leading * (static_cast<double>(lines.size()) + 0.6));
-  grey(cr, 1);
-  cairo_fill(cr);
-  grey(cr, 0);
+  lib.cairo_rectangle(cr, c - ground / 2, y - font * 1.1, ground,
+                      leading * (static_cast<double>(lines.size()) + 0.6));
+  grey(lib, cr, 1);
+  lib.cairo_fill(cr);
+  grey(lib, cr, 0);
   for (const std::string& line : lines) {
-    centred_text(cr, c, y, line);
+    centred_text(lib, cr, c, y, line);
     y += leading;
   }
   y += leading * 0.2;
   const double bar = mask_scale_bar_mm(mask);
-  cairo_new_path(cr);
-  cairo_move_to(cr, c - bar / 2, y);
-  cairo_line_to(cr, c + bar / 2, y);
-  cairo_set_line_width(cr, 0.5);
-  cairo_stroke(cr);
+  lib.cairo_new_path(cr);
+  lib.cairo_move_to(cr, c - bar / 2, y);
+  lib.cairo_line_to(cr, c + bar / 2, y);
+  lib.cairo_set_line_width(cr, 0.5);
+  lib.cairo_stroke(cr);
 }
 
 // The dashed line in the middle of each strip that two sheets share, and
 // crosses along it, in the mask's coordinates: both sheets print them at
 // the same place on the mask.
-void draw_overlaps(cairo_t* cr, const MaskTiling& tiling, double size) {
+void draw_overlaps(const CairoLibrary& lib, cairo_t* cr, const MaskTiling& tiling, double size) {
   const double dashes[] = {3, 2};
-  cairo_set_line_width(cr, 0.3);
-  grey(cr, 0);
+  lib.cairo_set_line_width(cr, 0.3);
+  grey(lib, cr, 0);
   const auto cross = [&](double x, double y) {
-    cairo_set_dash(cr, nullptr, 0, 0);
-    cairo_new_path(cr);
-    cairo_move_to(cr, x - 2.5, y);
-    cairo_line_to(cr, x + 2.5, y);
-    cairo_move_to(cr, x, y - 2.5);
-    cairo_line_to(cr, x, y + 2.5);
-    cairo_stroke(cr);
+    lib.cairo_set_dash(cr, nullptr, 0, 0);
+    lib.cairo_new_path(cr);
+    lib.cairo_move_to(cr, x - 2.5, y);
+    lib.cairo_line_to(cr, x + 2.5, y);
+    lib.cairo_move_to(cr, x, y - 2.5);
+    lib.cairo_line_to(cr, x, y + 2.5);
+    lib.cairo_stroke(cr);
   };
   for (int k = 1; k < tiling.columns; ++k) {
     const double x = k * tiling.step_x_mm() + tiling.overlap_mm / 2;
-    cairo_set_dash(cr, dashes, 2, 0);
-    cairo_new_path(cr);
-    cairo_move_to(cr, x, 0);
-    cairo_line_to(cr, x, size);
-    cairo_stroke(cr);
+    lib.cairo_set_dash(cr, dashes, 2, 0);
+    lib.cairo_new_path(cr);
+    lib.cairo_move_to(cr, x, 0);
+    lib.cairo_line_to(cr, x, size);
+    lib.cairo_stroke(cr);
     for (double y = kCrossSpacingMm / 2; y < size; y += kCrossSpacingMm) cross(x, y);
   }
   for (int k = 1; k < tiling.rows; ++k) {
     const double y = k * tiling.step_y_mm() + tiling.overlap_mm / 2;
-    cairo_set_dash(cr, dashes, 2, 0);
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, y);
-    cairo_line_to(cr, size, y);
-    cairo_stroke(cr);
+    lib.cairo_set_dash(cr, dashes, 2, 0);
+    lib.cairo_new_path(cr);
+    lib.cairo_move_to(cr, 0, y);
+    lib.cairo_line_to(cr, size, y);
+    lib.cairo_stroke(cr);
     for (double x = kCrossSpacingMm / 2; x < size; x += kCrossSpacingMm) cross(x, y);
   }
-  cairo_set_dash(cr, nullptr, 0, 0);
+  lib.cairo_set_dash(cr, nullptr, 0, 0);
 }
 
 // The footer of a sheet: the scale bar, what it measures, and which sheet it is.
-void draw_footer(cairo_t* cr, const MaskTiling& tiling, const Mask& mask, const PageTexts& t,
-                 const std::string& page_line, bool tiled) {
+void draw_footer(const CairoLibrary& lib, cairo_t* cr, const MaskTiling& tiling, const Mask& mask,
+                 const PageTexts& t, const std::string& page_line, bool tiled) {
   const FiguringTexts& f = figuring_texts(t.lang);
   const bool inches = mask.units == notebook::Units::in;
   const double bar = inches ? 4 * notebook::kMmPerInch : 100;
   const double x = tiling.margin_mm;
   const double y = tiling.paper_height_mm - tiling.margin_mm - kFooterMm + 6;
-  grey(cr, 0);
-  cairo_new_path(cr);
-  cairo_move_to(cr, x, y);
-  cairo_line_to(cr, x + bar, y);
-  cairo_set_line_width(cr, 0.5);
-  cairo_stroke(cr);
+  grey(lib, cr, 0);
+  lib.cairo_new_path(cr);
+  lib.cairo_move_to(cr, x, y);
+  lib.cairo_line_to(cr, x + bar, y);
+  lib.cairo_set_line_width(cr, 0.5);
+  lib.cairo_stroke(cr);
   for (double tick : {x, x + bar}) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, tick, y - 2);
-    cairo_line_to(cr, tick, y + 2);
-    cairo_set_line_width(cr, 0.2);
-    cairo_stroke(cr);
+    lib.cairo_new_path(cr);
+    lib.cairo_move_to(cr, tick, y - 2);
+    lib.cairo_line_to(cr, tick, y + 2);
+    lib.cairo_set_line_width(cr, 0.2);
+    lib.cairo_stroke(cr);
   }
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 3);
+  lib.cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  lib.cairo_set_font_size(cr, 3);
   const std::string scale = inches ? fill(f.mask_scale_inches, {"4"}) : fill(t.mask_scale, {"100"});
-  cairo_move_to(cr, x + bar + 4, y + 1);
-  cairo_show_text(cr, scale.c_str());
-  cairo_move_to(cr, x, y + 6);
-  cairo_show_text(cr, page_line.c_str());
+  lib.cairo_move_to(cr, x + bar + 4, y + 1);
+  lib.cairo_show_text(cr, scale.c_str());
+  lib.cairo_move_to(cr, x, y + 6);
+  lib.cairo_show_text(cr, page_line.c_str());
   if (tiled) {
-    cairo_move_to(cr, x, y + 10);
-    cairo_show_text(cr, std::string(f.mask_join).c_str());
+    lib.cairo_move_to(cr, x, y + 10);
+    lib.cairo_show_text(cr, std::string(f.mask_join).c_str());
   }
 }
 
@@ -274,6 +275,9 @@ MaskTiling mask_tiling(double diameter_mm, Paper paper) {
 
 std::string mask_pdf(const std::vector<Mask>& screens, const PageTexts& t, Paper paper,
                      std::string& error) {
+  const CairoLibrary* loaded = cairo_library(error);
+  if (loaded == nullptr) return "";
+  const CairoLibrary& lib = *loaded;
   const FiguringTexts& f = figuring_texts(t.lang);
   std::string pdf;
   int total = 0;
@@ -282,48 +286,48 @@ std::string mask_pdf(const std::vector<Mask>& screens, const PageTexts& t, Paper
     total += tiling.columns * tiling.rows;
   }
   const MaskTiling first = mask_tiling(screens.front().diameter_mm, paper);
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+  cairo_surface_t* surface = lib.cairo_pdf_surface_create_for_stream(
       append, &pdf, first.paper_width_mm * kPointsPerMm, first.paper_height_mm * kPointsPerMm);
   const std::string title = fill(t.mask_title, {format_number(screens.front().diameter_mm, 1),
                                                 std::to_string(screens.front().radii_mm.size()),
                                                 std::string(f.mask_layout_notebook)});
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, kPointsPerMm, kPointsPerMm);
+  lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo_t* cr = lib.cairo_create(surface);
+  lib.cairo_scale(cr, kPointsPerMm, kPointsPerMm);
   int page = 0;
   for (const Mask& mask : screens) {
     const MaskTiling tiling = mask_tiling(mask.diameter_mm, paper);
     for (int row = 0; row < tiling.rows; ++row) {
       for (int column = 0; column < tiling.columns; ++column) {
         ++page;
-        cairo_save(cr);
-        cairo_rectangle(cr, tiling.margin_mm, tiling.margin_mm, tiling.tile_width_mm,
-                        tiling.tile_height_mm);
-        cairo_clip(cr);
-        cairo_translate(cr, tiling.margin_mm + tiling.offset_x_mm - column * tiling.step_x_mm(),
-                        tiling.margin_mm + tiling.offset_y_mm - row * tiling.step_y_mm());
-        draw_screen(cr, mask, t);
-        draw_overlaps(cr, tiling, mask.diameter_mm);
-        cairo_restore(cr);
-        draw_footer(cr, tiling, mask, t,
+        lib.cairo_save(cr);
+        lib.cairo_rectangle(cr, tiling.margin_mm, tiling.margin_mm, tiling.tile_width_mm,
+                            tiling.tile_height_mm);
+        lib.cairo_clip(cr);
+        lib.cairo_translate(cr, tiling.margin_mm + tiling.offset_x_mm - column * tiling.step_x_mm(),
+                            tiling.margin_mm + tiling.offset_y_mm - row * tiling.step_y_mm());
+        draw_screen(lib, cr, mask, t);
+        draw_overlaps(lib, cr, tiling, mask.diameter_mm);
+        lib.cairo_restore(cr);
+        draw_footer(lib, cr, tiling, mask, t,
                     fill(f.mask_page, {std::to_string(page), std::to_string(total),
                                        std::to_string(row + 1), std::to_string(column + 1)}),
                     tiling.columns * tiling.rows > 1);
-        cairo_show_page(cr);
+        lib.cairo_show_page(cr);
       }
     }
   }
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
+  lib.cairo_destroy(cr);
+  lib.cairo_surface_finish(surface);
+  const cairo_status_t status = lib.cairo_surface_status(surface);
+  lib.cairo_surface_destroy(surface);
   // Cairo keeps its fonts, and fontconfig its configuration, for the next
   // drawing; the program draws one mask, so both are let go now rather than
   // left for the end of the process. Fontconfig starts afresh when asked again.
-  cairo_debug_reset_static_data();
-  FcFini();
+  lib.cairo_debug_reset_static_data();
+  if (lib.fc_fini) lib.fc_fini();
   if (status != CAIRO_STATUS_SUCCESS) {
-    error = cairo_status_to_string(status);
+    error = lib.cairo_status_to_string(status);
     return "";
   }
   return pdf;
