@@ -10,6 +10,8 @@
 #include <limits>
 #include <numbers>
 
+#include "analysis/detail.h"
+
 namespace foucault::analysis {
 
 namespace {
@@ -214,6 +216,13 @@ std::optional<Astigmatism> astigmatism(const Mirror& mirror, const std::vector<R
 
 double combined_wavefront_rms(double wavefront_rms_waves, double astigmatism_rms_waves) {
   return std::hypot(wavefront_rms_waves, astigmatism_rms_waves);
+}
+
+WithAstigmatism with_astigmatism(const WavefrontFigures& wavefront,
+                                 const Astigmatism& astigmatism) {
+  const double rms =
+      combined_wavefront_rms(wavefront.rms_waves, astigmatism.wavefront_rms_waves.mean);
+  return {rms, detail::strehl(rms)};
 }
 
 }  // namespace foucault::analysis

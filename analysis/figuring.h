@@ -80,4 +80,11 @@ std::optional<Astigmatism> astigmatism(const Mirror& mirror, const std::vector<R
 // The wavefront RMS with the astigmatism counted in: sqrt(RMS^2 + RMS_astig^2).
 double combined_wavefront_rms(double wavefront_rms_waves, double astigmatism_rms_waves);
 
+// The verdicts' figures with the astigmatism's mean RMS counted in.
+struct WithAstigmatism {
+  double wavefront_rms_waves = 0;
+  double strehl = 0;  // exp(-(2 pi sigma)^2), as the analysis's own
+};
+WithAstigmatism with_astigmatism(const WavefrontFigures& wavefront, const Astigmatism& astigmatism);
+
 }  // namespace foucault::analysis

@@ -3,7 +3,6 @@
 
 #include <cassert>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "report/figuring_texts.h"
@@ -121,12 +120,11 @@ Element figuring_section(const HtmlReport& r, const PageTexts& t) {
                 fixed(a.wavefront_pv_waves.mean, 3), fixed(a.wavefront_pv_waves.sd, 3),
                 fixed(a.wavefront_rms_waves.mean, 3), fixed(a.wavefront_rms_waves.sd, 3)}));
     }
-    const double rms = analysis::combined_wavefront_rms(r.analysis->wavefront.rms_waves,
-                                                        a.wavefront_rms_waves.mean);
-    const double strehl = std::exp(-std::pow(2 * std::numbers::pi * rms, 2));
+    const analysis::WithAstigmatism with = analysis::with_astigmatism(r.analysis->wavefront, a);
     s.add("p")
         .attr("class", "verdict")
-        .text(fill(f.verdict_with_astigmatism, {fixed(rms, 3), fixed(strehl, 3)}));
+        .text(fill(f.verdict_with_astigmatism,
+                   {fixed(with.wavefront_rms_waves, 3), fixed(with.strehl, 3)}));
   }
   return s;
 }

@@ -288,9 +288,13 @@ std::string mask_pdf(const std::vector<Mask>& screens, const PageTexts& t, Paper
   const MaskTiling first = mask_tiling(screens.front().diameter_mm, paper);
   cairo_surface_t* surface = lib.cairo_pdf_surface_create_for_stream(
       append, &pdf, first.paper_width_mm * kPointsPerMm, first.paper_height_mm * kPointsPerMm);
-  const std::string title = fill(t.mask_title, {format_number(screens.front().diameter_mm, 1),
-                                                std::to_string(screens.front().radii_mm.size()),
-                                                std::string(f.mask_layout_notebook)});
+  const Mask& main = screens.front();
+  const std::string title =
+      fill(t.mask_title,
+           {format_number(main.diameter_mm, 1), std::to_string(main.radii_mm.size()),
+            std::string(main.layout == MaskLayout::program    ? t.mask_layout_program
+                        : main.layout == MaskLayout::notebook ? f.mask_layout_notebook
+                                                              : t.mask_layout_equal_area)});
   lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_t* cr = lib.cairo_create(surface);
   lib.cairo_scale(cr, kPointsPerMm, kPointsPerMm);

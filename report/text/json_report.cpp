@@ -206,8 +206,10 @@ nlohmann::json json_report(const Report& report, const Texts& texts) {
   nlohmann::json astigmatism = nullptr;
   if (report.astigmatism) {
     astigmatism = *report.astigmatism;
-    astigmatism["combined_wavefront_rms_waves"] = analysis::number(analysis::combined_wavefront_rms(
-        a.wavefront.rms_waves, report.astigmatism->wavefront_rms_waves.mean));
+    const analysis::WithAstigmatism with =
+        analysis::with_astigmatism(a.wavefront, *report.astigmatism);
+    astigmatism["combined_wavefront_rms_waves"] = analysis::number(with.wavefront_rms_waves);
+    astigmatism["combined_strehl"] = analysis::number(with.strehl);
   }
   return {
       {"mirror", report.notebook.mirror},

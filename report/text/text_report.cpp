@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <numbers>
 
 #include "report/figuring_texts.h"
 
@@ -312,12 +311,11 @@ void verdict_part(std::string& out, const Report& report, const Texts& t, const 
   wrap(out, say(a.millies_lacroix_pass ? t.verdict_ml_pass : t.verdict_ml_fail, ml, at), "  ",
        "    ");
   if (report.astigmatism) {
-    const double rms = analysis::combined_wavefront_rms(
-        a.wavefront.rms_waves, report.astigmatism->wavefront_rms_waves.mean);
-    const double strehl_with = std::exp(-std::pow(2 * std::numbers::pi * rms, 2));
+    const analysis::WithAstigmatism with =
+        analysis::with_astigmatism(a.wavefront, *report.astigmatism);
     wrap(out,
-         say(figuring_texts(t.pages.lang).verdict_with_astigmatism, fixed(rms, 3),
-             fixed(strehl_with, 3)),
+         say(figuring_texts(t.pages.lang).verdict_with_astigmatism,
+             fixed(with.wavefront_rms_waves, 3), fixed(with.strehl, 3)),
          "  ", "    ");
   }
 }
