@@ -108,6 +108,8 @@ TEST_F(ReportFiguringTest, JsonGivesTheHandWorkedGlassComparisonAndAstigmatism) 
   EXPECT_TRUE(astigmatism["wavefront_rms_waves"]["sd"].is_null());
   EXPECT_NEAR(astigmatism["combined_wavefront_rms_waves"].get<double>(), std::sqrt(0.75 + 1.0 / 6),
               1e-9);
+  EXPECT_NEAR(astigmatism["combined_strehl"].get<double>(), strehl(std::sqrt(0.75 + 1.0 / 6)),
+              1e-12);
 }
 
 TEST_F(ReportFiguringTest, WithoutComparisonOrPairTheKeysAreNull) {
