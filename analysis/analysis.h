@@ -42,6 +42,9 @@ struct ReadingSet {
   std::optional<double> angle_deg;
   std::string notes;
   std::vector<double> readings_mm;
+  // Whether the micrometer was set to a new zero before this set; when not,
+  // its zero is the one of the set before it (a rotated mirror read on one zero).
+  bool rezeroed = true;
 };
 
 // Sets that belong together: an explicitly named session, or a calendar day.

@@ -411,11 +411,18 @@ class Reader {
     for (std::size_t s = 0; s < sets->size(); ++s) {
       const toml::table& table = *sets->get(s)->as_table();
       const std::string prefix = "set[" + std::to_string(s + 1) + "].";
-      check_keys(table, prefix, {"date", "session", "angle", "notes", "readings"});
+      check_keys(table, prefix, {"date", "session", "angle", "notes", "readings", "rezeroed"});
       analysis::ReadingSet set;
       set.date = date_of(table, prefix + "date");
       set.angle_deg = optional_number(table, "angle", prefix + "angle");
       set.notes = optional_string(table, "notes", prefix + "notes").value_or("");
+      if (const toml::node* rezeroed = table.get("rezeroed")) {
+        if (!rezeroed->is_boolean()) {
+          fail(*rezeroed, prefix + "rezeroed",
+               "expected true or false, found " + type_name(*rezeroed));
+        }
+        set.rezeroed = rezeroed->as_boolean()->get();
+      }
       std::vector<double> readings = numbers(table, "readings", prefix + "readings");
       if (readings.size() != zone_count) {
         fail(*table.get("readings"), prefix + "readings",

@@ -90,6 +90,7 @@ std::string notebook_toml(const Notebook& notebook) {
       if (session.name != set.date.substr(0, 10)) out += "session = " + quoted(session.name) + "\n";
       if (set.angle_deg) out += "angle = " + shortest_text(*set.angle_deg) + "\n";
       out += "notes = " + quoted(set.notes) + "\n";
+      if (!set.rezeroed) out += "rezeroed = false\n";
       out += "readings = " + lengths(set.readings_mm) + "\n";
     }
   }

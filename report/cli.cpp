@@ -88,11 +88,16 @@ CLI::Validator finite_number() {
 
 CLI::App* add_mask_options(CLI::App& app, MaskCommand& command) {
   CLI::App* mask = app.add_subcommand(
-      "mask", "Writes a zone mask to print at 1:1 (SVG in millimetres) and cut from card.");
+      "mask",
+      "Writes a zone mask to print at 1:1 (SVG in millimetres, or PDF over as many sheets as it "
+      "needs) and cut from card.");
   mask->footer(kFooter);
   MaskRequest& r = command.request;
-  mask->add_option("--diameter", r.diameter_mm, "The mirror's diameter in mm, 50 to 1000")
-      ->required()
+  mask->add_option("notebook", command.notebook_path,
+                   "A mirror notebook (TOML) whose diameter, zones and units the mask takes")
+      ->type_name("NOTEBOOK.toml");
+  mask->add_option("--diameter", r.diameter_mm,
+                   "The mirror's diameter in mm, 50 to 1000 (without a notebook)")
       ->check(finite_number())
       ->type_name("D");
   mask->add_option_function<double>(
@@ -116,10 +121,21 @@ CLI::App* add_mask_options(CLI::App& app, MaskCommand& command) {
       "The radii the program proposes for D and F, or boundary k at "
       "(D/2) sqrt(k/N) (default: program)",
       {{"program", MaskLayout::program}, {"equal-area", MaskLayout::equal_area}}, r.layout);
-  mask->add_option("--svg", command.svg_path, "The SVG file to write")
-      ->required()
+  mask->add_option("--svg", command.svg_path,
+                   "The SVG file to write; a browser prints it at 1:1 on A4 or Letter up to "
+                   "200 mm")
       ->check(non_empty("a file name"))
       ->type_name("FILE");
+  mask->add_option("--pdf", command.pdf_path,
+                   "The PDF file to write, at exactly 1:1, split over sheets with overlap marks "
+                   "and a scale bar on each")
+      ->check(non_empty("a file name"))
+      ->type_name("FILE");
+  add_word_option<Paper>(*mask, "--paper", "The sheets of the PDF (default: a4)",
+                         {{"a4", Paper::a4}, {"letter", Paper::letter}}, command.paper);
+  mask->add_flag("--staggered", command.staggered,
+                 "Add the second screen, its windows centred on the first one's boundaries, to "
+                 "read in alternation with it");
   add_word_option<Language>(*mask, "--lang",
                             "The language of the mask (default: from LC_ALL, LC_MESSAGES or LANG)",
                             {{"fr", Language::fr}, {"en", Language::en}}, command.language);
@@ -172,6 +188,10 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
        {"edge", analysis::Reference::edge},
        {"pv", analysis::Reference::pv}},
       command.analysis.reference);
+  app.add_option("--compare", command.compare,
+                 "What the polishing did: the change of the surface from that session, or from "
+                 "the one before the session reported")
+      ->type_name("SESSION|previous");
   app.add_option("--wavelength", command.wavelength_nm,
                  "The wavelength in nm, in place of the notebook's (default 560)")
       ->check(number_from_to(notebook::kMinWavelengthNm, notebook::kMaxWavelengthNm, "nm"))
@@ -251,7 +271,7 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
     // Only the page draws the band around the profile.
     analysis::Options options = command.analysis;
     options.node_band = !command.html_path.empty();
-    Report report = make_report(source.path, std::move(book), choice, options);
+    Report report = make_report(source.path, std::move(book), choice, options, command.compare);
     if (!command.html_path.empty()) {
       const ExitStatus written = write_html_report(report, chosen_language(command),
                                                    command.html_path, command.open, streams);
@@ -268,6 +288,9 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
         text = csv_report(report);
         break;
     }
+  } catch (const UnknownComparison& error) {
+    complain(streams.err, std::string("--compare: ") + error.what());
+    return ExitStatus::bad_command_line;
   } catch (const UnknownSession& error) {
     complain(streams.err, std::string("--session: ") + error.what());
     return ExitStatus::bad_command_line;
@@ -308,6 +331,9 @@ int run(int argc, const char* const* argv, Streams streams) {
     complain(streams.err, error.what());
     return static_cast<int>(ExitStatus::bad_command_line);
   }
+  mask.request_given = mask_app->count("--diameter") + mask_app->count("--focal-length") +
+                           mask_app->count("--zones") + mask_app->count("--layout") >
+                       0;
   try {
     if (mask_app->parsed()) return static_cast<int>(run_mask(mask, streams));
     if (sheet_app->parsed()) return static_cast<int>(run_sheet(sheet, streams));

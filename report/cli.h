@@ -21,6 +21,7 @@ enum class Format { text, json, csv };
 struct ReportCommand {
   std::string notebook_path;
   std::string session;  // empty: the latest; "all": every set pooled
+  std::string compare;  // --compare: a session's name or "previous"; empty: none
   analysis::Options analysis;
   std::optional<double> wavelength_nm;  // in place of the notebook's
   Format format = Format::text;

@@ -105,15 +105,67 @@ std::string write_whole_file(const std::string& path, const std::string& content
 }
 
 ExitStatus run_mask(const MaskCommand& command, Streams streams) {
-  const MaskOrError made = make_mask(command.request);
-  if (!made.mask) {
-    complain(streams.err, made.error);
+  if (command.svg_path.empty() && command.pdf_path.empty()) {
+    complain(streams.err, "--svg, --pdf: name the file to write, SVG or PDF or both");
     return ExitStatus::bad_command_line;
   }
-  const std::string svg = mask_svg(*made.mask, texts(language_of(command.language)).pages);
-  if (const std::string error = write_whole_file(command.svg_path, svg); !error.empty()) {
-    complain(streams.err, command.svg_path + ": cannot be written: " + error);
-    return ExitStatus::bad_input;
+  MaskOrError made;
+  if (!command.notebook_path.empty()) {
+    if (command.request_given) {
+      complain(streams.err,
+               "--diameter, --focal-length, --zones, --layout: the notebook gives the mask's "
+               "diameter and zones; leave these out");
+      return ExitStatus::bad_command_line;
+    }
+    notebook::Notebook book;
+    try {
+      book = notebook::read_notebook(command.notebook_path);
+    } catch (const notebook::InputError& error) {
+      print(streams.err, std::string(error.what()) + "\n");
+      return ExitStatus::bad_input;
+    }
+    made = mask_from_notebook(book);
+    if (!made.mask) {
+      complain(streams.err, command.notebook_path + ": " + made.error);
+      return ExitStatus::bad_input;
+    }
+  } else {
+    if (command.request.diameter_mm == 0) {
+      complain(streams.err, "--diameter: needed, or a notebook to take the mask from");
+      return ExitStatus::bad_command_line;
+    }
+    made = make_mask(command.request);
+    if (!made.mask) {
+      complain(streams.err, made.error);
+      return ExitStatus::bad_command_line;
+    }
+  }
+  const PageTexts& words = texts(language_of(command.language)).pages;
+  std::vector<Mask> screens = {*made.mask};
+  if (command.staggered) screens.push_back(staggered_mask(*made.mask));
+  // Everything is made before anything is written: a failure leaves no half.
+  std::string pdf;
+  if (!command.pdf_path.empty()) {
+    std::string why;
+    pdf = mask_pdf(screens, words, command.paper, why);
+    if (pdf.empty()) {
+      complain(streams.err, command.pdf_path + ": cannot be drawn: " + why);
+      return ExitStatus::bad_input;
+    }
+  }
+  if (!command.svg_path.empty()) {
+    const std::string svg =
+        mask_svg(screens.front(), words, screens.size() > 1 ? &screens.back() : nullptr);
+    if (const std::string error = write_whole_file(command.svg_path, svg); !error.empty()) {
+      complain(streams.err, command.svg_path + ": cannot be written: " + error);
+      return ExitStatus::bad_input;
+    }
+  }
+  if (!command.pdf_path.empty()) {
+    if (const std::string error = write_whole_file(command.pdf_path, pdf); !error.empty()) {
+      complain(streams.err, command.pdf_path + ": cannot be written: " + error);
+      return ExitStatus::bad_input;
+    }
   }
   return ExitStatus::done;
 }
@@ -144,6 +196,9 @@ ExitStatus write_html_report(const Report& report, Language language, const std:
                   &report.history,
                   {},
                   report.options.monte_carlo_draws == 0};
+  page.glass_to_remove = &report.glass_to_remove;
+  page.comparison = report.comparison ? &*report.comparison : nullptr;
+  page.astigmatism = report.astigmatism ? &*report.astigmatism : nullptr;
   const Texts& words = texts(language);
   for (const analysis::Warning& warning : report.analysis.warnings) {
     page.warnings.push_back(warning_sentence(words, warning, report.options.drop_outliers));

@@ -7,6 +7,7 @@
 
 #include "report/cli.h"
 #include "report/print/mask.h"
+#include "report/print/mask_pdf.h"
 #include "report/report.h"
 #include "report/texts.h"
 
@@ -14,7 +15,12 @@ namespace foucault::report {
 
 struct MaskCommand {
   MaskRequest request;
+  std::string notebook_path;   // the mask of a notebook's zones, in place of the request
+  bool request_given = false;  // whether any of --diameter, --focal-length, --zones, --layout was
   std::string svg_path;
+  std::string pdf_path;
+  Paper paper = Paper::a4;
+  bool staggered = false;  // the second screen too
   std::optional<Language> language;
 };
 

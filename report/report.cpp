@@ -35,15 +35,54 @@ analysis::Session pick(const notebook::Notebook& notebook, const SessionChoice& 
                        ", or all)");
 }
 
+// The model of the surface between the zones that every figure follows.
+analysis::SurfaceModel surface_model(const analysis::Options&) {
+  return analysis::SurfaceModel::steps;
+}
+
+// The earlier session of a comparison: a name, or the one before `reported`.
+analysis::Session earlier_session(const notebook::Notebook& notebook,
+                                  const analysis::Session& reported, const std::string& asked,
+                                  const std::string& source) {
+  const std::vector<analysis::Session>& sessions = notebook.sessions;
+  if (asked == "previous") {
+    auto at = std::find_if(sessions.begin(), sessions.end(),
+                           [&](const analysis::Session& s) { return s.name == reported.name; });
+    if (at == sessions.end() || at == sessions.begin() || reported.name == "all") {
+      throw UnknownComparison("no session in " + source + " comes before \"" + reported.name +
+                              "\"");
+    }
+    return *(at - 1);
+  }
+  try {
+    return pick(notebook, {SessionChoice::Kind::named, asked}, source);
+  } catch (const UnknownSession& error) {
+    throw UnknownComparison(std::string(error.what()) + "; or previous");
+  }
+}
+
 }  // namespace
 
 Report make_report(std::string source, notebook::Notebook notebook, const SessionChoice& choice,
-                   const analysis::Options& options) {
+                   const analysis::Options& options, const std::string& compare_with) {
   Report report;
   report.session = pick(notebook, choice, source);
   report.options = options;
   report.analysis = analysis::analyse(notebook.mirror, report.session.sets, options);
   report.history = analysis::history(notebook.mirror, notebook.sessions, options);
+  const analysis::SurfaceModel model = surface_model(options);
+  const analysis::Surface surface = analysis::make_surface(notebook.mirror, report.analysis, model);
+  report.glass_to_remove = analysis::glass_to_remove(notebook.mirror, report.analysis, surface);
+  report.astigmatism = analysis::astigmatism(notebook.mirror, report.session.sets);
+  if (!compare_with.empty()) {
+    const analysis::Session then = earlier_session(notebook, report.session, compare_with, source);
+    analysis::Options alike = options;
+    alike.monte_carlo_draws = 0;
+    const analysis::Analysis then_analysis = analysis::analyse(notebook.mirror, then.sets, alike);
+    report.comparison =
+        analysis::compare(notebook.mirror, report.analysis, surface, then.name, then_analysis,
+                          analysis::make_surface(notebook.mirror, then_analysis, model));
+  }
   report.source = std::move(source);
   report.notebook = std::move(notebook);
   return report;

@@ -2,11 +2,13 @@
 // session chosen, the options in force, its analysis and the history.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/figuring.h"
 #include "notebook/notebook.h"
 
 namespace foucault::report {
@@ -17,7 +19,10 @@ struct Report {
   analysis::Session session;    // the session reduced
   analysis::Options options;
   analysis::Analysis analysis;
-  std::vector<analysis::HistoryEntry> history;  // every session, oldest first
+  std::vector<analysis::HistoryEntry> history;       // every session, oldest first
+  analysis::GlassToRemove glass_to_remove;           // with the chosen reference
+  std::optional<analysis::Comparison> comparison;    // with --compare
+  std::optional<analysis::Astigmatism> astigmatism;  // when the session has a pair to show it
 };
 
 // The choice of session: the latest, a name, or every set pooled.
@@ -33,9 +38,17 @@ class UnknownSession : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Picks the session and reduces it, with the history of every session.
-// Throws UnknownSession.
+// The session asked for by --compare that the notebook does not hold.
+class UnknownComparison : public UnknownSession {
+ public:
+  using UnknownSession::UnknownSession;
+};
+
+// Picks the session and reduces it, with the history of every session, the
+// glass to remove and the astigmatism; with `compare_with` (a session's name,
+// or "previous" for the one before the session reported), the change from
+// that session. Throws UnknownSession, or UnknownComparison for `compare_with`.
 Report make_report(std::string source, notebook::Notebook notebook, const SessionChoice& choice,
-                   const analysis::Options& options);
+                   const analysis::Options& options, const std::string& compare_with = "");
 
 }  // namespace foucault::report

@@ -313,6 +313,7 @@ TEST_F(JournalReaderTest, TheNotebookWrittenReadsBackTheSame) {
   book.sessions[1].name = "after 20 min W";
   book.sessions[1].sets[0].notes = "re-zeroed\ttwice\nthen read";
   book.sessions[1].sets[0].angle_deg = 90;
+  book.sessions[1].sets[0].rezeroed = false;
 
   const std::string path = (dir_ / "mirror.toml").string();
   ASSERT_EQ(write_notebook(book, path), "");
@@ -344,6 +345,7 @@ TEST_F(JournalReaderTest, TheNotebookWrittenReadsBackTheSame) {
       EXPECT_EQ(a.readings_mm, b.readings_mm);
       EXPECT_EQ(a.notes, b.notes);
       EXPECT_EQ(a.angle_deg, b.angle_deg);
+      EXPECT_EQ(a.rezeroed, b.rezeroed);
     }
   }
 

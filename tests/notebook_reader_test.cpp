@@ -96,6 +96,7 @@ date = 2026-12-20T23:50:00
 session = "after W strokes"
 angle = 90
 notes = "rotated"
+rezeroed = false
 readings = [0, 1, 2, 3]
 [[set]]
 date = 2026-12-21T19:00:00Z
@@ -122,6 +123,9 @@ readings = [0, 1, 2, 3]
   EXPECT_EQ(s[1].sets[0].angle_deg, 90);
   EXPECT_EQ(s[1].sets[0].notes, "rotated");
   EXPECT_FALSE(s[1].sets[1].angle_deg);
+  // A set read on the zero of the one before it; by default, each is re-zeroed.
+  EXPECT_FALSE(s[1].sets[0].rezeroed);
+  EXPECT_TRUE(s[1].sets[1].rezeroed);
   // Sets of one day keep the order of the file; the date is the earliest.
   EXPECT_EQ(s[2].name, "2026-12-21");
   EXPECT_EQ(s[2].date, "2026-12-21T19:00:00Z");
@@ -255,6 +259,8 @@ TEST_F(NotebookTest, RefusesEveryBadNotebookAtItsPlace) {
        "9:11: set[1].session: empty name"},
       {kMirror + "[[set]]\ndate = 2026-12-20\nangle = \"north\"\nreadings = [0, 1, 2, 3]\n",
        "9:9: set[1].angle: expected a number, found a text"},
+      {kMirror + "[[set]]\ndate = 2026-12-20\nrezeroed = \"no\"\nreadings = [0, 1, 2, 3]\n",
+       "9:12: set[1].rezeroed: expected true or false, found a text"},
       {kMirror + "[[set]]\ndate = 2026-12-20\nnote = \"x\"\nreadings = [0, 1, 2, 3]\n",
        "9:1: set[1].note: unknown field"},
       // Letters outside the quotes, where the parser looks for a blank.

@@ -68,7 +68,8 @@ TEST_F(ReportCliTest, JsonHoldsEveryKeyOfTheSchema) {
   EXPECT_EQ(keys(report),
             (Keys{"mirror", "session", "average", "reference", "correction_mm", "zones", "surface",
                   "wavefront", "by_reference", "best_fit_conic", "airy_radius_mm", "couder",
-                  "millies_lacroix", "warnings", "confidence", "history"}));
+                  "millies_lacroix", "warnings", "confidence", "history", "glass_to_remove",
+                  "compare", "astigmatism"}));
   EXPECT_EQ(keys(report["mirror"]),
             (Keys{"name", "diameter_mm", "radius_of_curvature_mm", "conic", "tester",
                   "obstruction_mm", "wavelength_nm", "effective_radius"}));

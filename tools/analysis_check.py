@@ -13,7 +13,10 @@ purpose from the program's:
     RMS^2 (a quadratic in the correction), found without any covariance;
   - the `pv` reference and the Millies-Lacroix ratio by golden-section search
     of the convex functions they minimise;
-  - the best-fit conic with statistics.linear_regression.
+  - the best-fit conic with statistics.linear_regression;
+  - the glass to remove from the aperture's points of the profile, its
+    volume by the same Gauss-Legendre rule, and where it stands highest
+    checked by the profile's value there rather than by the radius.
 
 The Monte Carlo draws are reproduced exactly: a 64-bit Mersenne twister
 (std::mt19937_64, written out here) seeded with --seed, its top 53 bits as a
@@ -489,6 +492,7 @@ def analyse(nb, sets, options, monte_carlo=True):
     if any(z["outliers"] for z in zones):
         codes.append("outliers")
     result["warning_codes"] = codes
+    result["glass_to_remove"] = glass_to_remove(m, chosen["H"])
     result["confidence"] = None
     if monte_carlo and options["monte_carlo"] > 0 and (len(sets) >= 2 or options["reading_sd"]):
         if options["reading_sd"]:
@@ -500,8 +504,30 @@ def analyse(nb, sets, options, monte_carlo=True):
                         "mm": max(abs(v) for v in x + m.T + errors + [1e-300]),
                         "ta": max(m.k * (abs(e) + abs(delta)) * h / (m.R * m.airy)
                                   for e, h in zip(errors, m.h)),
-                        "by_reference": {n: f[n]["magnitude"] for n in ("edge", "rms", "pv")}}
+                        "by_reference": {n: f[n]["magnitude"] for n in ("edge", "rms", "pv")},
+                        "glass_nm": max(chosen["magnitude"], 1e-300) * m.lam * 1e6,
+                        "area_mm2": math.pi * m.edges[-1] ** 2}
     return result
+
+
+def glass_to_remove(m, H):
+    """G = H - min H over the aperture, in nm of surface: at the nodes, its
+    largest value and the volume 2 pi integral of G r dr in mm^3, by the same
+    Gauss-Legendre rule on each segment of the aperture."""
+    nm = m.lam * 1e6
+    pts = m.aperture(H)
+    low = min(v for _, v in pts)
+    total = 0.0
+    for (ra, ha), (rb, hb) in zip(pts, pts[1:]):
+        half = (rb - ra) / 2
+        for x, w in GAUSS:
+            r = ra + half * (1 + x)
+            value = ha + (hb - ha) * (1 + x) / 2
+            total += w * half * (value - low) * r
+    return {"max_nm": (max(v for _, v in pts) - low) * nm,
+            "volume_mm3": 2 * math.pi * total * m.lam,
+            "profile_nm": [(h - low) * nm for h in H],
+            "at": lambda r: (m.at(H, r) - low) * nm}
 
 
 # --------------------------------------------------------------------------
@@ -592,6 +618,19 @@ def compare(report, mine, c, options):
     for w in report["warnings"]:
         if not w.get("message"):
             c.faults.append(f"warning {w.get('code')} without a message")
+    glass, rg = mine["glass_to_remove"], report.get("glass_to_remove")
+    if rg is None:
+        c.faults.append("missing key glass_to_remove")
+    else:
+        scale_nm = s["glass_nm"]
+        c.number("glass_to_remove.max_nm", rg["max_nm"], glass["max_nm"], scale_nm)
+        c.number("glass_to_remove.volume_mm3", rg["volume_mm3"], glass["volume_mm3"],
+                 scale_nm * 1e-6 * s["area_mm2"])
+        for j, want in enumerate(glass["profile_nm"]):
+            c.number(f"glass_to_remove.profile_nm[{j}]", rg["profile_nm"][j], want, scale_nm)
+        # Where the glass stands highest: the profile's value there is the largest.
+        c.number("glass_to_remove at at_radius_mm", glass["at"](rg["at_radius_mm"]),
+                 glass["max_nm"], scale_nm)
     mc, rc = mine["confidence"], report["confidence"]
     if (mc is None) != (rc is None):
         c.faults.append(f"confidence: report {rc!r}, expected {mc!r}")

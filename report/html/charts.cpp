@@ -321,10 +321,10 @@ Element profile_chart(const ProfileChart& chart) {
   f.x = scale_for(xs, Zero::include, f.box.width, Direction::horizontal);
   f.y = scale_for(ys, Zero::include, f.box.height, Direction::vertical);
 
-  Element svg = chart_svg(chart.title, kHeight, "chart-profile");
-  svg.add(clip_rect("clip-profile", f.box));
+  Element svg = chart_svg(chart.title, kHeight, "chart-" + chart.id);
+  svg.add(clip_rect("clip-" + chart.id, f.box));
   svg.add(frame_axes(f, chart.axes, numeric_labels(f.x)));
-  Element plot = clipped_group("clip-profile");
+  Element plot = clipped_group("clip-" + chart.id);
   if (obstructed) {
     Element shade("rect");
     shade.attr("x", f.box.left).attr("y", f.box.top);
@@ -361,6 +361,43 @@ Element profile_chart(const ProfileChart& chart) {
   Element nodes("g");
   for (const auto& [x, y] : points(chart.height_nm)) nodes.add(marker(x, y, kBlue, 3));
   svg.add(std::move(nodes));
+  svg.add(legend(items, f.box.left, 8, f.box.width));
+  return svg;
+}
+
+Element comparison_chart(const ComparisonChart& chart) {
+  constexpr double kHeight = 320;
+  const std::vector<LegendItem> items = {{chart.legend_then, Swatch::line, kGrey},
+                                         {chart.legend_now, Swatch::line, kBlue},
+                                         {chart.legend_change, Swatch::line, kRed}};
+  Frame f;
+  f.box = plot_box(items, kHeight);
+  Extent xs;
+  xs.add(chart.radius);
+  Extent ys;
+  ys.add(chart.then_nm);
+  ys.add(chart.now_nm);
+  ys.add(chart.change_nm);
+  f.x = scale_for(xs, Zero::include, f.box.width, Direction::horizontal);
+  f.y = scale_for(ys, Zero::include, f.box.height, Direction::vertical);
+
+  Element svg = chart_svg(chart.title, kHeight, "chart-comparison");
+  svg.add(clip_rect("clip-comparison", f.box));
+  svg.add(frame_axes(f, chart.axes, numeric_labels(f.x)));
+  Element plot = clipped_group("clip-comparison");
+  const auto points = [&](const std::vector<double>& heights) {
+    std::vector<std::pair<double, double>> p;
+    for (std::size_t i = 0; i < chart.radius.size() && i < heights.size(); ++i) {
+      p.emplace_back(f.px(chart.radius[i]), f.py_held(heights[i]));
+    }
+    return p;
+  };
+  plot.add(polyline(points(chart.then_nm), kGrey, 1.6)).attr("class", "then");
+  plot.add(polyline(points(chart.now_nm), kBlue, 2.2)).attr("class", "now");
+  plot.add(polyline(points(chart.change_nm), kRed, 1.8))
+      .attr("stroke-dasharray", "6 3")
+      .attr("class", "change");
+  svg.add(std::move(plot));
   svg.add(legend(items, f.box.left, 8, f.box.width));
   return svg;
 }

@@ -35,6 +35,7 @@ struct ProfileChart {
   std::string legend_band;
   std::string legend_earlier;
   std::string legend_obstruction;
+  std::string id = "profile";  // names the chart and its clip on the page, which may hold two
 };
 
 struct TransverseChart {
@@ -79,7 +80,21 @@ struct HistoryChart {
   std::string legend_noise_floor;
 };
 
+// Two profiles of the surface and their difference, at the same nodes.
+struct ComparisonChart {
+  std::string title;
+  AxisTitles axes;
+  std::vector<double> radius;
+  std::vector<double> then_nm;
+  std::vector<double> now_nm;
+  std::vector<double> change_nm;
+  std::string legend_then;
+  std::string legend_now;
+  std::string legend_change;
+};
+
 Element profile_chart(const ProfileChart& chart);
+Element comparison_chart(const ComparisonChart& chart);
 Element transverse_chart(const TransverseChart& chart);
 Element readings_chart(const ReadingsChart& chart);
 Element history_chart(const HistoryChart& chart);

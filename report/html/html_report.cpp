@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "report/html/axis.h"
+#include "report/html/figuring_section.h"
 #include "report/html/html_page.h"
 
 namespace foucault::report {
@@ -462,6 +463,7 @@ std::string html_report(const HtmlReport& r, const PageTexts& t) {
   body.add(figures_section(r, t, len));
   if (!r.warnings.empty()) body.add(warnings_section(r, t));
   body.add(charts_section(r, t));
+  if (r.glass_to_remove) body.add(figuring_section(r, t));
   body.add(zones_section(r, t, len));
   body.add(history_section(r, t));
   body.add("footer").add("p").attr("class", "note").text(fill(t.made_from, {isolated(r.source)}));

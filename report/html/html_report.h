@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/figuring.h"
 #include "notebook/notebook.h"
 #include "report/html/charts.h"
 #include "report/page_texts.h"
@@ -22,6 +23,11 @@ struct HtmlReport {
   const std::vector<analysis::HistoryEntry>* history = nullptr;
   std::vector<std::string> warnings;  // the sentences, in the page's language
   bool draws_off = false;             // no confidence because no draws were asked for
+  // The figuring guide: the glass to remove, and where they exist the change
+  // from an earlier session and the astigmatism.
+  const analysis::GlassToRemove* glass_to_remove = nullptr;
+  const analysis::Comparison* comparison = nullptr;
+  const analysis::Astigmatism* astigmatism = nullptr;
 };
 
 std::string html_report(const HtmlReport& report, const PageTexts& texts);

@@ -150,6 +150,45 @@ void to_json(nlohmann::json& json, const HistoryEntry& entry) {
           {"surface_lambda_over_n", number(entry.surface_lambda_over_n)}};
 }
 
+void to_json(nlohmann::json& json, const GlassToRemove& glass) {
+  nlohmann::json profile = nlohmann::json::array();
+  for (double g : glass.profile_nm) profile.push_back(number(g));
+  json = {{"max_nm", number(glass.max_nm)},
+          {"at_radius_mm", number(glass.at_radius_mm)},
+          {"volume_mm3", number(glass.volume_mm3)},
+          {"profile_nm", std::move(profile)}};
+}
+
+void to_json(nlohmann::json& json, const Comparison& comparison) {
+  nlohmann::json delta = nlohmann::json::array();
+  for (double d : comparison.delta_height_nm) delta.push_back(number(d));
+  json = {{"session", comparison.session},
+          {"delta_height_nm", std::move(delta)},
+          {"delta_wavefront_rms_waves", number(comparison.delta_wavefront_rms_waves)},
+          {"delta_strehl", number(comparison.delta_strehl)},
+          {"delta_best_fit_conic", number(comparison.delta_best_fit_conic)}};
+}
+
+void to_json(nlohmann::json& json, const Spread& spread) {
+  json = {{"mean", number(spread.mean)}, {"sd", number(spread.sd)}};
+}
+
+void to_json(nlohmann::json& json, const AstigmatismPair& pair) {
+  json = {{"first_set", pair.first_set},
+          {"second_set", pair.second_set},
+          {"angle_difference_deg", number(pair.angle_difference_deg)},
+          {"delta_radius_mm", number(pair.delta_radius_mm)},
+          {"wavefront_pv_waves", number(pair.wavefront_pv_waves)},
+          {"wavefront_rms_waves", number(pair.wavefront_rms_waves)}};
+}
+
+void to_json(nlohmann::json& json, const Astigmatism& astigmatism) {
+  json = {{"pairs", astigmatism.pairs},
+          {"delta_radius_mm", astigmatism.delta_radius_mm},
+          {"wavefront_pv_waves", astigmatism.wavefront_pv_waves},
+          {"wavefront_rms_waves", astigmatism.wavefront_rms_waves}};
+}
+
 }  // namespace foucault::analysis
 
 namespace foucault::report {
@@ -163,6 +202,14 @@ nlohmann::json json_report(const Report& report, const Texts& texts) {
     warnings.push_back(
         {{"code", analysis::name_of(warning.code)},
          {"message", warning_sentence(texts, warning, report.options.drop_outliers)}});
+  }
+  nlohmann::json astigmatism = nullptr;
+  if (report.astigmatism) {
+    astigmatism = *report.astigmatism;
+    const analysis::WithAstigmatism with =
+        analysis::with_astigmatism(a.wavefront, *report.astigmatism);
+    astigmatism["combined_wavefront_rms_waves"] = analysis::number(with.wavefront_rms_waves);
+    astigmatism["combined_strehl"] = analysis::number(with.strehl);
   }
   return {
       {"mirror", report.notebook.mirror},
@@ -187,6 +234,9 @@ nlohmann::json json_report(const Report& report, const Texts& texts) {
       {"warnings", std::move(warnings)},
       {"confidence", a.confidence ? nlohmann::json(*a.confidence) : nlohmann::json(nullptr)},
       {"history", report.history},
+      {"glass_to_remove", report.glass_to_remove},
+      {"compare", report.comparison ? nlohmann::json(*report.comparison) : nlohmann::json(nullptr)},
+      {"astigmatism", astigmatism},
   };
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "analysis/figuring.h"
 #include "report/report.h"
 #include "report/texts.h"
 
@@ -20,6 +21,11 @@ void to_json(nlohmann::json& json, const ReferenceFigures& figures);
 void to_json(nlohmann::json& json, const Distribution& distribution);
 void to_json(nlohmann::json& json, const Confidence& confidence);
 void to_json(nlohmann::json& json, const HistoryEntry& entry);
+void to_json(nlohmann::json& json, const GlassToRemove& glass);
+void to_json(nlohmann::json& json, const Comparison& comparison);
+void to_json(nlohmann::json& json, const Spread& spread);
+void to_json(nlohmann::json& json, const AstigmatismPair& pair);
+void to_json(nlohmann::json& json, const Astigmatism& astigmatism);
 
 std::string_view name_of(Tester tester);
 std::string_view name_of(EffectiveRadius rule);

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "notebook/visible_text.h"
+#include "report/figuring_texts.h"
 
 namespace foucault::report {
 
@@ -331,6 +332,14 @@ void verdict_part(std::string& out, const Report& report, const Texts& t, const 
       " " + std::string(len.unit);
   wrap(out, say(a.millies_lacroix_pass ? t.verdict_ml_pass : t.verdict_ml_fail, ml, at), "  ",
        "    ");
+  if (report.astigmatism) {
+    const analysis::WithAstigmatism with =
+        analysis::with_astigmatism(a.wavefront, *report.astigmatism);
+    wrap(out,
+         say(figuring_texts(t.pages.lang).verdict_with_astigmatism,
+             fixed(with.wavefront_rms_waves, 3), fixed(with.strehl, 3)),
+         "  ", "    ");
+  }
 }
 
 void warning_part(std::string& out, const Report& report, const Texts& t) {
@@ -361,6 +370,67 @@ void history_part(std::string& out, const Report& report, const Texts& t) {
   }
 }
 
+// The glass to remove, what the polishing did and the astigmatism.
+void figuring_part(std::string& out, const Report& report, const Texts& t, const Lengths& len) {
+  const FiguringTexts& f = figuring_texts(t.pages.lang);
+  const analysis::GlassToRemove& glass = report.glass_to_remove;
+  heading(out, f.heading);
+  const auto length = [&](double mm) {
+    return fmt::format("{:.{}f} {}", mm * len.per_mm, len.radius_decimals, len.unit);
+  };
+  if (glass.max_nm > 0) {
+    wrap(out,
+         say(f.glass_line, fixed(glass.max_nm, 0), length(glass.at_radius_mm),
+             fixed(glass.volume_mm3, 4)),
+         "  ", "    ");
+  } else {
+    wrap(out, f.glass_none, "  ", "    ");
+  }
+  if (report.comparison) {
+    const analysis::Comparison& c = *report.comparison;
+    out += "\n";
+    wrap(out, say(f.compare_heading, c.session), "  ", "    ");
+    out += fmt::format("  {:>10}{:>11}{:>11}{:>11}\n", f.col_radius, f.col_then, f.col_now,
+                       f.col_change);
+    const std::vector<double>& radii = report.analysis.node_radius_mm;
+    for (std::size_t j = 0; j < radii.size() && j < c.delta_height_nm.size(); ++j) {
+      out += fmt::format("  {:>10}{:>11}{:>11}{:>11}\n",
+                         fixed(radii[j] * len.per_mm, len.radius_decimals),
+                         fixed(c.then_height_nm[j], 1), fixed(c.now_height_nm[j], 1),
+                         fixed(std::abs(c.delta_height_nm[j]) < 0.05 ? 0.0 : c.delta_height_nm[j],
+                               1, Sign::shown));
+    }
+    wrap(out,
+         say(f.compare_line, fixed(c.delta_wavefront_rms_waves, 3, Sign::shown),
+             fixed(c.delta_strehl, 3, Sign::shown), fixed(c.delta_best_fit_conic, 3, Sign::shown)),
+         "  ", "    ");
+  }
+  if (report.astigmatism) {
+    const analysis::Astigmatism& a = *report.astigmatism;
+    out += "\n";
+    wrap(out, f.astigmatism_heading, "  ", "    ");
+    const auto reading = [&](double mm) -> std::string {
+      if (!std::isfinite(mm)) return "–";
+      return fmt::format("{:.{}f} {}", mm * len.per_mm, len.reading_decimals, len.unit);
+    };
+    for (const analysis::AstigmatismPair& pair : a.pairs) {
+      wrap(out,
+           say(f.astigmatism_pair, pair.first_set, pair.second_set,
+               fixed(pair.angle_difference_deg, 0), reading(pair.delta_radius_mm),
+               fixed(pair.wavefront_pv_waves, 3), fixed(pair.wavefront_rms_waves, 3)),
+           "  - ", "    ");
+    }
+    if (a.pairs.size() >= 2) {
+      wrap(out,
+           say(f.astigmatism_mean, a.pairs.size(), reading(a.delta_radius_mm.mean),
+               reading(a.delta_radius_mm.sd), fixed(a.wavefront_pv_waves.mean, 3),
+               fixed(a.wavefront_pv_waves.sd, 3), fixed(a.wavefront_rms_waves.mean, 3),
+               fixed(a.wavefront_rms_waves.sd, 3)),
+           "  ", "    ");
+    }
+  }
+}
+
 }  // namespace
 
 std::string text_report(const Report& report, const Texts& texts) {
@@ -373,6 +443,7 @@ std::string text_report(const Report& report, const Texts& texts) {
   verdict_part(out, report, texts, len);
   warning_part(out, report, texts);
   history_part(out, report, texts);
+  figuring_part(out, report, texts, len);
   return without_trailing_blanks(out);
 }
 
