@@ -51,6 +51,13 @@ struct Session {
   std::vector<ReadingSet> sets;
 };
 
+// How the surface runs between the zones, which give one slope each: the
+// model every figure, chart and image is drawn from (analysis/surface.h).
+enum class SurfaceModel {
+  steps,   // the slope error constant over each zone, the height linear between the nodes
+  smooth,  // a monotone cubic of the slope error through the zones' effective radii
+};
+
 // The Monte Carlo draws come from std::mt19937_64 seeded with `seed` (the
 // noise floor from one seeded with seed ^ 0x9E3779B97F4A7C15): its top 53 bits
 // as a uniform deviate, Marsaglia's polar method for the normal ones, one per
@@ -68,6 +75,7 @@ struct Options {
   // Whether the confidence holds the percentiles of the profile's nodes, the
   // band a chart draws around the profile; a fifth of its time with ten zones.
   bool node_band = true;
+  SurfaceModel surface = SurfaceModel::steps;
 };
 
 struct ZoneResult {

@@ -10,10 +10,8 @@
 
 namespace foucault::analysis {
 
-enum class SurfaceModel {
-  steps,   // the slope error constant over each zone, the height linear between the nodes
-  smooth,  // a monotone cubic of the slope error through the zones' effective radii
-};
+// SurfaceModel, the choice between the two models, is declared with the
+// analysis's options (analysis/analysis.h), which carry it.
 
 // One reduced mirror's surface, with the errors e(i) taken with no
 // correction; the functions below add the correction they are given.
