@@ -156,9 +156,19 @@ struct Confidence {
   std::vector<double> node_height_p95_waves;
 };
 
+// The wavefront figures of the same readings and reference under the model
+// of the surface not chosen: how much the figures owe to the model.
+struct OtherModelFigures {
+  double wavefront_pv_waves = 0;
+  double wavefront_rms_waves = 0;
+  double strehl = 0;
+};
+
 struct Analysis {
   Average average = Average::mean;
   Reference reference = Reference::rms;
+  SurfaceModel surface_model = SurfaceModel::steps;  // every figure below is under it
+  OtherModelFigures other_model;
   double correction_mm = 0;  // Delta of the chosen reference
   std::vector<ZoneResult> zones;
   // The profile: nodes r(0) = 0, r(1) ... r(Z) and the surface height there.

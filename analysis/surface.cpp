@@ -34,7 +34,7 @@ std::size_t piece_of(const Surface& surface, double rho_mm) {
   return static_cast<std::size_t>(it - knots.begin()) - 1;
 }
 
-// The smooth model's uncorrected slope error s0(rho), rho >= 0.
+// The smooth model's cubic c(rho), rho >= 0, without the refocus.
 double smooth_slope(const Surface& s, double rho_mm) {
   const std::size_t j = piece_of(s, rho_mm);
   if (j + 1 >= s.knot_mm.size()) return s.knot_slope.back();
@@ -61,11 +61,14 @@ void make_smooth(Surface& s) {
   s.knot_mm.assign(1, 0.0);
   s.knot_slope.assign(1, 0.0);
   const double r = s.radius_of_curvature_mm;
+  double sum = 0;
+  for (double e : s.error_mm) sum += e;
+  s.smooth_defocus_mm = sum / static_cast<double>(s.error_mm.size());
   for (std::size_t i = 0; i < s.effective_radius_mm.size(); ++i) {
     const double h = s.effective_radius_mm[i];
     if (!(h > s.knot_mm.back())) continue;
     s.knot_mm.push_back(h);
-    s.knot_slope.push_back(s.k * s.error_mm[i] * h / (r * r));
+    s.knot_slope.push_back(s.k * (s.error_mm[i] - s.smooth_defocus_mm) * h / (r * r));
   }
   const std::size_t n = s.knot_mm.size();
   s.knot_tangent.assign(n, 0.0);
@@ -102,7 +105,8 @@ Surface make_surface(const Mirror& mirror, const Analysis& analysis, SurfaceMode
 double slope_error(const Surface& surface, double rho_mm, double correction_mm) {
   if (surface.model == SurfaceModel::smooth) {
     const double r = surface.radius_of_curvature_mm;
-    return smooth_slope(surface, rho_mm) + surface.k * correction_mm * rho_mm / (r * r);
+    const double refocus_mm = surface.smooth_defocus_mm + correction_mm;
+    return smooth_slope(surface, rho_mm) + surface.k * refocus_mm * rho_mm / (r * r);
   }
   const std::size_t zone = zone_of(surface, rho_mm);
   return steps_slope_per_mm(surface, zone) * (surface.error_mm[zone] + correction_mm);
@@ -111,8 +115,9 @@ double slope_error(const Surface& surface, double rho_mm, double correction_mm) 
 double height_waves(const Surface& surface, double rho_mm, double correction_mm) {
   if (surface.model == SurfaceModel::smooth) {
     const double r = surface.radius_of_curvature_mm;
-    const double refocus_mm = surface.k * correction_mm * rho_mm * rho_mm / (2 * r * r);
-    return (smooth_height_mm(surface, rho_mm) + refocus_mm) / surface.wavelength_mm;
+    const double refocus_mm = surface.smooth_defocus_mm + correction_mm;
+    const double refocus_height_mm = surface.k * refocus_mm * rho_mm * rho_mm / (2 * r * r);
+    return (smooth_height_mm(surface, rho_mm) + refocus_height_mm) / surface.wavelength_mm;
   }
   // The slope is constant over each zone: the height is linear between the nodes.
   double height_mm = 0;

@@ -74,8 +74,7 @@ Halves ring_means(const Image& image, const Framing& frame, double semi_mm, doub
 TEST(TesterImage, ASphereReadAsASphereIsAnEvenGreyAtItsNull) {
   // Readings equal to the theory (zero on a sphere), or a sphere read from
   // another zero under the smooth model, which carries a constant reading
-  // error between the zones as it is, out to the last effective radius
-  // (beyond it the model holds the slope error, not the reading error).
+  // error between the zones and beyond them as it is.
   const Mirror sphere = mirror_200_f6(0);
   const analysis::Analysis exact = reduced(sphere, {0, 0, 0, 0});
   const analysis::Analysis shifted = reduced(sphere, {0.3, 0.3, 0.3, 0.3});
@@ -90,7 +89,7 @@ TEST(TesterImage, ASphereReadAsASphereIsAnEvenGreyAtItsNull) {
   };
   for (const Case& c : {Case{"target", nullptr, 0, KnifeSide::right, 100},
                         Case{"steps", &steps, 0, KnifeSide::left, 100},
-                        Case{"smooth, another zero", &smooth, 0.3, KnifeSide::right, 92}}) {
+                        Case{"smooth, another zero", &smooth, 0.3, KnifeSide::right, 100}}) {
     SCOPED_TRACE(c.name);
     TesterSetup setup = setup_at(c.knife_mm);
     setup.side = c.side;
