@@ -7,6 +7,7 @@
 
 #include "report/html/axis.h"
 #include "report/html/html_page.h"
+#include "report/html/tester_section.h"
 
 namespace foucault::report {
 
@@ -169,6 +170,17 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
   } else {
     note.text(r.draws_off ? t.no_confidence_draws_off : t.no_confidence);
   }
+  // The model of the surface in use, and what the other would make of it.
+  const TesterTexts& models = t.tester_images;
+  const bool smooth = a.surface_model == analysis::SurfaceModel::smooth;
+  Element& model = s.add("p");
+  model.attr("class", "note").attr("id", "surface-model");
+  model.text(
+      fill(models.surface_model, {std::string(smooth ? models.model_smooth : models.model_steps)}) +
+      " " +
+      fill(models.other_model,
+           {smooth ? "steps" : "smooth", fixed(a.other_model.wavefront_pv_waves, 3),
+            fixed(a.other_model.wavefront_rms_waves, 3), fixed(a.other_model.strehl, 3)}));
   return s;
 }
 
@@ -446,6 +458,7 @@ std::string html_report(const HtmlReport& r, const PageTexts& t) {
   body.add(figures_section(r, t, len));
   if (!r.warnings.empty()) body.add(warnings_section(r, t));
   body.add(charts_section(r, t));
+  body.add(tester_section(r, t));
   body.add(zones_section(r, t, len));
   body.add(history_section(r, t));
   body.add("footer").add("p").attr("class", "note").text(fill(t.made_from, {r.source}));

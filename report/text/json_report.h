@@ -20,12 +20,14 @@ void to_json(nlohmann::json& json, const ReferenceFigures& figures);
 void to_json(nlohmann::json& json, const Distribution& distribution);
 void to_json(nlohmann::json& json, const Confidence& confidence);
 void to_json(nlohmann::json& json, const HistoryEntry& entry);
+void to_json(nlohmann::json& json, const OtherModelFigures& figures);
 
 std::string_view name_of(Tester tester);
 std::string_view name_of(EffectiveRadius rule);
 std::string_view name_of(Average average);
 std::string_view name_of(Reference reference);
 std::string_view name_of(WarningCode code);
+std::string_view name_of(SurfaceModel model);
 
 }  // namespace foucault::analysis
 
