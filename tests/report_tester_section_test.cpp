@@ -126,5 +126,32 @@ TEST(TesterSection, ShowsSixEmbeddedPicturesMeasuredBesideTarget) {
   EXPECT_EQ(html.find("http"), std::string::npos);
 }
 
+TEST(TesterSection, TheProfileChartCurvesBetweenTheNodesOnlyUnderTheSmoothModel) {
+  notebook::Notebook book;
+  book.mirror = mirror_200_f6(analysis::Tester::moving);
+  const analysis::Session session{
+      "2026-12-20",
+      "2026-12-20",
+      {analysis::ReadingSet{"2026-12-20", {}, "", {0.1, 0.3, 0.62, 1.0, 1.45, 1.9}}}};
+  const std::vector<analysis::HistoryEntry> history;
+  for (analysis::SurfaceModel model :
+       {analysis::SurfaceModel::steps, analysis::SurfaceModel::smooth}) {
+    analysis::Options options;
+    options.monte_carlo_draws = 0;
+    options.surface = model;
+    const analysis::Analysis a = analysis::analyse(book.mirror, session.sets, options);
+    const HtmlReport page{"mirror.toml", &book, &session, &a, &history, {}, true};
+    const ProfileChart chart = profile_chart_data(page, texts(Language::en).pages);
+    if (model == analysis::SurfaceModel::steps) {
+      EXPECT_TRUE(chart.curve_radius.empty());
+      continue;
+    }
+    ASSERT_GT(chart.curve_radius.size(), 100u);
+    EXPECT_EQ(chart.curve_height_nm.front(), 0);
+    EXPECT_NEAR(chart.curve_radius.back(), 100, 1e-12);
+    EXPECT_NEAR(chart.curve_height_nm.back(), chart.height_nm.back(), 1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace foucault::report

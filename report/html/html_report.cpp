@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "analysis/surface.h"
 #include "report/html/axis.h"
 #include "report/html/html_page.h"
 #include "report/html/tester_section.h"
@@ -337,6 +338,17 @@ ProfileChart profile_chart_data(const HtmlReport& r, const PageTexts& t) {
   };
   for (double radius : a.node_radius_mm) chart.radius.push_back(radius * len.per_mm);
   chart.height_nm = nm(a.node_height_waves);
+  if (a.surface_model == analysis::SurfaceModel::smooth && !a.node_radius_mm.empty()) {
+    const analysis::Surface surface =
+        analysis::make_surface(r.notebook->mirror, a, analysis::SurfaceModel::smooth);
+    const double edge = a.node_radius_mm.back();
+    for (int i = 0; i <= kCurveSamples; ++i) {
+      const double rho = edge * i / kCurveSamples;
+      chart.curve_radius.push_back(rho * len.per_mm);
+      chart.curve_height_nm.push_back(analysis::height_waves(surface, rho, a.correction_mm) *
+                                      lambda);
+    }
+  }
   const std::size_t nodes = chart.radius.size();
   if (a.confidence && a.confidence->node_height_p05_waves.size() == nodes &&
       a.confidence->node_height_p95_waves.size() == nodes) {
