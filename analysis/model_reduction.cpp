@@ -228,18 +228,25 @@ double ModelReduction::smooth_pv(double correction_mm) const {
       double hi = bounds[b + 1];
       double p_lo = polynomial(c, lo);
       if (!(p_lo * polynomial(c, hi) < 0)) continue;
-      for (int iteration = 0; iteration < 200; ++iteration) {
-        const double mid = (lo + hi) / 2;
-        if (!(mid > lo && mid < hi)) break;
-        const double p_mid = polynomial(c, mid);
-        if ((p_mid < 0) == (p_lo < 0)) {
-          lo = mid;
-          p_lo = p_mid;
+      // Newton's steps from the middle, a bisection wherever a step would
+      // leave the bracket, which shrinks every time: a handful of steps.
+      double x = (lo + hi) / 2;
+      for (int iteration = 0; iteration < 100; ++iteration) {
+        const double p = polynomial(c, x);
+        if (p == 0) break;
+        if ((p < 0) == (p_lo < 0)) {
+          lo = x;
+          p_lo = p;
         } else {
-          hi = mid;
+          hi = x;
         }
+        const double slope = c[1] + x * (2 * c[2] + x * 3 * c[3]);
+        double next = slope != 0 ? x - p / slope : lo;
+        if (!(next > lo && next < hi)) next = (lo + hi) / 2;
+        if (next == x || !(next > lo && next < hi)) break;
+        x = next;
       }
-      take(stretch.piece, (lo + hi) / 2);
+      take(stretch.piece, x);
     }
   }
   return high - low;
@@ -279,7 +286,11 @@ double ModelReduction::correction(Reference reference) {
       double x2 = lo + ratio * (hi - lo);
       double f1 = smooth_pv(x1);
       double f2 = smooth_pv(x2);
-      for (int iteration = 0; iteration < 200 && x1 < x2; ++iteration) {
+      // To the last digits of Delta, or of the bracket for a Delta near 0.
+      const double floor_mm = 1e-14 * (hi - lo);
+      for (int iteration = 0;
+           iteration < 200 && hi - lo > 1e-13 * (std::abs(lo) + std::abs(hi)) + floor_mm;
+           ++iteration) {
         if (f1 <= f2) {
           hi = x2;
           x2 = x1;
