@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,34 @@ TEST_F(ReportImageTest, LengthsAreInTheNotebooksUnits) {
     for (std::size_t i = 0; i < mm.levels.size(); ++i) differ += mm.levels[i] != in.levels[i];
     EXPECT_LE(differ, 2);  // the last digit's rounding, at a level's boundary
   }
+}
+
+TEST_F(ReportImageTest, TheReportsSurfaceModelIsTheOtherRunsOtherModel) {
+  // --surface smooth reports as its own the figures that the default run
+  // gives as the other model's, and names its model.
+  const auto json_of = [&](std::vector<std::string> arguments) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    arguments.insert(arguments.begin(),
+                     {"foucault-report", kExample, "--json", "--monte-carlo", "0"});
+    std::vector<const char*> argv;
+    for (const std::string& a : arguments) argv.push_back(a.c_str());
+    EXPECT_EQ(run(static_cast<int>(argv.size()), argv.data(), {out, err}), 0) << contents(err);
+    const nlohmann::json report = nlohmann::json::parse(contents(out));
+    std::fclose(out);
+    std::fclose(err);
+    return report;
+  };
+  const nlohmann::json steps = json_of({});
+  const nlohmann::json smooth = json_of({"--surface", "smooth"});
+  EXPECT_EQ(steps["surface_model"], "steps");
+  EXPECT_EQ(smooth["surface_model"], "smooth");
+  EXPECT_EQ(smooth["wavefront"]["rms_waves"], steps["other_model"]["wavefront_rms_waves"]);
+  EXPECT_EQ(smooth["wavefront"]["pv_waves"], steps["other_model"]["wavefront_pv_waves"]);
+  EXPECT_EQ(smooth["other_model"]["strehl"], steps["wavefront"]["strehl"]);
+  EXPECT_NE(smooth["wavefront"]["pv_waves"], steps["wavefront"]["pv_waves"]);
+  // The zone table's readings and theory do not depend on the model.
+  EXPECT_EQ(smooth["zones"][3]["reading_mm"], steps["zones"][3]["reading_mm"]);
 }
 
 TEST_F(ReportImageTest, RefusesWhatItCannotDrawAndWritesNothing) {
