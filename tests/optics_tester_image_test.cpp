@@ -236,6 +236,59 @@ TEST(TesterImage, AParaboloidsBandsBulgeAwayInsideEveryCentreOfCurvatureAndTowar
   }
 }
 
+TEST(TesterImage, EachPixelIsTheLightOfTheSlitsImagePassedByTheKnifeOrTheGrating) {
+  // On a sphere read at d the ray of (x, y) lands at t = 2k (0 - d) x / R.
+  // The slit's image is uniform over [t - s/2, t + s/2]; what the knife
+  // (covering the right of c, or the left) or the grating (a clear band of
+  // half the period centred on c) lets through is counted here on 20000
+  // points of the slit, apart from the image's closed form.
+  const Mirror sphere = mirror_200_f6(0);
+  struct Case {
+    TesterPattern pattern;
+    double slit_mm;
+    double cut_mm;
+    KnifeSide side;
+    double lines_per_mm;
+  };
+  const Case cases[] = {
+      {TesterPattern::foucault, 0.05, 0, KnifeSide::right, 1},
+      {TesterPattern::foucault, 0.2, 0.03, KnifeSide::left, 1},
+      {TesterPattern::ronchi, 0.05, 0, KnifeSide::right, 100 / 25.4},
+      {TesterPattern::ronchi, 0.4, 0.07, KnifeSide::right, 100 / 25.4},  // more than a period
+      {TesterPattern::ronchi, 0.13, -0.02, KnifeSide::left, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.pattern == TesterPattern::ronchi ? "ronchi" : "knife")
+                                    << ", slit " << c.slit_mm << ", cut " << c.cut_mm);
+    TesterSetup setup = setup_at(-1.3, c.pattern);
+    setup.slit_mm = c.slit_mm;
+    setup.cut_mm = c.cut_mm;
+    setup.side = c.side;
+    setup.lines_per_mm = c.lines_per_mm;
+    const Image image = tester_image(sphere, nullptr, setup);
+    const double period = 1 / c.lines_per_mm;
+    const auto passed = [&](double u) {
+      if (c.pattern == TesterPattern::foucault) {
+        return c.side == KnifeSide::right ? u < c.cut_mm : u > c.cut_mm;
+      }
+      const double phase = (u - c.cut_mm) / period + 0.25;
+      return phase - std::floor(phase) < 0.5;
+    };
+    const int row = 255;
+    for (int column = 30; column < 482; column += 7) {
+      const double x = (column + 0.5 - 256) * 100 / setup.framing.radius_px;
+      const double t = 2 * (0 - setup.knife_mm) * x / 2400;
+      int through = 0;
+      const int points = 20000;
+      for (int n = 0; n < points; ++n) {
+        through += passed(t - c.slit_mm / 2 + c.slit_mm * (n + 0.5) / points);
+      }
+      EXPECT_NEAR(image.at(column, row), static_cast<double>(through) / points, 2e-4)
+          << "column " << column;
+    }
+  }
+}
+
 TEST(TesterImage, EveryZonesRingIsNullAtItsOwnReadingWhateverTheReference) {
   // A mirror with a turned edge and a hill, read with the micrometer's own
   // zero: the images are the same whichever reference the report chose.
