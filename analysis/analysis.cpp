@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "analysis/detail.h"
+#include "analysis/model_reduction.h"
 
 namespace foucault::analysis {
 namespace {
@@ -35,11 +36,10 @@ std::optional<double> defined(double value) {
   return std::isnan(value) ? std::nullopt : std::optional<double>(value);
 }
 
-ReferenceFigures reference_figures(const detail::Geometry& g, detail::Profile& p,
-                                   Reference reference) {
+ReferenceFigures reference_figures(detail::ModelReduction& p, Reference reference) {
   ReferenceFigures r;
-  r.correction_mm = detail::correction(g, p, reference);
-  const detail::ProfileFigures f = detail::profile_figures(g, p, r.correction_mm);
+  r.correction_mm = p.correction(reference);
+  const detail::ProfileFigures f = p.figures(r.correction_mm);
   r.surface_pv_waves = f.pv_waves;
   r.wavefront_rms_waves = 2 * f.rms_waves;
   r.strehl = detail::strehl(r.wavefront_rms_waves);
@@ -73,15 +73,16 @@ Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets,
   const detail::Geometry g = detail::make_geometry(mirror);
   const std::size_t z = static_cast<std::size_t>(g.zones);
   const detail::Averaged averaged = detail::average_sets(sets, g.zones, options);
-  detail::Profile profile(g);
-  detail::reduce(g, averaged.reading_mm.data(), profile);
+  detail::ModelReduction profile(g, options.surface);
+  profile.reduce(averaged.reading_mm.data());
 
   Analysis a;
   a.average = options.average;
   a.reference = options.reference;
-  a.by_edge = reference_figures(g, profile, Reference::edge);
-  a.by_rms = reference_figures(g, profile, Reference::rms);
-  a.by_pv = reference_figures(g, profile, Reference::pv);
+  a.surface_model = options.surface;
+  a.by_edge = reference_figures(profile, Reference::edge);
+  a.by_rms = reference_figures(profile, Reference::rms);
+  a.by_pv = reference_figures(profile, Reference::pv);
   const ReferenceFigures& chosen = options.reference == Reference::edge ? a.by_edge
                                    : options.reference == Reference::pv ? a.by_pv
                                                                         : a.by_rms;
@@ -93,7 +94,7 @@ Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets,
   a.node_height_waves.resize(z + 1);
   a.zones.resize(z);
   for (std::size_t j = 0; j <= z; ++j) {
-    a.node_height_waves[j] = profile.base_nodes[j] + delta * g.unit_profile[j];
+    a.node_height_waves[j] = profile.node_height(j, delta);
   }
   a.couder_max_ratio = 0;
   for (std::size_t i = 0; i < z; ++i) {
@@ -106,7 +107,7 @@ Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets,
     zone.n = averaged.n[i];
     zone.outliers = averaged.outliers[i];
     zone.theoretical_mm = g.theory_mm[i];
-    zone.error_mm = profile.error_mm[i];
+    zone.error_mm = profile.error_mm()[i];
     zone.corrected_error_mm = zone.error_mm + delta;
     zone.height_waves = a.node_height_waves[i + 1];
     const double transverse_mm = g.k * zone.corrected_error_mm * g.effective_mm[i] / g.radius_mm;
@@ -119,7 +120,7 @@ Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets,
   // A verdict passes only on a finite figure.
   a.couder_pass = std::isfinite(a.couder_max_ratio) && a.couder_max_ratio <= 1;
 
-  const detail::ProfileFigures f = detail::profile_figures(g, profile, delta);
+  const detail::ProfileFigures f = profile.figures(delta);
   a.surface = {f.pv_waves, f.rms_waves, inverse(f.pv_waves)};
   const double rms_w = 2 * f.rms_waves;
   const double marechal = 2 * std::numbers::pi * rms_w;
@@ -127,11 +128,21 @@ Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets,
                  1 - marechal * marechal};
 
   a.best_fit_conic = detail::best_fit_conic(g, averaged.reading_mm.data());
-  const detail::MilliesLacroix ml = detail::millies_lacroix(g, profile.error_mm);
+  const detail::MilliesLacroix ml = detail::millies_lacroix(g, profile.error_mm());
   a.millies_lacroix_ratio = ml.ratio;
   a.millies_lacroix_correction_mm = ml.correction_mm;
   a.millies_lacroix_pass = std::isfinite(ml.ratio) && ml.ratio <= 1;
   a.warnings = warnings(mirror, a.best_fit_conic, g.zones, averaged.outlier_count);
+
+  {
+    // The same readings and reference under the other model.
+    detail::ModelReduction other(
+        g, options.surface == SurfaceModel::steps ? SurfaceModel::smooth : SurfaceModel::steps);
+    other.reduce(averaged.reading_mm.data());
+    const detail::ProfileFigures figures = other.figures(other.correction(options.reference));
+    a.other_model = {2 * figures.pv_waves, 2 * figures.rms_waves,
+                     detail::strehl(2 * figures.rms_waves)};
+  }
 
   if (options.monte_carlo_draws > 0 && (sets.size() >= 2 || options.reading_sd_mm)) {
     // The scatter of each averaged reading: its standard error, or the

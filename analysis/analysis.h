@@ -54,6 +54,13 @@ struct Session {
   std::vector<ReadingSet> sets;
 };
 
+// How the surface runs between the zones, which give one slope each: the
+// model every figure, chart and image is drawn from (analysis/surface.h).
+enum class SurfaceModel {
+  steps,   // the slope error constant over each zone, the height linear between the nodes
+  smooth,  // a monotone cubic of the slope error through the zones' effective radii
+};
+
 // The Monte Carlo draws come from std::mt19937_64 seeded with `seed` (the
 // noise floor from one seeded with seed ^ 0x9E3779B97F4A7C15): its top 53 bits
 // as a uniform deviate, Marsaglia's polar method for the normal ones, one per
@@ -71,6 +78,7 @@ struct Options {
   // Whether the confidence holds the percentiles of the profile's nodes, the
   // band a chart draws around the profile; a fifth of its time with ten zones.
   bool node_band = true;
+  SurfaceModel surface = SurfaceModel::steps;
 };
 
 struct ZoneResult {
@@ -151,9 +159,19 @@ struct Confidence {
   std::vector<double> node_height_p95_waves;
 };
 
+// The wavefront figures of the same readings and reference under the model
+// of the surface not chosen: how much the figures owe to the model.
+struct OtherModelFigures {
+  double wavefront_pv_waves = 0;
+  double wavefront_rms_waves = 0;
+  double strehl = 0;
+};
+
 struct Analysis {
   Average average = Average::mean;
   Reference reference = Reference::rms;
+  SurfaceModel surface_model = SurfaceModel::steps;  // every figure below is under it
+  OtherModelFigures other_model;
   double correction_mm = 0;  // Delta of the chosen reference
   std::vector<ZoneResult> zones;
   // The profile: nodes r(0) = 0, r(1) ... r(Z) and the surface height there.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "analysis/detail.h"
+#include "analysis/model_reduction.h"
 
 namespace foucault::analysis::detail {
 namespace {
@@ -45,15 +46,15 @@ Distribution distribution(std::vector<double>& values) {
 double noise_floor(const Geometry& g, const std::vector<double>& sigma_mm, const Options& options) {
   const std::size_t draws = static_cast<std::size_t>(std::max(options.monte_carlo_draws, 0));
   const std::size_t z = static_cast<std::size_t>(g.zones);
-  Profile profile(g);
+  ModelReduction profile(g, options.surface);
   std::vector<double> x(z);
   std::vector<double> rms(draws);
   NormalDeviate floor_normal(options.seed ^ kNoiseFloorStream);
   for (std::size_t d = 0; d < draws; ++d) {
     for (std::size_t i = 0; i < z; ++i) x[i] = g.theory_mm[i] + sigma_mm[i] * floor_normal();
-    reduce(g, x.data(), profile);
-    const double delta = correction(g, profile, options.reference);
-    rms[d] = 2 * profile_figures(g, profile, delta).rms_waves;
+    profile.reduce(x.data());
+    const double delta = profile.correction(options.reference);
+    rms[d] = 2 * profile.figures(delta).rms_waves;
   }
   return defined(rms) ? percentile(rms, 0.5) : kNan;
 }
@@ -83,7 +84,7 @@ Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
   c.seed = options.seed;
 
   // Everything the loop writes is allocated here, once.
-  Profile profile(g);
+  ModelReduction profile(g, options.surface);
   std::vector<double> x(z);
   std::vector<double> rms(draws);
   std::vector<double> pv(draws);
@@ -96,15 +97,15 @@ Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
   NormalDeviate normal(options.seed);
   for (std::size_t d = 0; d < draws; ++d) {
     for (std::size_t i = 0; i < z; ++i) x[i] = reading_mm[i] + sigma_mm[i] * normal();
-    reduce(g, x.data(), profile);
-    const double delta = correction(g, profile, options.reference);
-    const ProfileFigures f = profile_figures(g, profile, delta);
+    profile.reduce(x.data());
+    const double delta = profile.correction(options.reference);
+    const ProfileFigures f = profile.figures(delta);
     rms[d] = 2 * f.rms_waves;
     pv[d] = 2 * f.pv_waves;
     strehls[d] = strehl(rms[d]);
     fits[d] = best_fit_conic(g, x.data());
     for (std::size_t j = 0; j < band_nodes; ++j) {
-      nodes[j * draws + d] = profile.base_nodes[j] + delta * g.unit_profile[j];
+      nodes[j * draws + d] = profile.node_height(j, delta);
     }
   }
   c.wavefront_rms_waves = distribution(rms);

@@ -10,10 +10,8 @@
 
 namespace foucault::analysis {
 
-enum class SurfaceModel {
-  steps,   // the slope error constant over each zone, the height linear between the nodes
-  smooth,  // a monotone cubic of the slope error through the zones' effective radii
-};
+// SurfaceModel, the choice between the two models, is declared with the
+// analysis's options (analysis/analysis.h), which carry it.
 
 // One reduced mirror's surface, with the errors e(i) taken with no
 // correction; the functions below add the correction they are given.
@@ -26,6 +24,15 @@ struct Surface {
   std::vector<double> effective_radius_mm;  // h(i)
   std::vector<double> error_mm;             // e(i) = T(i) - x(i)
   double theory_offset_mm = 0;              // t(h(1)), which T(rho) is taken from
+  // The smooth model: the mean error e-bar, whose refocus k e-bar rho / R^2
+  // it carries as it is, and the cubic of the rest of the slope error: its
+  // knots (the centre, then the distinct h(i)), its values and tangents there
+  // (per mm) and its integral from the centre to each knot (mm of surface).
+  double smooth_defocus_mm = 0;
+  std::vector<double> knot_mm;
+  std::vector<double> knot_slope;
+  std::vector<double> knot_tangent;
+  std::vector<double> knot_height_mm;
 };
 
 // The surface of an analysis of `mirror` (its zones' radii and errors).
@@ -33,11 +40,18 @@ Surface make_surface(const Mirror& mirror, const Analysis& analysis, SurfaceMode
 
 // The surface slope error sigma(rho) (dimensionless) with correction Delta:
 // steps: k (e(i) + Delta) h(i) / R^2 on r(i-1) < rho <= r(i), zone 1 down to
-// the centre and the last zone's value held beyond r(Z).
+// the centre and the last zone's value held beyond r(Z); smooth: the monotone
+// cubic (Fritsch-Carlson) c through (0, 0) and (h(i), k (e(i) - e-bar) h(i) /
+// R^2), e-bar the mean of the e(i), held at its last value beyond h(Z), plus
+// the refocus k (e-bar + Delta) rho / R^2. It passes through every
+// (h(i), k (e(i) + Delta) h(i) / R^2); the refocus is kept out of the cubic
+// and its hold so that the micrometer's zero, which moves every e(i) alike,
+// changes nothing but the correction.
 double slope_error(const Surface& surface, double rho_mm, double correction_mm);
 
 // The surface height H(rho) in waves, the integral of the slope error from
-// the centre (H(0) = 0), with correction Delta.
+// the centre (H(0) = 0), with correction Delta; exact for both models (the
+// smooth one integrates its cubic in closed form).
 double height_waves(const Surface& surface, double rho_mm, double correction_mm);
 
 // The theoretical reading T(rho) = t(rho) - t(h(1)), in the readings' scale.

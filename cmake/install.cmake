@@ -44,4 +44,4 @@ endif()
 install(FILES LICENSE CHANGELOG.md README.md README.fr.md licenses/Terminus-OFL.txt
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README's pictures, where its links look for them.
-install(FILES docs/menu.png docs/table.png docs/graph.png docs/report.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES docs/menu.png docs/table.png docs/graph.png docs/report.png docs/tester.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

@@ -12,6 +12,7 @@
 
 #include "foucault/version.h"
 #include "notebook/notebook.h"
+#include "report/image_command.h"
 #include "report/option_checks.h"
 #include "report/page_commands.h"
 #include "report/print/sheet.h"
@@ -192,6 +193,12 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
                  "What the polishing did: the change of the surface from that session, or from "
                  "the one before the session reported")
       ->type_name("SESSION|previous");
+  add_word_option<analysis::SurfaceModel>(
+      app, "--surface",
+      "The surface between the zones: slope error constant over each zone, or a monotone "
+      "cubic through them (default: steps)",
+      {{"steps", analysis::SurfaceModel::steps}, {"smooth", analysis::SurfaceModel::smooth}},
+      command.analysis.surface);
   app.add_option("--wavelength", command.wavelength_nm,
                  "The wavelength in nm, in place of the notebook's (default 560)")
       ->check(number_from_to(notebook::kMinWavelengthNm, notebook::kMaxWavelengthNm, "nm"))
@@ -316,11 +323,16 @@ int run(int argc, const char* const* argv, Streams streams) {
   SheetCommand sheet;
   CLI::App* mask_app = add_mask_options(app, mask);
   CLI::App* sheet_app = add_sheet_options(app, sheet);
+  ImageCommand image;
+  CLI::App* image_app = add_image_options(app, image);
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    const CLI::App* asked = mask_app->parsed() ? mask_app : sheet_app->parsed() ? sheet_app : &app;
+    const CLI::App* asked = mask_app->parsed()    ? mask_app
+                            : sheet_app->parsed() ? sheet_app
+                            : image_app->parsed() ? image_app
+                                                  : &app;
     // A subcommand's usage line names the program before it, as git's do.
     print(streams.out, asked == &app ? app.help() : asked->help(app.get_name()));
     return 0;
@@ -337,6 +349,7 @@ int run(int argc, const char* const* argv, Streams streams) {
   try {
     if (mask_app->parsed()) return static_cast<int>(run_mask(mask, streams));
     if (sheet_app->parsed()) return static_cast<int>(run_sheet(sheet, streams));
+    if (image_app->parsed()) return static_cast<int>(run_image(image, streams));
     return static_cast<int>(run_report(command, streams));
   } catch (const std::exception& error) {
     complain(streams.err, std::string("cannot report: ") + error.what());

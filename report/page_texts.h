@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "report/tester_texts.h"
 
 namespace foucault::report {
 
@@ -73,6 +74,7 @@ struct PageTexts {
   std::string_view mask_advised;  // "advised at f/{}: {} zones"
   std::string_view mask_cut;      // what the grey windows are
   std::string_view mask_scale;
+  TesterTexts tester_images;  // the surface model and the tester's pictures
 };
 
 // The text with each "{}" replaced by the next value.

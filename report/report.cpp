@@ -35,11 +35,6 @@ analysis::Session pick(const notebook::Notebook& notebook, const SessionChoice& 
                        ", or all)");
 }
 
-// The model of the surface between the zones that every figure follows.
-analysis::SurfaceModel surface_model(const analysis::Options&) {
-  return analysis::SurfaceModel::steps;
-}
-
 // The earlier session of a comparison: a name, or the one before `reported`.
 analysis::Session earlier_session(const notebook::Notebook& notebook,
                                   const analysis::Session& reported, const std::string& asked,
@@ -70,8 +65,8 @@ Report make_report(std::string source, notebook::Notebook notebook, const Sessio
   report.options = options;
   report.analysis = analysis::analyse(notebook.mirror, report.session.sets, options);
   report.history = analysis::history(notebook.mirror, notebook.sessions, options);
-  const analysis::SurfaceModel model = surface_model(options);
-  const analysis::Surface surface = analysis::make_surface(notebook.mirror, report.analysis, model);
+  const analysis::Surface surface =
+      analysis::make_surface(notebook.mirror, report.analysis, options.surface);
   report.glass_to_remove = analysis::glass_to_remove(notebook.mirror, report.analysis, surface);
   report.astigmatism = analysis::astigmatism(notebook.mirror, report.session.sets);
   if (!compare_with.empty()) {
@@ -81,7 +76,7 @@ Report make_report(std::string source, notebook::Notebook notebook, const Sessio
     const analysis::Analysis then_analysis = analysis::analyse(notebook.mirror, then.sets, alike);
     report.comparison =
         analysis::compare(notebook.mirror, report.analysis, surface, then.name, then_analysis,
-                          analysis::make_surface(notebook.mirror, then_analysis, model));
+                          analysis::make_surface(notebook.mirror, then_analysis, options.surface));
   }
   report.source = std::move(source);
   report.notebook = std::move(notebook);

@@ -135,6 +135,7 @@ constexpr PageTexts kEnglishPages{
     .mask_advised = "advised at f/{}: {} zones",
     .mask_cut = "radii in mm; cut out the grey windows",
     .mask_scale = "{} mm: check the print",
+    .tester_images = kEnglishTesterTexts,
 };
 
 constexpr PageTexts kFrenchPages{
@@ -266,6 +267,7 @@ constexpr PageTexts kFrenchPages{
     .mask_advised = "conseillé à f/{} : {} zones",
     .mask_cut = "rayons en mm ; découper les fenêtres grises",
     .mask_scale = "{} mm : vérifier l'impression",
+    .tester_images = kFrenchTesterTexts,
 };
 
 constexpr Texts kEnglish{

@@ -65,11 +65,15 @@ TEST_F(ReportCliTest, JsonHoldsEveryKeyOfTheSchema) {
   ASSERT_EQ(run(kExample + " --json --session 'after 30 min of W strokes'"), 0) << err_;
   nlohmann::json report = nlohmann::json::parse(out_);
   using Keys = std::set<std::string>;
-  EXPECT_EQ(keys(report),
-            (Keys{"mirror", "session", "average", "reference", "correction_mm", "zones", "surface",
-                  "wavefront", "by_reference", "best_fit_conic", "airy_radius_mm", "couder",
-                  "millies_lacroix", "warnings", "confidence", "history", "glass_to_remove",
-                  "compare", "astigmatism"}));
+  EXPECT_EQ(keys(report), (Keys{"mirror",          "session",        "average",         "reference",
+                                "correction_mm",   "zones",          "surface",         "wavefront",
+                                "by_reference",    "best_fit_conic", "airy_radius_mm",  "couder",
+                                "millies_lacroix", "warnings",       "confidence",      "history",
+                                "surface_model",   "other_model",    "glass_to_remove", "compare",
+                                "astigmatism"}));
+  EXPECT_EQ(report["surface_model"], "steps");
+  EXPECT_EQ(keys(report["other_model"]),
+            (Keys{"wavefront_pv_waves", "wavefront_rms_waves", "strehl"}));
   EXPECT_EQ(keys(report["mirror"]),
             (Keys{"name", "diameter_mm", "radius_of_curvature_mm", "conic", "tester",
                   "obstruction_mm", "wavelength_nm", "effective_radius"}));

@@ -69,6 +69,15 @@ int count(const std::string& text, const std::string& needle) {
   return n;
 }
 
+// The page less its embedded pictures, src="data:image/png;base64,...".
+std::string without_data_addresses(std::string html) {
+  const std::string start = "src=\"data:image/png;base64,";
+  for (std::size_t at; (at = html.find(start)) != std::string::npos;) {
+    html.erase(at, html.find('"', at + start.size()) + 1 - at);
+  }
+  return html;
+}
+
 TEST(HtmlReport, HoldsTheFiguresTheChartsAndNothingFromOutside) {
   const Reduced r = reduce(three_sessions(), 2);
   ASSERT_TRUE(r.analysis.confidence);
@@ -88,10 +97,12 @@ TEST(HtmlReport, HoldsTheFiguresTheChartsAndNothingFromOutside) {
   // Text from the notebook and the warnings is escaped, never markup.
   EXPECT_NE(html.find("200 f/6 &lt;Pyrex&gt; &amp; co"), std::string::npos);
   EXPECT_NE(html.find("A warning &lt;b&gt;sentence&lt;/b&gt;."), std::string::npos);
-  // Nothing to fetch, nothing to run, nothing that is not a number.
+  // Nothing to fetch, nothing to run, nothing that is not a number; the
+  // pictures are data within the page.
+  const std::string own = without_data_addresses(html);
   for (const char* outside :
        {"http:", "https:", "src=", "url(http", "<script", "<link", "@import", "nan", "inf"}) {
-    EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+    EXPECT_EQ(own.find(outside), std::string::npos) << outside;
   }
   EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
 }

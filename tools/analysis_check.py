@@ -441,6 +441,139 @@ def confidence(m, x, sigma, options):
             "noise_floor_wavefront_rms_waves": percentile(sorted(perfect), 0.5)}
 
 
+def fritsch_carlson(u, v):
+    """Tangents of the monotone cubic through the points (u, v), u increasing:
+    Fritsch and Carlson (1980), the three-point mean limited to the circle of
+    radius 3 and 0 where the data turn."""
+    n = len(u)
+    d = [(v[j + 1] - v[j]) / (u[j + 1] - u[j]) for j in range(n - 1)]
+    m = [d[0]] + [(d[j - 1] + d[j]) / 2 if d[j - 1] * d[j] > 0 else 0.0
+                  for j in range(1, n - 1)] + [d[-1]]
+    for j in range(n - 1):
+        if d[j] == 0:
+            m[j] = m[j + 1] = 0.0
+            continue
+        a, b = m[j] / d[j], m[j + 1] / d[j]
+        if a * a + b * b > 9:
+            t = 3 / math.sqrt(a * a + b * b)
+            m[j], m[j + 1] = t * a * d[j], t * b * d[j]
+    return m
+
+
+class Smooth:
+    """The smooth model of the surface, worked out on its own: the slope error
+    the monotone cubic c through (0, 0) and (h(i), k (e(i) - mean e) h(i) / R^2),
+    held beyond the last h, plus the refocus k (mean e + delta) rho / R^2; the
+    heights by Simpson's rule on a fine grid (exact for the cubic), its roots
+    bisected for the PV."""
+
+    STEPS = 48
+
+    def __init__(self, m, errors):
+        self.m = m
+        self.ebar = statistics.fmean(errors)
+        self.u, self.v = [0.0], [0.0]
+        for h, e in zip(m.h, errors):
+            if h > self.u[-1]:
+                self.u.append(h)
+                self.v.append(m.k * (e - self.ebar) * h / m.R ** 2)
+        self.t = fritsch_carlson(self.u, self.v) if len(self.u) > 1 else [0.0]
+        # The grid: every knot, a0 and r(Z), each piece cut in STEPS.
+        top = max(m.edges[-1], self.u[-1])
+        marks = sorted(set(self.u + [m.a0, m.edges[-1], top]))
+        grid = [0.0]
+        for a, b in zip(marks, marks[1:]):
+            grid += [a + (b - a) * n / self.STEPS for n in range(1, self.STEPS + 1)]
+        self.grid = grid
+        self.c_height = [0.0]
+        for a, b in zip(grid, grid[1:]):
+            self.c_height.append(self.c_height[-1] + self.simpson(a, b))
+
+    def cubic(self, r):
+        u, v, t = self.u, self.v, self.t
+        if r >= u[-1]:
+            return v[-1]
+        j = max(i for i in range(len(u)) if u[i] <= r)
+        w = u[j + 1] - u[j]
+        s = (r - u[j]) / w
+        return ((2 * s ** 3 - 3 * s ** 2 + 1) * v[j] + (s ** 3 - 2 * s ** 2 + s) * w * t[j]
+                + (-2 * s ** 3 + 3 * s ** 2) * v[j + 1] + (s ** 3 - s ** 2) * w * t[j + 1])
+
+    def simpson(self, a, b):
+        return (b - a) / 6 * (self.cubic(a) + 4 * self.cubic((a + b) / 2) + self.cubic(b))
+
+    def unit(self, r):  # waves per mm of correction
+        return self.m.k * r * r / (2 * self.m.R ** 2 * self.m.lam)
+
+    def height(self, r, delta, near=None):
+        """H(r) in waves; near: a grid index at or below r."""
+        if near is None:
+            near = max(i for i, g in enumerate(self.grid) if g <= r)
+        c = self.c_height[near] + self.simpson(self.grid[near], r)
+        return c / self.m.lam + (self.ebar + delta) * self.unit(r)
+
+    def slope(self, r, delta):
+        return self.cubic(r) + self.m.k * (self.ebar + delta) * r / self.m.R ** 2
+
+    def aperture(self):
+        return [i for i, g in enumerate(self.grid) if self.m.a0 <= g <= self.m.edges[-1]]
+
+    def pv(self, delta):
+        idx = self.aperture()
+        values = [self.height(self.grid[i], delta, i) for i in idx]
+        for i, j in zip(idx, idx[1:]):
+            a, b = self.grid[i], self.grid[j]
+            sa, sb = self.slope(a, delta), self.slope(b, delta)
+            if sa * sb < 0:
+                for _ in range(100):
+                    mid = (a + b) / 2
+                    if (self.slope(mid, delta) < 0) == (sa < 0):
+                        a = mid
+                    else:
+                        b = mid
+                values.append(self.height((a + b) / 2, delta, i))
+        return max(values) - min(values)
+
+    def rms(self, delta):
+        idx = self.aperture()
+        area = self.m.edges[-1] ** 2 - self.m.a0 ** 2
+        def integral(f):
+            total = 0.0
+            for i, j in zip(idx, idx[1:]):
+                a, b = self.grid[i], self.grid[j]
+                for x, w in GAUSS:
+                    r = (a + b) / 2 + (b - a) / 2 * x
+                    total += w * (b - a) / 2 * f(self.height(r, delta, i)) * 2 * r
+            return total / area
+        mean = integral(lambda h: h)
+        return math.sqrt(max(integral(lambda h: (h - mean) ** 2), 0.0))
+
+    def correction(self, reference):
+        rz = self.m.edges[-1]
+        if reference == "edge":
+            return -self.height(rz, 0.0) / self.unit(rz)
+        if reference == "rms":
+            # RMS^2 is quadratic in the correction: the vertex of its parabola.
+            f = lambda d: self.rms(d) ** 2
+            step = 0.05
+            d0 = self.correction("edge")
+            fm, f0, fp = f(d0 - step), f(d0), f(d0 + step)
+            curvature = fm - 2 * f0 + fp
+            return d0 + step * (fm - fp) / (2 * curvature) if curvature > 0 else d0
+        pv0 = self.pv(0.0)
+        span = self.unit(rz) - self.unit(self.m.a0)
+        if pv0 <= 0 or span <= 0:
+            return 0.0
+        return golden(self.pv, -2 * pv0 / span, 2 * pv0 / span, iterations=120)
+
+
+def smooth_wavefront(m, errors, reference):
+    """The wavefront PV and RMS under the smooth model, with its own reference."""
+    model = Smooth(m, errors)
+    d = model.correction(reference)
+    return 2 * model.pv(d), 2 * model.rms(d)
+
+
 def inverse(pv):
     return None if pv == 0 else 1 / pv
 
@@ -491,6 +624,9 @@ def analyse(nb, sets, options, monte_carlo=True):
         codes.append("few_zones")
     if any(z["outliers"] for z in zones):
         codes.append("outliers")
+    other_pv, other_rms = smooth_wavefront(m, errors, options["reference"])
+    result["other_model"] = {"wavefront_pv_waves": other_pv, "wavefront_rms_waves": other_rms,
+                             "strehl": strehl(other_rms)}
     result["warning_codes"] = codes
     result["glass_to_remove"] = glass_to_remove(m, chosen["H"])
     result["confidence"] = None
@@ -600,6 +736,16 @@ def compare(report, mine, c, options):
             scale = {"correction_mm": spread_mm, "strehl": 1.0}.get(key, s["by_reference"][name])
             c.number(f"by_reference.{name}.{key}", report["by_reference"][name].get(key), want,
                      scale)
+    # The other model of the surface: the smooth one, worked out apart, to
+    # the accuracy of its grid (1e-6 of the heights).
+    if report.get("surface_model", "steps") == "steps" and "other_model" in report:
+        for key, want in mine["other_model"].items():
+            got = report["other_model"].get(key)
+            scale = 1.0 if key == "strehl" else heights
+            if not isinstance(got, (int, float)) or abs(got - want) > 1e-6 * max(abs(want), scale):
+                c.faults.append(f"other_model.{key}: report {got!r}, expected {want!r}")
+    else:
+        c.faults.append("missing key other_model")
     c.number("best_fit_conic", report["best_fit_conic"], mine["best_fit_conic"], 1.0)
     c.number("airy_radius_mm", report["airy_radius_mm"], mine["airy_radius_mm"])
     c.number("couder.max_ratio", report["couder"]["max_ratio"], mine["couder"]["max_ratio"],

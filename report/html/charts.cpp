@@ -313,6 +313,7 @@ Element profile_chart(const ProfileChart& chart) {
   xs.add(chart.radius);
   Extent ys;
   ys.add(chart.height_nm);
+  ys.add(chart.curve_height_nm);
   if (band) {
     ys.add(chart.band_low_nm);
     ys.add(chart.band_high_nm);
@@ -354,7 +355,15 @@ Element profile_chart(const ProfileChart& chart) {
         .attr("stroke-opacity", opacity)
         .attr("class", "earlier");
   }
-  plot.add(polyline(points(chart.height_nm), kBlue, 2.2)).attr("class", "profile");
+  std::vector<std::pair<double, double>> profile = points(chart.height_nm);
+  if (!chart.curve_radius.empty()) {
+    profile.clear();
+    for (std::size_t i = 0; i < chart.curve_radius.size() && i < chart.curve_height_nm.size();
+         ++i) {
+      profile.emplace_back(f.px(chart.curve_radius[i]), f.py_held(chart.curve_height_nm[i]));
+    }
+  }
+  plot.add(polyline(profile, kBlue, 2.2)).attr("class", "profile");
   svg.add(std::move(plot));
   // Markers stand on data the scale holds: left unclipped, the ones on the
   // frame show whole.

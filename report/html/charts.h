@@ -22,6 +22,10 @@ struct ProfileChart {
   AxisTitles axes;
   std::vector<double> radius;     // the nodes, from the centre to the edge
   std::vector<double> height_nm;  // the surface there
+  // The surface between the nodes where its model curves it (the smooth
+  // model), drawn in place of straight segments; empty for the steps model.
+  std::vector<double> curve_radius;
+  std::vector<double> curve_height_nm;
   // The 5th and 95th percentiles at each node; empty without confidence.
   std::vector<double> band_low_nm;
   std::vector<double> band_high_nm;

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/surface.h"
 #include "report/html/axis.h"
 #include "report/html/figuring_section.h"
 #include "report/html/html_page.h"
+#include "report/html/tester_section.h"
 
 namespace foucault::report {
 
@@ -186,6 +188,17 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
   } else {
     note.text(r.draws_off ? t.no_confidence_draws_off : t.no_confidence);
   }
+  // The model of the surface in use, and what the other would make of it.
+  const TesterTexts& models = t.tester_images;
+  const bool smooth = a.surface_model == analysis::SurfaceModel::smooth;
+  Element& model = s.add("p");
+  model.attr("class", "note").attr("id", "surface-model");
+  model.text(
+      fill(models.surface_model, {std::string(smooth ? models.model_smooth : models.model_steps)}) +
+      " " +
+      fill(models.other_model,
+           {smooth ? "steps" : "smooth", fixed(a.other_model.wavefront_pv_waves, 3),
+            fixed(a.other_model.wavefront_rms_waves, 3), fixed(a.other_model.strehl, 3)}));
   return s;
 }
 
@@ -342,6 +355,17 @@ ProfileChart profile_chart_data(const HtmlReport& r, const PageTexts& t) {
   };
   for (double radius : a.node_radius_mm) chart.radius.push_back(radius * len.per_mm);
   chart.height_nm = nm(a.node_height_waves);
+  if (a.surface_model == analysis::SurfaceModel::smooth && !a.node_radius_mm.empty()) {
+    const analysis::Surface surface =
+        analysis::make_surface(r.notebook->mirror, a, analysis::SurfaceModel::smooth);
+    const double edge = a.node_radius_mm.back();
+    for (int i = 0; i <= kCurveSamples; ++i) {
+      const double rho = edge * i / kCurveSamples;
+      chart.curve_radius.push_back(rho * len.per_mm);
+      chart.curve_height_nm.push_back(analysis::height_waves(surface, rho, a.correction_mm) *
+                                      lambda);
+    }
+  }
   const std::size_t nodes = chart.radius.size();
   if (a.confidence && a.confidence->node_height_p05_waves.size() == nodes &&
       a.confidence->node_height_p95_waves.size() == nodes) {
@@ -464,6 +488,7 @@ std::string html_report(const HtmlReport& r, const PageTexts& t) {
   if (!r.warnings.empty()) body.add(warnings_section(r, t));
   body.add(charts_section(r, t));
   if (r.glass_to_remove) body.add(figuring_section(r, t));
+  body.add(tester_section(r, t));
   body.add(zones_section(r, t, len));
   body.add(history_section(r, t));
   body.add("footer").add("p").attr("class", "note").text(fill(t.made_from, {isolated(r.source)}));

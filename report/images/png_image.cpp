@@ -2,6 +2,7 @@
 #include "report/images/png_image.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <stdexcept>
@@ -35,6 +36,11 @@ std::string grey_png(const optics::Image& image) {
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // One filter (each row less the one above) and runs only: a third of the
+  // time of libpng's adaptive filters and full deflate, for files a third
+  // larger, on the smooth shading of the optics' images.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   for (int row = 0; row < image.height; ++row) {
     png_write_row(

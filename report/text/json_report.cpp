@@ -123,6 +123,16 @@ void to_json(nlohmann::json& json, const ReferenceFigures& figures) {
           {"strehl", number(figures.strehl)}};
 }
 
+std::string_view name_of(SurfaceModel model) {
+  return model == SurfaceModel::smooth ? "smooth" : "steps";
+}
+
+void to_json(nlohmann::json& json, const OtherModelFigures& figures) {
+  json = {{"wavefront_pv_waves", number(figures.wavefront_pv_waves)},
+          {"wavefront_rms_waves", number(figures.wavefront_rms_waves)},
+          {"strehl", number(figures.strehl)}};
+}
+
 void to_json(nlohmann::json& json, const Distribution& distribution) {
   json = {{"mean", number(distribution.mean)},
           {"sd", number(distribution.sd)},
@@ -231,6 +241,8 @@ nlohmann::json json_report(const Report& report, const Texts& texts) {
        {{"ratio", analysis::number(a.millies_lacroix_ratio)},
         {"correction_mm", analysis::number(a.millies_lacroix_correction_mm)},
         {"pass", a.millies_lacroix_pass}}},
+      {"surface_model", analysis::name_of(a.surface_model)},
+      {"other_model", a.other_model},
       {"warnings", std::move(warnings)},
       {"confidence", a.confidence ? nlohmann::json(*a.confidence) : nlohmann::json(nullptr)},
       {"history", report.history},

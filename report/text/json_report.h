@@ -26,12 +26,14 @@ void to_json(nlohmann::json& json, const Comparison& comparison);
 void to_json(nlohmann::json& json, const Spread& spread);
 void to_json(nlohmann::json& json, const AstigmatismPair& pair);
 void to_json(nlohmann::json& json, const Astigmatism& astigmatism);
+void to_json(nlohmann::json& json, const OtherModelFigures& figures);
 
 std::string_view name_of(Tester tester);
 std::string_view name_of(EffectiveRadius rule);
 std::string_view name_of(Average average);
 std::string_view name_of(Reference reference);
 std::string_view name_of(WarningCode code);
+std::string_view name_of(SurfaceModel model);
 
 }  // namespace foucault::analysis
 

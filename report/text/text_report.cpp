@@ -297,6 +297,17 @@ void figure_part(std::string& out, const Report& report, const Texts& t, const L
   } else {
     wrap(out, t.no_confidence, "  ", "  ");
   }
+  // The model of the surface in use, and what the other would make of the
+  // same readings.
+  const TesterTexts& models = t.pages.tester_images;
+  const bool smooth = a.surface_model == analysis::SurfaceModel::smooth;
+  wrap(out, say(models.surface_model, smooth ? models.model_smooth : models.model_steps), "  ",
+       "  ");
+  wrap(out,
+       say(models.other_model, smooth ? "steps" : "smooth",
+           fixed(a.other_model.wavefront_pv_waves, 3), fixed(a.other_model.wavefront_rms_waves, 3),
+           fixed(a.other_model.strehl, 3)),
+       "  ", "  ");
 
   out += "\n";
   out += fmt::format("  {:<12}{:>14}{:>13}{:>15}{:>9}\n", t.reference, t.correction_column,

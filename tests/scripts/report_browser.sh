@@ -72,12 +72,14 @@ render() {
 }
 
 # No reference to anything outside the file: a url() only to the page's own
-# clip paths (#id), and the SVG namespace is a name, never fetched.
+# clip paths (#id), the SVG namespace is a name, never fetched, and pictures
+# are PNG data within the page.
 self_contained() {
   local file=$1 pattern
   for pattern in 'https?:' 'src=' 'href=' 'url\( *[^#]' '<script' '<link' '@import' '<iframe' \
     '<object' '<embed'; do
-    if sed 's#xmlns="http://www.w3.org/2000/svg"##g' "$file" | grep -qiE -- "$pattern"; then
+    if sed -E -e 's#xmlns="http://www.w3.org/2000/svg"##g' \
+      -e 's#src="data:image/png;base64,[A-Za-z0-9+/=]*"##g' "$file" | grep -qiE -- "$pattern"; then
       fail "$file refers outside: $pattern"
     fi
   done
@@ -98,6 +100,11 @@ dom=$WORK/report.dom.html
 for chart in chart-profile chart-transverse chart-readings chart-history; do
   grep -q "id=\"$chart\"" "$dom" || fail "the report lacks $chart"
 done
+# The tester's pictures, measured beside target: Foucault and Ronchi inside
+# and outside, each an embedded PNG.
+grep -q 'id="tester"' "$dom" || fail "the report lacks the tester's pictures"
+pictures=$(grep -o '<img src="data:image/png;base64,' "$dom" | wc -l)
+((pictures == 6)) || fail "the tester's section shows $pictures pictures, not 6"
 python3 - "$WORK/report.json" "$dom" <<'PY' || fail "the report lacks figures of --json"
 import json, sys
 report = json.load(open(sys.argv[1]))

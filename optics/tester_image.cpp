@@ -1,0 +1,191 @@
+// The Foucault and Ronchi images of a mirror, pixel by pixel from the ring
+// nulls of its surface.
+#include "optics/tester_image.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <vector>
+
+namespace foucault::optics {
+
+namespace {
+
+// The part of the lines up to v (in periods, a clear band on [n, n + 1/2)
+// for every integer n) that is clear, in periods.
+double clear_up_to(double v) {
+  const double whole = std::floor(v);
+  return whole / 2 + std::min(v - whole, 0.5);
+}
+
+// What the pupil point sends through the knife's plane at t (mm from the
+// knife's edge or the grating's clear band's middle). The divisions are
+// worked out once: a pixel costs multiplications only.
+struct Screen {
+  Screen(const TesterSetup& setup)
+      : pattern(setup.pattern),
+        slit_mm(setup.slit_mm),
+        cut_mm(setup.cut_mm),
+        side(setup.side == KnifeSide::right ? 1 : -1),
+        per_period(setup.lines_per_mm > 0 ? setup.lines_per_mm : 1),
+        slit_periods(setup.slit_mm * per_period) {
+    if (slit_mm > 0) knife_gain = -side / slit_mm;
+    if (slit_periods > 0) per_slit = 1 / slit_periods;
+  }
+
+  double brightness(double t_mm) const {
+    const double u = t_mm - cut_mm;
+    if (pattern == TesterPattern::foucault) {
+      if (slit_mm > 0) return std::clamp(0.5 + knife_gain * u, 0.0, 1.0);
+      return side * u < 0 ? 1 : side * u > 0 ? 0 : 0.5;
+    }
+    const double v = u * per_period + 0.25;
+    if (slit_periods > 0) {
+      const double half = slit_periods / 2;
+      return (clear_up_to(v + half) - clear_up_to(v - half)) * per_slit;
+    }
+    return v - std::floor(v) < 0.5 ? 1 : 0;
+  }
+
+  TesterPattern pattern;
+  double slit_mm;
+  double cut_mm;
+  double side;          // +1 knife covering the right, -1 the left
+  double per_period;    // the grating's lines per mm
+  double slit_periods;  // the slit's image in periods
+  double knife_gain = 0;
+  double per_slit = 0;
+};
+
+// The model along the radius, sampled on a fine table and interpolated
+// linearly: T(rho), and 2 R sigma0(rho) from the surface. The interpolation
+// errs by delta^2 f'' / 8 on a bin of delta mm: for T, delta^2 / (8 R), and
+// for the slope error a like fraction of its curvature, some 1e-8 mm of t
+// with 8 bins a pixel of radius, where a grey level is slit / 255 (2e-4 mm
+// for 0.05 mm). A bin that holds a zone's boundary or effective radius, where
+// the steps model's slope error jumps, takes the model's own value instead.
+class RadialTable {
+ public:
+  RadialTable(const analysis::Mirror& mirror, const analysis::Surface* surface, double semi_mm,
+              double radius_px)
+      : surface_(surface), twice_r_(2 * mirror.radius_of_curvature_mm) {
+    const int bins = std::max(64, static_cast<int>(std::ceil(8 * radius_px)));
+    bin_mm_ = semi_mm / bins;
+    per_mm_ = 1 / bin_mm_;
+    const std::vector<double> effective = analysis::effective_radii(mirror);
+    const double offset =
+        effective.empty() ? 0 : analysis::theoretical_reading(mirror, effective.front());
+    theory_.resize(static_cast<std::size_t>(bins) + 2);
+    slope_.assign(theory_.size(), 0.0);
+    exact_.assign(theory_.size(), 0);
+    for (std::size_t j = 0; j < theory_.size(); ++j) {
+      const double rho = static_cast<double>(j) * bin_mm_;
+      theory_[j] = analysis::theoretical_reading(mirror, rho) - offset;
+      if (surface_ != nullptr) slope_[j] = twice_r_ * analysis::slope_error(*surface_, rho, 0);
+    }
+    if (surface_ != nullptr) {
+      for (const auto* radii : {&surface_->outer_radius_mm, &surface_->effective_radius_mm}) {
+        for (double r : *radii) {
+          const auto j = static_cast<std::size_t>(std::max(0.0, std::floor(r * per_mm_)));
+          for (std::size_t near = j > 0 ? j - 1 : 0; near <= j + 1 && near < exact_.size();
+               ++near) {
+            exact_[near] = 1;
+          }
+        }
+      }
+    }
+  }
+
+  // T(rho) and 2 R sigma0(rho).
+  void at(double rho_mm, double& theory, double& slope) const {
+    const double position = rho_mm * per_mm_;
+    const auto j = std::min(static_cast<std::size_t>(position), theory_.size() - 2);
+    const double f = position - static_cast<double>(j);
+    theory = theory_[j] + f * (theory_[j + 1] - theory_[j]);
+    if (exact_[j]) {
+      slope = twice_r_ * analysis::slope_error(*surface_, rho_mm, 0);
+    } else {
+      slope = slope_[j] + f * (slope_[j + 1] - slope_[j]);
+    }
+  }
+
+ private:
+  const analysis::Surface* surface_;
+  double twice_r_;
+  double bin_mm_ = 1;
+  double per_mm_ = 1;
+  std::vector<double> theory_;
+  std::vector<double> slope_;
+  std::vector<unsigned char> exact_;
+};
+
+}  // namespace
+
+Framing square_framing(int size_px) {
+  const double half = static_cast<double>(size_px) / 2;
+  return {size_px, size_px, half, half, half * 0.92};
+}
+
+Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surface,
+                   const TesterSetup& setup) {
+  const Framing& frame = setup.framing;
+  assert(frame.width > 0 && frame.height > 0 && frame.radius_px > 0);
+  Image image;
+  image.width = frame.width;
+  image.height = frame.height;
+  image.value.assign(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height),
+                     0.0);
+
+  const double semi_mm = mirror.diameter_mm / 2;
+  const double r = mirror.radius_of_curvature_mm;
+  const double k = mirror.tester == analysis::Tester::fixed ? 0.5 : 1.0;
+  const double last_zone_mm = mirror.zones_mm.empty() ? semi_mm : mirror.zones_mm.back();
+  const double window_slope = std::tan(setup.window_deg * std::numbers::pi / 180);
+  const bool whole_half_plane = setup.window_deg >= 90;
+  const RadialTable table(mirror, surface, semi_mm, frame.radius_px);
+
+  const Screen screen(setup);
+
+  const double mm_per_px = semi_mm / frame.radius_px;
+  const double lever = 2 * k / r;  // t per mm of x and mm of X - d
+  // A pixel depends on y only through rho: when the centre lies on a pixel
+  // row's centre or between two rows, the row as far below it is the same,
+  // and is copied.
+  const double twice_centre = 2 * frame.centre_y_px;
+  const bool mirrored = twice_centre == std::floor(twice_centre);
+  const auto width = static_cast<std::size_t>(frame.width);
+  for (int row = 0; row < frame.height; ++row) {
+    double* out = image.value.data() + static_cast<std::size_t>(row) * width;
+    const int above = static_cast<int>(twice_centre) - 1 - row;
+    if (mirrored && above >= 0 && above < row) {
+      const double* same = image.value.data() + static_cast<std::size_t>(above) * width;
+      std::copy(same, same + width, out);
+      continue;
+    }
+    const double y = (frame.centre_y_px - (row + 0.5)) * mm_per_px;
+    const double y2 = y * y;
+    if (y2 > semi_mm * semi_mm) continue;
+    for (int column = 0; column < frame.width; ++column) {
+      const double x = (column + 0.5 - frame.centre_x_px) * mm_per_px;
+      const double rho2 = x * x + y2;
+      if (rho2 > semi_mm * semi_mm) continue;
+      const double rho = std::sqrt(rho2);
+      if (setup.mask &&
+          (rho > last_zone_mm || (!whole_half_plane && std::abs(y) > window_slope * std::abs(x)))) {
+        continue;
+      }
+      double theory = 0;
+      double slope = 0;
+      table.at(rho, theory, slope);
+      // 2k (X - d) x / R with X = T - E and E = sigma0 R^2 / (k rho): the
+      // error's part is 2 R sigma0 x / rho, finite at the centre.
+      const double t = lever * (theory - setup.knife_mm) * x - (rho > 0 ? slope * x / rho : 0);
+      out[column] = screen.brightness(t);
+    }
+  }
+  return image;
+}
+
+}  // namespace foucault::optics

@@ -1,0 +1,210 @@
+// foucault-report image: its options, the checks of what was typed, and the
+// PNG it writes.
+#include "report/image_command.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "analysis/surface.h"
+#include "notebook/notebook.h"
+#include "report/images/png_image.h"
+#include "report/page_commands.h"
+#include "report/report.h"
+
+namespace foucault::report {
+
+namespace {
+
+constexpr const char* kFooter =
+    "Lengths (--at, --slit, --cut) are in the notebook's units, millimetres or inches as its\n"
+    "mirror says; millimetres for the journal. --at is a micrometer reading in the readings'\n"
+    "own zero; with --target, in the theory's, zone 1 at 0.\n"
+    "Exit status: 0 done, 1 bad input (the message names the file, line and field),\n"
+    "2 bad command line (the message names the option).";
+
+void complain(std::FILE* err, const std::string& message) {
+  const std::string line = "foucault-report: " + message + "\n";
+  std::fwrite(line.data(), 1, line.size(), err);
+}
+
+// A number as typed, with what it must be: any finite number, at least 0,
+// or above 0.
+enum class Sign { any, not_negative, positive };
+
+CLI::Validator number(Sign sign) {
+  return CLI::Validator(
+      [sign](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        const bool ok = !text.empty() && *end == '\0' && std::isfinite(value) &&
+                        (sign == Sign::any || (sign == Sign::not_negative && value >= 0) ||
+                         (sign == Sign::positive && value > 0));
+        if (ok) return "";
+        return std::string(sign == Sign::positive       ? "expected a positive number"
+                           : sign == Sign::not_negative ? "expected a number, 0 or more"
+                                                        : "expected a number") +
+               ", not \"" + text + "\"";
+      },
+      "");
+}
+
+}  // namespace
+
+CLI::App* add_image_options(CLI::App& app, ImageCommand& command) {
+  CLI::App* image = app.add_subcommand(
+      "image",
+      "Writes the picture the tester shows of the mirror, knife-edge shading or Ronchi bands, "
+      "as a grey PNG, from the averaged readings (or the perfect mirror with --target).");
+  image->footer(kFooter);
+  image->add_option("pattern", command.pattern, "foucault (knife edge) or ronchi (grating)")
+      ->required()
+      ->check(CLI::IsMember({"foucault", "ronchi"}).description(""))
+      ->type_name("foucault|ronchi");
+  image
+      ->add_option("notebook", command.notebook_path,
+                   "The mirror notebook (TOML); without it, the program's journal is read")
+      ->type_name("NOTEBOOK.toml");
+  add_journal_options(*image, command.journal);
+  image->remove_option(image->get_option("--export"));
+  image
+      ->add_option("--at", command.at,
+                   "The knife's (or the grating's) micrometer reading, in the notebook's units")
+      ->required()
+      ->check(number(Sign::any))
+      ->type_name("MM");
+  image->add_option("--png", command.png_path, "The PNG file to write")
+      ->required()
+      ->type_name("FILE");
+  image->add_flag("--target", command.target,
+                  "The perfect mirror of the notebook's conic in place of the measured one");
+  image
+      ->add_option("--session", command.session,
+                   "The session whose readings make the image: its name, or all to pool "
+                   "every set (default: the latest)")
+      ->type_name("NAME|all");
+  const std::vector<std::pair<std::string, analysis::SurfaceModel>> models = {
+      {"steps", analysis::SurfaceModel::steps}, {"smooth", analysis::SurfaceModel::smooth}};
+  image
+      ->add_option_function<std::string>(
+          "--surface",
+          [&command, models](const std::string& word) {
+            for (const auto& [name, model] : models)
+              if (name == word) command.analysis.surface = model;
+          },
+          "The surface between the zones: slope error constant over each zone, or a "
+          "monotone cubic through them (default: steps)")
+      ->check(CLI::IsMember({"steps", "smooth"}).description(""))
+      ->type_name("steps|smooth");
+  image->add_flag("--flip", command.analysis.flip,
+                  "Negate every reading (a micrometer that counts the other way)");
+  image
+      ->add_option_function<double>(
+          "--slit", [&command](double s) { command.slit = s, command.slit_given = true; },
+          "The width of the slit's image at the knife, in the notebook's units (default 0.05 mm)")
+      ->check(number(Sign::not_negative))
+      ->type_name("MM");
+  image
+      ->add_option("--cut", command.cut,
+                   "Where the knife's edge stands across the slit's image, from its middle, "
+                   "in the notebook's units (default 0)")
+      ->check(number(Sign::any))
+      ->type_name("MM");
+  image
+      ->add_option_function<std::string>(
+          "--knife-side",
+          [&command](const std::string& side) {
+            command.side = side == "left" ? optics::KnifeSide::left : optics::KnifeSide::right;
+          },
+          "The side the knife covers, as the tester sees the mirror (default: right)")
+      ->check(CLI::IsMember({"right", "left"}).description(""))
+      ->type_name("right|left");
+  CLI::Option* per_mm = image
+                            ->add_option("--lines-per-mm", command.lines_per_mm,
+                                         "The Ronchi grating's lines per millimetre")
+                            ->check(number(Sign::positive))
+                            ->type_name("L");
+  CLI::Option* per_inch = image
+                              ->add_option("--lines-per-inch", command.lines_per_inch,
+                                           "The Ronchi grating's lines per inch (default 100)")
+                              ->check(number(Sign::positive))
+                              ->type_name("L");
+  per_mm->excludes(per_inch);
+  per_inch->excludes(per_mm);
+  image->add_flag("--mask", command.mask,
+                  "Only the zone windows, within 15 degrees of the horizontal diameter, as "
+                  "through a zone mask");
+  image
+      ->add_option("--size", command.size_px,
+                   "The image's width and height in pixels, 64 to 4096 (default 512)")
+      ->check(CLI::Range(kSmallestImagePx, kLargestImagePx))
+      ->type_name("PX");
+  return image;
+}
+
+ExitStatus run_image(const ImageCommand& command, Streams streams) {
+  if ((command.lines_per_mm || command.lines_per_inch) && command.pattern != "ronchi") {
+    complain(streams.err,
+             std::string(command.lines_per_mm ? "--lines-per-mm" : "--lines-per-inch") +
+                 ": a grating's lines are for the ronchi image only");
+    return ExitStatus::bad_command_line;
+  }
+  Source source;
+  try {
+    source = load_source(command.notebook_path, command.journal, streams.err);
+  } catch (const notebook::InputError& error) {
+    const std::string line = std::string(error.what()) + "\n";
+    std::fwrite(line.data(), 1, line.size(), streams.err);
+    return ExitStatus::bad_input;
+  } catch (const std::invalid_argument& error) {
+    complain(streams.err, error.what());
+    return ExitStatus::bad_command_line;
+  }
+  const analysis::Mirror& mirror = source.notebook.mirror;
+  const double unit_mm = source.notebook.units == notebook::Units::in ? notebook::kMmPerInch : 1;
+
+  optics::TesterSetup setup;
+  setup.pattern =
+      command.pattern == "ronchi" ? optics::TesterPattern::ronchi : optics::TesterPattern::foucault;
+  setup.knife_mm = command.at * unit_mm;
+  setup.slit_mm = command.slit_given ? command.slit * unit_mm : 0.05;
+  setup.cut_mm = command.cut * unit_mm;
+  setup.side = command.side;
+  if (command.lines_per_mm) setup.lines_per_mm = *command.lines_per_mm;
+  if (command.lines_per_inch) setup.lines_per_mm = *command.lines_per_inch / notebook::kMmPerInch;
+  setup.mask = command.mask;
+  setup.framing = optics::square_framing(command.size_px);
+
+  optics::Image image;
+  if (command.target) {
+    image = optics::tester_image(mirror, nullptr, setup);
+  } else {
+    SessionChoice choice;
+    if (command.session == "all") {
+      choice.kind = SessionChoice::Kind::all;
+    } else if (!command.session.empty()) {
+      choice = {SessionChoice::Kind::named, command.session};
+    }
+    analysis::Options options = command.analysis;
+    options.monte_carlo_draws = 0;
+    try {
+      const Report report = make_report(source.path, source.notebook, choice, options);
+      const analysis::Surface surface =
+          analysis::make_surface(mirror, report.analysis, options.surface);
+      image = optics::tester_image(mirror, &surface, setup);
+    } catch (const UnknownSession& error) {
+      complain(streams.err, std::string("--session: ") + error.what());
+      return ExitStatus::bad_command_line;
+    }
+  }
+  if (const std::string error = write_whole_file(command.png_path, grey_png(image));
+      !error.empty()) {
+    complain(streams.err, command.png_path + ": cannot be written: " + error);
+    return ExitStatus::bad_input;
+  }
+  return ExitStatus::done;
+}
+
+}  // namespace foucault::report
