@@ -9,9 +9,9 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/input_line.h"
 #include "console/number_format.h"
 #include "console/pen_string.h"
-#include "entry/input_line.h"
 #include "graphics/profile_bars.h"
 #include "reduction/single_precision.h"
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string_view>
 
+#include "notebook/journal_format.h"
 #include "notebook/number_text.h"
 
 namespace foucault::notebook {
@@ -123,32 +124,36 @@ JournalSet read_line(std::string_view line) {
   if (!object.is_object()) throw LineFault{"", "not a whole JSON object (cut short?)"};
   const LineReader reader(object);
 
-  const json& version = reader.field("version");
-  if (!version.is_number_integer() || version.get<std::int64_t>() != 1) {
-    throw LineFault{"version", "unknown version " + version.dump() + " (this reader knows 1)"};
+  namespace format = journal_format;
+  const json& version = reader.field(format::kVersionKey);
+  if (!version.is_number_integer() || version.get<std::int64_t>() != format::kVersion) {
+    throw LineFault{format::kVersionKey, "unknown version " + version.dump() +
+                                             " (this reader knows " +
+                                             std::to_string(format::kVersion) + ")"};
   }
-  const json& time = reader.field("time");
+  const json& time = reader.field(format::kTimeKey);
   std::optional<std::string> local;
   if (time.is_string()) local = local_time_of(time.get<std::string>());
-  if (!local) throw LineFault{"time", "expected a time in UTC such as 2026-12-23T18:40:05Z"};
+  if (!local)
+    throw LineFault{format::kTimeKey, "expected a time in UTC such as 2026-12-23T18:40:05Z"};
 
   JournalSet set;
   set.local_time = *local;
-  set.diameter_mm = reader.number("diameter_mm");
-  set.focal_length_mm = reader.number("focal_length_mm");
-  set.conic = reader.number("conic");
-  set.zones_mm = reader.numbers("zones_mm");
-  set.readings_mm = reader.numbers("readings_mm");
+  set.diameter_mm = reader.number(format::kDiameterKey);
+  set.focal_length_mm = reader.number(format::kFocalLengthKey);
+  set.conic = reader.number(format::kConicKey);
+  set.zones_mm = reader.numbers(format::kZonesKey);
+  set.readings_mm = reader.numbers(format::kReadingsKey);
 
-  if (set.diameter_mm <= 0) throw LineFault{"diameter_mm", "must be positive"};
-  if (set.focal_length_mm <= 0) throw LineFault{"focal_length_mm", "must be positive"};
-  if (set.zones_mm.empty()) throw LineFault{"zones_mm", "needs at least one zone radius"};
+  if (set.diameter_mm <= 0) throw LineFault{format::kDiameterKey, "must be positive"};
+  if (set.focal_length_mm <= 0) throw LineFault{format::kFocalLengthKey, "must be positive"};
+  if (set.zones_mm.empty()) throw LineFault{format::kZonesKey, "needs at least one zone radius"};
   if (set.zones_mm.size() > kMaxZones) {
-    throw LineFault{"zones_mm", "at most " + std::to_string(kMaxZones) + " zones, found " +
-                                    std::to_string(set.zones_mm.size())};
+    throw LineFault{format::kZonesKey, "at most " + std::to_string(kMaxZones) + " zones, found " +
+                                           std::to_string(set.zones_mm.size())};
   }
   for (std::size_t i = 0; i < set.zones_mm.size(); ++i) {
-    const std::string item = "zones_mm[" + std::to_string(i + 1) + "]";
+    const std::string item = std::string(format::kZonesKey) + "[" + std::to_string(i + 1) + "]";
     if (set.zones_mm[i] <= 0) throw LineFault{item, "a zone radius must be positive"};
     if (i > 0 && set.zones_mm[i] <= set.zones_mm[i - 1]) {
       throw LineFault{item, "the zone radii must increase outwards"};
@@ -158,9 +163,9 @@ JournalSet read_line(std::string_view line) {
     }
   }
   if (set.readings_mm.size() != set.zones_mm.size()) {
-    throw LineFault{"readings_mm", "expected " + std::to_string(set.zones_mm.size()) +
-                                       " readings, one per zone, found " +
-                                       std::to_string(set.readings_mm.size())};
+    throw LineFault{format::kReadingsKey, "expected " + std::to_string(set.zones_mm.size()) +
+                                              " readings, one per zone, found " +
+                                              std::to_string(set.readings_mm.size())};
   }
   analysis::Mirror mirror;
   mirror.radius_of_curvature_mm = 2 * set.focal_length_mm;
@@ -168,7 +173,7 @@ JournalSet read_line(std::string_view line) {
   mirror.zones_mm = set.zones_mm;
   mirror.diameter_mm = set.diameter_mm;
   if (!analysis::surface_exists(mirror)) {
-    throw LineFault{"conic", "this conic has no surface out to the last zone"};
+    throw LineFault{format::kConicKey, "this conic has no surface out to the last zone"};
   }
   return set;
 }

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include "notebook/journal_format.h"
 #include "reduction/single_precision.h"
 
 namespace foucault {
@@ -49,12 +50,15 @@ std::string journal_line(const MirrorSetup& mirror, const ZoneTable& zones,
     }
     return list + "]";
   };
-  std::string line = "{\"version\": 1, \"time\": \"" + utc_time_text(time) + "\"";
-  line += ", \"diameter_mm\": " + shortest_number_text(mirror.diameter_mm);
-  line += ", \"focal_length_mm\": " + shortest_number_text(mirror.focal_length_mm);
-  line += ", \"conic\": " + shortest_number_text(mirror.conic);
-  line += ", \"zones_mm\": " + column(kRadExt);
-  line += ", \"readings_mm\": " + column(kDro1);
+  namespace format = notebook::journal_format;
+  auto key = [](const char* name) { return "\"" + std::string(name) + "\": "; };
+  std::string line = "{" + key(format::kVersionKey) + std::to_string(format::kVersion);
+  line += ", " + key(format::kTimeKey) + "\"" + utc_time_text(time) + "\"";
+  line += ", " + key(format::kDiameterKey) + shortest_number_text(mirror.diameter_mm);
+  line += ", " + key(format::kFocalLengthKey) + shortest_number_text(mirror.focal_length_mm);
+  line += ", " + key(format::kConicKey) + shortest_number_text(mirror.conic);
+  line += ", " + key(format::kZonesKey) + column(kRadExt);
+  line += ", " + key(format::kReadingsKey) + column(kDro1);
   line += "}\n";
   return line;
 }
