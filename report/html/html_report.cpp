@@ -7,6 +7,7 @@
 
 #include "report/html/axis.h"
 #include "report/html/html_page.h"
+#include "report/significant_decimals.h"
 
 namespace foucault::report {
 
@@ -157,8 +158,11 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
   table.add(
       figure_row(t.correction, length(a.correction_mm, len, len.reading_decimals), "", nullptr));
   if (c) {
-    table.add(figure_row(t.noise_floor, fixed(c->noise_floor_wavefront_rms_waves, 3) + waves, "",
-                         nullptr));
+    table.add(figure_row(t.noise_floor,
+                         fixed(c->noise_floor_wavefront_rms_waves,
+                               significant_decimals(c->noise_floor_wavefront_rms_waves, 3, 2)) +
+                             waves,
+                         "", nullptr));
   }
   s.add(std::move(table));
   Element& note = s.add("p");

@@ -1,15 +1,27 @@
-// The zone table as CSV, with every number at full precision.
+// The zone table as CSV, each number in the shortest text that reads back to
+// it.
 #include "report/text/csv_report.h"
 
 #include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace foucault::report {
 
 namespace {
 
-std::string optional(const std::optional<double>& value) {
-  return value ? fmt::format("{}", *value) : "";
+// The shortest text that reads back to the value's first 15 significant
+// digits, all that a double holds for certain: the arithmetic's last bits
+// are not written (the mean of 0.18, 0.19 and 0.188 is 0.18600000000000008
+// in binary, written 0.186), and a value short in decimal stays short.
+std::string number(double value) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.15g", value);
+  return fmt::format("{}", std::strtod(digits, nullptr));
 }
+
+std::string optional(const std::optional<double>& value) { return value ? number(*value) : ""; }
 
 }  // namespace
 
@@ -24,10 +36,11 @@ std::string csv_report(const Report& report) {
     std::string outliers;
     for (int set : z.outliers)
       outliers.append(outliers.empty() ? "" : " ").append(std::to_string(set));
-    out += fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n", i + 1, z.outer_radius_mm,
-                       z.effective_radius_mm, z.reading_mm, optional(z.sd_mm), optional(z.sem_mm),
-                       z.n, outliers, z.theoretical_mm, z.error_mm, z.corrected_error_mm,
-                       z.height_waves, z.ta_over_airy, z.ml_tolerance_mm);
+    out += fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n", i + 1,
+                       number(z.outer_radius_mm), number(z.effective_radius_mm),
+                       number(z.reading_mm), optional(z.sd_mm), optional(z.sem_mm), z.n, outliers,
+                       number(z.theoretical_mm), number(z.error_mm), number(z.corrected_error_mm),
+                       number(z.height_waves), number(z.ta_over_airy), number(z.ml_tolerance_mm));
   }
   return out;
 }
