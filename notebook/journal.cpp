@@ -11,9 +11,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
 #include "notebook/journal_format.h"
 #include "notebook/number_text.h"
@@ -184,9 +186,31 @@ std::string mirror_name(const JournalSet& set) {
   return shortest_text(set.diameter_mm) + " mm f/" + shortest_text(ratio);
 }
 
+// The journal's mirrors in the order of their first set, and the number
+// (from 1) of each set's mirror.
+std::vector<std::size_t> number_mirrors(const std::vector<JournalSet>& sets,
+                                        std::vector<JournalMirror>& mirrors) {
+  using Key = std::tuple<double, double, double, const std::vector<double>&>;
+  std::map<Key, std::size_t> numbers;
+  std::vector<std::size_t> of_set;
+  of_set.reserve(sets.size());
+  for (const JournalSet& set : sets) {
+    const Key key{set.diameter_mm, set.focal_length_mm, set.conic, set.zones_mm};
+    auto [found, added] = numbers.try_emplace(key, mirrors.size() + 1);
+    if (added) {
+      mirrors.push_back({set.diameter_mm, set.focal_length_mm, set.conic, set.zones_mm, 0, ""});
+    }
+    JournalMirror& mirror = mirrors[found->second - 1];
+    ++mirror.sets;
+    mirror.last_time = std::max(mirror.last_time, set.local_time);
+    of_set.push_back(found->second);
+  }
+  return of_set;
+}
+
 }  // namespace
 
-JournalReading read_journal(const std::string& path) {
+JournalReading read_journal(const std::string& path, std::size_t mirror_number) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
     throw InputError(path, 0, 0, "", "is a folder, not a file");
@@ -215,7 +239,16 @@ JournalReading read_journal(const std::string& path) {
                                 : "the journal is empty: no set of readings yet");
   }
 
-  const JournalSet& latest = sets.back();
+  const std::vector<std::size_t> mirror_of = number_mirrors(sets, reading.mirrors);
+  if (mirror_number > reading.mirrors.size()) {
+    throw NoSuchMirror("the journal has " + std::to_string(reading.mirrors.size()) + " mirror" +
+                       (reading.mirrors.size() == 1 ? "" : "s") + ", not " +
+                       std::to_string(mirror_number));
+  }
+  reading.mirror = mirror_number > 0 ? mirror_number : mirror_of.back();
+  std::size_t last = sets.size() - 1;
+  while (mirror_of[last] != reading.mirror) --last;
+  const JournalSet& latest = sets[last];
   Notebook& notebook = reading.notebook;
   analysis::Mirror& mirror = notebook.mirror;
   mirror.name = mirror_name(latest);

@@ -58,9 +58,10 @@ std::string describe(const std::string& file, int line, int column, const std::s
 class Reader {
  public:
   explicit Reader(std::string path) : path_(std::move(path)) {}
+  Reader(std::string name, std::string text) : path_(std::move(name)), text_(std::move(text)) {}
 
   Notebook read() {
-    toml::table root = parse(load());
+    toml::table root = parse(text_ ? std::move(*text_) : load());
     Notebook notebook;
     check_keys(root, "", {"mirror", "set"});
     const toml::table* mirror = root["mirror"].as_table();
@@ -419,6 +420,7 @@ class Reader {
   }
 
   std::string path_;
+  std::optional<std::string> text_;  // the notebook's text, when it is given rather than read
 };
 
 }  // namespace
@@ -431,5 +433,9 @@ InputError::InputError(std::string file, int line, int column, const std::string
       column_(column) {}
 
 Notebook read_notebook(const std::string& path) { return Reader(path).read(); }
+
+Notebook read_notebook_text(const std::string& name, std::string text) {
+  return Reader(name, std::move(text)).read();
+}
 
 }  // namespace foucault::notebook
