@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/paste.h"
@@ -74,9 +75,48 @@ SDL_Rect picture_rect(int output_width, int output_height, int frame_height) {
   return SDL_Rect{area_x, area_y + (area_height - height) / 2, area_width, height};
 }
 
-int initial_scale(int desktop_width, int desktop_height) {
-  return std::max(1, std::min(desktop_width / kScreenWidth, desktop_height / kGraphicsHeight));
+WindowSize initial_window_size(int usable_width, int usable_height, int border_width,
+                               int border_height) {
+  const int room_width = usable_width - border_width;
+  const int room_height = usable_height - border_height;
+  const int factor = std::min(room_width / kScreenWidth, room_height / kGraphicsHeight);
+  if (factor >= 1) return {kScreenWidth * factor, kGraphicsHeight * factor};
+  // Smaller than the picture: the room it leaves, in the picture's shape.
+  const double shrink = std::min(static_cast<double>(room_width) / kScreenWidth,
+                                 static_cast<double>(room_height) / kGraphicsHeight);
+  return {std::max(kScreenWidth / 4, static_cast<int>(kScreenWidth * shrink)),
+          std::max(kGraphicsHeight / 4, static_cast<int>(kGraphicsHeight * shrink))};
 }
+
+namespace {
+
+// The window with its frame inside the display's usable area (less panels
+// and docks), at the largest whole factor that fits once the window
+// manager's decorations are counted. They are known only once the window is
+// shown and framed, so the window opens at the factor of the usable area and
+// is made smaller, if need be, as soon as its frame is known (within a tenth
+// of a second, which is left alone where a window of that size cannot fail
+// to fit with any title bar).
+void fit_window_to_display(SDL_Window* window, const SDL_Rect& usable) {
+  constexpr int kRoomForAnyFrame = 96;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  if (width + kRoomForAnyFrame <= usable.w && height + kRoomForAnyFrame <= usable.h) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
+    if (top + left + bottom + right > 0) break;
+    SDL_Delay(5);
+  }
+  const WindowSize fitted = initial_window_size(usable.w, usable.h, left + right, top + bottom);
+  if (fitted.width == width && fitted.height == height) return;
+  SDL_SetWindowSize(window, fitted.width, fitted.height);
+  SDL_SetWindowPosition(window, usable.x + left + (usable.w - left - right - fitted.width) / 2,
+                        usable.y + top + (usable.h - top - bottom - fitted.height) / 2);
+}
+
+}  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   const char* requested_driver = SDL_getenv("SDL_VIDEODRIVER");
@@ -98,6 +138,11 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   // screen saver and the desktop's compositor alone.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The window's class (X11) and application id (Wayland) are the desktop
+  // entry's id, so that a desktop matches the window to its launcher and
+  // icon; a class set by the user stays.
+  ::setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
 
   if (quietly([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -115,11 +160,11 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
   SDL_Rect desktop{0, 0, kScreenWidth, kGraphicsHeight};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
-  const int scale = initial_scale(desktop.w, desktop.h);
-  backend->window_ =
-      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       kScreenWidth * scale, kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
+  const WindowSize size = initial_window_size(desktop.w, desktop.h, 0, 0);
+  backend->window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (backend->window_ != nullptr) {
+    fit_window_to_display(backend->window_, desktop);
     SDL_SetWindowMinimumSize(backend->window_, kScreenWidth / 4, kGraphicsHeight / 4);
     // SDL copies the pixels; the surface only lends them.
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(

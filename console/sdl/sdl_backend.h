@@ -17,6 +17,8 @@
 namespace foucault::sdl {
 
 inline constexpr char kWindowTitle[] = "Foucault";
+// The desktop entry's id, which the window's class names.
+inline constexpr char kDesktopId[] = "io.github.foucault_project.Foucault";
 // Keys typed and not yet read beyond this are dropped with a tone: a million
 // keys is hours of the program's work, a sender that has run away.
 inline constexpr std::size_t kMaxWaitingKeys = std::size_t{1} << 20;
@@ -29,9 +31,19 @@ inline constexpr Uint32 kCursorBlinkMs = 266;
 // vertically inside it.
 SDL_Rect picture_rect(int output_width, int output_height, int frame_height);
 
-// The largest whole factor by which 640 x 480 fits the given desktop area,
-// at least 1.
-int initial_scale(int desktop_width, int desktop_height);
+struct WindowSize {
+  int width;
+  int height;
+};
+
+// The window's first size: 640 x 480 at the largest whole factor for which
+// it fits the desktop's usable area with the frame the window manager puts
+// around it (borders and title bar, together `border_width` and
+// `border_height`); a desktop too small for the picture at 1 x gets it
+// smaller, in its shape, never larger than the room (and never below a
+// quarter).
+WindowSize initial_window_size(int usable_width, int usable_height, int border_width,
+                               int border_height);
 
 class SdlBackend final : public Backend {
  public:
