@@ -95,10 +95,10 @@ namespace {
 // manager's decorations are counted. They are known only once the window is
 // shown and framed, so the window opens at the factor of the usable area and
 // is made smaller, if need be, as soon as its frame is known (within a tenth
-// of a second, which is left alone where a window of that size cannot fail
-// to fit with any title bar).
+// of a second, which is left alone where the room around the window holds
+// any title bar).
 void fit_window_to_display(SDL_Window* window, const SDL_Rect& usable) {
-  constexpr int kRoomForAnyFrame = 96;
+  constexpr int kRoomForAnyFrame = 48;
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
   if (width + kRoomForAnyFrame <= usable.w && height + kRoomForAnyFrame <= usable.h) return;
@@ -164,7 +164,6 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   backend->window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (backend->window_ != nullptr) {
-    fit_window_to_display(backend->window_, desktop);
     SDL_SetWindowMinimumSize(backend->window_, kScreenWidth / 4, kGraphicsHeight / 4);
     // SDL copies the pixels; the surface only lends them.
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -174,6 +173,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
       SDL_SetWindowIcon(backend->window_, icon);
       SDL_FreeSurface(icon);
     }
+    fit_window_to_display(backend->window_, desktop);
     backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (backend->renderer_ != nullptr) {
