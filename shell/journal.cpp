@@ -73,11 +73,17 @@ JournalFile::JournalFile(std::string path, MissingFolder missing_folder, std::st
 
 void JournalFile::record_set(const MirrorSetup& mirror, const ZoneTable& zones) {
   const std::string failure = append(journal_line(mirror, zones, clock_()));
+  last_set_kept_ = failure.empty();
   if (failure.empty() || failure_reported_) return;
   failure_reported_ = true;
   errors_ << program_name_ << ": journal " << path_ << ": " << failure
           << "; sets are not kept in it while this lasts\n";
   errors_.flush();
+}
+
+std::optional<std::string> JournalFile::file_of_last_set() const {
+  if (!last_set_kept_) return std::nullopt;
+  return path_;
 }
 
 namespace {

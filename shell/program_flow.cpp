@@ -10,6 +10,7 @@
 #include "reduction/reduction.h"
 #include "reduction/results_table.h"
 #include "shell/main_menu.h"
+#include "shell/session_title.h"
 
 namespace foucault {
 
@@ -56,6 +57,8 @@ void run_program(Console& console, ProgramState& state, SetJournal* journal) {
   draw_title_picture(console, state);
 
   Stage stage = Stage::parameters;
+  // The session's figures, read back from the journal after each set kept.
+  std::string title;
   for (;;) {
     switch (stage) {
       case Stage::parameters:
@@ -65,11 +68,16 @@ void run_program(Console& console, ProgramState& state, SetJournal* journal) {
         [[fallthrough]];
       case Stage::readings:
         enter_zone_readings(console, state);
-        if (journal != nullptr) journal->record_set(state.mirror, state.zones);
+        if (journal != nullptr) {
+          journal->record_set(state.mirror, state.zones);
+          const std::optional<std::string> file = journal->file_of_last_set();
+          title = file ? journal_session_title(*file) : kProgramTitle;
+        }
         [[fallthrough]];
       case Stage::scale:
         ask_y_scale(console, state);
         compute_reduction(state);
+        if (!title.empty()) console.backend().set_title(title);
         // One key typed while the computation was announced is dropped.
         console.poll_key();
         [[fallthrough]];

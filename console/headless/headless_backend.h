@@ -64,6 +64,9 @@ class HeadlessBackend : public Backend {
   bool tone_sounding() override { return tone_sounding_; }
 
   const std::vector<RecordedTone>& tones() const { return tones_; }
+  void set_title(const std::string& title) override { title_ = title; }
+  // The window title the program last set; empty before it set one.
+  const std::string& title() const { return title_; }
   void clear_tones() { tones_.clear(); }
   bool keys_left() const;
   // Number of times the program has waited for a key.
@@ -78,6 +81,7 @@ class HeadlessBackend : public Backend {
   bool entry_waiting_ = false;  // the last present came from a line entry
   SnapshotWriter snapshot_writer_;
   std::vector<RecordedTone> tones_;
+  std::string title_;
   bool tone_sounding_ = false;
   std::size_t waits_ = 0;
 };

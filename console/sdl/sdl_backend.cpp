@@ -344,6 +344,8 @@ void SdlBackend::handle_event(const SDL_Event& event) {
         }
       } else if (down.action == KeyDownAction::paste) {
         paste(SDL_GetClipboardText);
+      } else if (down.action == KeyDownAction::open_report) {
+        if (event.key.repeat == 0 && open_report_) open_report_();
       } else if (down.action == KeyDownAction::key) {
         queue_key(down.key);
       }
@@ -362,6 +364,20 @@ void SdlBackend::handle_event(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+void SdlBackend::set_title(const std::string& title) {
+  // Under X11, SDL converts the title after the locale's character type,
+  // "C" here, so that nothing beyond ASCII would reach the window manager:
+  // SDL sets WM_NAME, for the few window managers that read only that, in
+  // ASCII, and _NET_WM_NAME, the title they show, is then set in UTF-8.
+  std::string ascii;
+  for (const char c : title) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ascii += byte < 0x80 ? c : '?';  // one ? a character
+  }
+  SDL_SetWindowTitle(window_, ascii.c_str());
+  if (!set_x11_utf8_title(window_, title)) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 void SdlBackend::paste(char* (*get_text)()) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,11 @@ class SdlBackend final : public Backend {
   std::string wait_key() override;
   void tone(double freq_hz, double duration_ticks) override;
   bool tone_sounding() override { return speaker_.sounding(); }
+  void set_title(const std::string& title) override;
+  // What Ctrl+R does (the window program shows the journal's report); the
+  // key is never the program's. Called on the window's thread, it must not
+  // wait.
+  void on_open_report(std::function<void()> open) { open_report_ = std::move(open); }
 
   // The pixels of the entry cursor: 8 columns of 2 scan lines.
   static constexpr int kCursorPixels = 16;
@@ -92,6 +98,7 @@ class SdlBackend final : public Backend {
   std::optional<SDL_Rect> cursor_rect() const;
   void update_blink(Uint32 now_ms);
 
+  std::function<void()> open_report_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;  // 640 x 480; text mode uses its top 400 rows

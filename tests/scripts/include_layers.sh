@@ -38,13 +38,15 @@ while IFS= read -r line; do
   echo "include against the layers: $line"
   status=1
 done < <(grep -nE '^#include "' entry/zone_proposal.h || true)
-# The shell on everything of the program; of the companion, only the two headers the
-# two share, where the journal lives and the names of its line's fields, which are of
-# the standard library alone; and the version header that the build writes
-# (foucault/version.h), the same for every program.
-check shell 'console|entry|graphics|reduction|shell|notebook|foucault'
+# The shell on everything of the program; of the companion, the headers the two share,
+# where the journal lives and the names of its line's fields, which are of the standard
+# library alone; the journal's reader and the analysis, a downward import through which
+# the window's title shows the session's figures after each reduction; and the version
+# header that the build writes (foucault/version.h), the same for every program.
+check shell 'console|entry|graphics|reduction|shell|notebook|analysis|foucault'
 while IFS= read -r line; do
   echo "include against the layers: $line"
   status=1
-done < <(grep -rnE '^#include "notebook/' shell | grep -vE 'notebook/journal_(location|format)\.h"' || true)
+done < <(grep -rnE '^#include "notebook/' shell |
+  grep -vE 'notebook/(journal_location|journal_format|journal|notebook)\.h"' || true)
 exit "$status"
