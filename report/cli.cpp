@@ -218,6 +218,9 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
   Source source;
   try {
     if (command.journal.list) {
+      if (!command.notebook_path.empty()) {
+        throw std::invalid_argument("--list: lists a journal's mirrors, not a notebook's");
+      }
       print(streams.out, list_journal(command.journal, streams.err));
       return ExitStatus::done;
     }

@@ -2,7 +2,6 @@
 // and exporting it.
 #include "report/journal_options.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 
@@ -97,8 +96,6 @@ Source load_source(const std::string& notebook_path, const JournalCommand& comma
                    std::FILE* err) {
   if (!notebook_path.empty()) {
     if (command.journal) throw std::invalid_argument("give a notebook or --journal, not both");
-    if (command.list)
-      throw std::invalid_argument("--list: lists a journal's mirrors, not a notebook's");
     if (command.mirror > 0)
       throw std::invalid_argument("--mirror: chooses a journal's mirror, not a notebook's");
     if (notebook_path == "-") {

@@ -36,8 +36,9 @@ struct Source {
 // journal (the program's own without a FILE). The journal's lines left out
 // are told on `err`, one a line. Throws notebook::InputError (a program's
 // journal not there yet says how to begin one), and std::invalid_argument
-// for a notebook given together with --journal, --list or --mirror, a
+// for a notebook given together with --journal or --mirror, a
 // journal that has no place (no home folder), or a --mirror it does not have.
+// (--list with a notebook is refused by the command.)
 Source load_source(const std::string& notebook_path, const JournalCommand& command, std::FILE* in,
                    std::FILE* err);
 

@@ -51,14 +51,26 @@ std::string journal_line(const MirrorSetup& mirror, const ZoneTable& zones,
     return list + "]";
   };
   namespace format = notebook::journal_format;
-  auto key = [](const char* name) { return "\"" + std::string(name) + "\": "; };
-  std::string line = "{" + key(format::kVersionKey) + std::to_string(format::kVersion);
-  line += ", " + key(format::kTimeKey) + "\"" + utc_time_text(time) + "\"";
-  line += ", " + key(format::kDiameterKey) + shortest_number_text(mirror.diameter_mm);
-  line += ", " + key(format::kFocalLengthKey) + shortest_number_text(mirror.focal_length_mm);
-  line += ", " + key(format::kConicKey) + shortest_number_text(mirror.conic);
-  line += ", " + key(format::kZonesKey) + column(kRadExt);
-  line += ", " + key(format::kReadingsKey) + column(kDro1);
+  // Appended piece by piece (GCC 12 warns of an overlapping copy in a chain
+  // of operator+ on temporaries).
+  std::string line = "{";
+  auto field = [&line](const char* name, const std::string& value) {
+    if (line.size() > 1) line += ", ";
+    line += '"';
+    line += name;
+    line += "\": ";
+    line += value;
+  };
+  field(format::kVersionKey, std::to_string(format::kVersion));
+  std::string quoted_time = utc_time_text(time);
+  quoted_time.insert(quoted_time.begin(), '"');
+  quoted_time += '"';
+  field(format::kTimeKey, quoted_time);
+  field(format::kDiameterKey, shortest_number_text(mirror.diameter_mm));
+  field(format::kFocalLengthKey, shortest_number_text(mirror.focal_length_mm));
+  field(format::kConicKey, shortest_number_text(mirror.conic));
+  field(format::kZonesKey, column(kRadExt));
+  field(format::kReadingsKey, column(kDro1));
   line += "}\n";
   return line;
 }

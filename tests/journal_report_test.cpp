@@ -222,6 +222,7 @@ TEST_F(JournalReportTest, ListsTheMirrorsAndReportsTheOneChosen) {
       << beyond.err;
   std::ofstream(path("kept.toml")) << "notes";
   EXPECT_EQ(report({path("kept.toml"), "--mirror", "1"}).status, 2);
+  EXPECT_EQ(report({path("kept.toml"), "--list"}).status, 2);
   EXPECT_EQ(report({"--journal", journal, "--mirror", "0"}).status, 2);
 }
 
