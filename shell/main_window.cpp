@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
   foucault::Console console(*backend);
   foucault::ProgramState state;
   try {
-    foucault::run_program(console, state, journal ? &*journal : nullptr);
+    foucault::run_program(console, state, journal ? &*journal : nullptr,
+                          foucault::SessionFigures::in_title);
   } catch (const foucault::ProgramExit& exit) {
     return exit.status;
   }

@@ -51,7 +51,8 @@ enum class Stage { parameters, readings, scale, menu };
 
 }  // namespace
 
-void run_program(Console& console, ProgramState& state, SetJournal* journal) {
+void run_program(Console& console, ProgramState& state, SetJournal* journal,
+                 SessionFigures figures) {
   show_introduction(console);
   console.wait_key();
   draw_title_picture(console, state);
@@ -70,8 +71,10 @@ void run_program(Console& console, ProgramState& state, SetJournal* journal) {
         enter_zone_readings(console, state);
         if (journal != nullptr) {
           journal->record_set(state.mirror, state.zones);
-          const std::optional<std::string> file = journal->file_of_last_set();
-          title = file ? journal_session_title(*file) : kProgramTitle;
+          if (figures == SessionFigures::in_title) {
+            const std::optional<std::string> file = journal->file_of_last_set();
+            title = file ? journal_session_title(*file) : kProgramTitle;
+          }
         }
         [[fallthrough]];
       case Stage::scale:

@@ -38,7 +38,7 @@ class SessionTitleTest : public testing::ScratchDirectoryTest {
   Outcome run(const std::string& keys, SetJournal* journal) {
     testing::ScriptedRun session(keys);
     try {
-      run_program(session.console, session.state, journal);
+      run_program(session.console, session.state, journal, SessionFigures::in_title);
     } catch (const ProgramExit&) {
     }
     return {session.backend.title(), session.console.screen().text_lines()};
