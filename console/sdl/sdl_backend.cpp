@@ -92,23 +92,17 @@ namespace {
 
 // The window with its frame inside the display's usable area (less panels
 // and docks), at the largest whole factor that fits once the window
-// manager's decorations are counted. They are known only once the window is
-// shown and framed, so the window opens at the factor of the usable area and
-// is made smaller, if need be, as soon as its frame is known (within a tenth
-// of a second, which is left alone where the room around the window holds
-// any title bar).
+// manager's decorations are counted. They are known once the window is
+// shown (SDL waits for it to be mapped, and reads the frame's extents the
+// window manager has set by then), so the window opens at the factor of the
+// usable area and is made smaller at once if its frame does not fit. Without
+// a window manager there is no frame, and nothing is waited for.
 void fit_window_to_display(SDL_Window* window, const SDL_Rect& usable) {
-  constexpr int kRoomForAnyFrame = 48;
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  if (width + kRoomForAnyFrame <= usable.w && height + kRoomForAnyFrame <= usable.h) return;
   int top = 0, left = 0, bottom = 0, right = 0;
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    SDL_PumpEvents();
-    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
-    if (top + left + bottom + right > 0) break;
-    SDL_Delay(5);
-  }
+  SDL_PumpEvents();
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
   const WindowSize fitted = initial_window_size(usable.w, usable.h, left + right, top + bottom);
   if (fitted.width == width && fitted.height == height) return;
   SDL_SetWindowSize(window, fitted.width, fitted.height);
