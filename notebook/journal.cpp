@@ -136,8 +136,9 @@ JournalSet read_line(std::string_view line) {
   const json& time = reader.field(format::kTimeKey);
   std::optional<std::string> local;
   if (time.is_string()) local = local_time_of(time.get<std::string>());
-  if (!local)
+  if (!local) {
     throw LineFault{format::kTimeKey, "expected a time in UTC such as 2026-12-23T18:40:05Z"};
+  }
 
   JournalSet set;
   set.local_time = *local;
