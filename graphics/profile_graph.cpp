@@ -198,6 +198,8 @@ float small_wavefront_fraction(float n) {
 }  // namespace
 
 std::string wavefront_fraction_text(float n) {
+  // A flat profile (N left at 0) shows no number; nor does N when not finite.
+  if (n == 0 || !std::isfinite(n)) return format_free(n);
   if (std::fabs(n) < 0.02f) return format_free(small_wavefront_fraction(n));
   // The digits of |N| as shown, value = digits * 10^exponent.
   const std::string shown = format_free(std::fabs(n), SignBlank::bare);
