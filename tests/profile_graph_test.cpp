@@ -321,6 +321,8 @@ TEST(ProfileGraph, WavefrontFractionIsHalfTheShownNCutToHundredths) {
                                                                 {10001, " 5000.5 "},
                                                                 {218453, " 109226.5 "},
                                                                 {-218453, " 109226.5 "},
+                                                                // A flat profile's N.
+                                                                {0, " 0 "},
                                                                 // Seven digits at most.
                                                                 {2184531, " 1092265 "}}) {
     SCOPED_TRACE(n);
