@@ -2,7 +2,7 @@
 # Peak memory (maximum resident set, from /usr/bin/time -v) of the headless
 # typical run to the results table, with and without its PNG and text dumps,
 # beside a bare C++ process. Prints each with its ratio to the bare process
-# and the goal: at most 5 MB. Fails (status 1) when the goal is missed.
+# and the goal: at most 5 MiB. Fails (status 1) when the goal is missed.
 #   bench/peak_memory.sh [BUILD_DIR]      (default build/release)
 set -u
 BUILD_DIR=${1:-build/release}
@@ -32,7 +32,7 @@ for dumps in no yes; do
     what="typical run"
   fi
   awk -v what="$what" -v kb="$kb" -v b="$bare" 'BEGIN {
-    printf "%s: %.2f MB, bare process %.2f MB: ratio %.2f (goal: at most 5 MB)%s\n",
+    printf "%s: %.2f MiB, bare process %.2f MiB: ratio %.2f (goal: at most 5 MiB)%s\n",
            what, kb / 1024, b / 1024, kb / b, (kb <= 5 * 1024 ? "" : "  MISSED")
     exit !(kb <= 5 * 1024)
   }' || status=1

@@ -1,6 +1,7 @@
 // The whole foucault-report process on a notebook of 10 zones and 50 sets,
 // with 2000 Monte Carlo draws and text output, against a bare C++ process
-// started the same way in the same run. Goal: under 3 times the bare one.
+// started the same way, the two in alternation. Goal: under 3 times the bare
+// one.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,8 +15,6 @@
 #include "bench/process_run.h"
 
 namespace {
-
-using foucault::bench::run_process;
 
 constexpr int kZones = 10;
 constexpr int kSets = 50;
@@ -62,46 +61,22 @@ const std::string& notebook_path() {
   return path;
 }
 
-void BM_BareProcess(benchmark::State& state) { run_process(state, {BARE_PROCESS_BIN}); }
-// Both are repeated, their repetitions interleaved at random (see main), and
-// compared by their medians, so that a busy moment of the machine weighs on
-// both alike.
-BENCHMARK(BM_BareProcess)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(12)
-    ->ReportAggregatesOnly(true);
-
+// Each run of the report is paired with a run of the bare process right
+// before it, and the pairs' ratios give the figure (see process_run.h).
 void BM_ReportProcess(benchmark::State& state) {
-  run_process(state, {FOUCAULT_REPORT_BIN, notebook_path(), "--session", "all", "--monte-carlo",
-                      "2000", "--lang", "en"});
+  foucault::bench::run_against_baseline(state, "report",
+                                        {FOUCAULT_REPORT_BIN, notebook_path(), "--session", "all",
+                                         "--monte-carlo", "2000", "--lang", "en"},
+                                        0, {BARE_PROCESS_BIN});
 }
-BENCHMARK(BM_ReportProcess)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(12)
-    ->ReportAggregatesOnly(true);
-
-void print_ratio(const foucault::bench::TimeKeeper& times) {
-  const auto bare = times.seconds("BM_BareProcess");
-  const auto report = times.seconds("BM_ReportProcess");
-  if (!bare || !report) return;
-  std::printf(
-      "foucault-report %.2f ms, bare process %.2f ms (medians): ratio %.2f (goal: under 3)\n",
-      *report * 1e3, *bare * 1e3, *report / *bare);
-}
+BENCHMARK(BM_ReportProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> arguments(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  arguments.insert(arguments.begin() + 1, interleave.data());
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  foucault::bench::TimeKeeper times;
-  benchmark::RunSpecifiedBenchmarks(&times);
-  print_ratio(times);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  foucault::bench::print_paired("report", "foucault-report", "bare process", "under 3");
   std::filesystem::remove(notebook_path());
   benchmark::Shutdown();
   return 0;

@@ -4,8 +4,9 @@
 # presents one frame, both under one private Xvfb and taken in turn. A
 # preloaded library ends each process right after its first SDL_RenderPresent
 # has reached the X server, so each figure is the start, the first frame and
-# the process's end, with no polling. Prints the medians, their ratio and the
-# goal (at most 1.1).
+# the process's end, with no polling. Prints the medians, the median of the
+# pairs' ratios (each program run against the bare run just before it) and
+# the goal (at most 1.1).
 #   bench/startup_time.sh [BUILD_DIR] [RUNS]      (default build/release, 20)
 set -u
 BUILD_DIR=${1:-build/release}
@@ -41,7 +42,8 @@ for ((run = 1; run <= RUNS; run++)); do
 done
 bare=$(median <"$WORK/bare")
 program=$(median <"$WORK/program")
-awk -v p="$program" -v b="$bare" -v n="$RUNS" 'BEGIN {
-  printf "first frame: foucault %.1f ms, bare SDL2 window %.1f ms (medians of %d): ratio %.2f (goal: at most 1.1)\n",
-         p / 1000, b / 1000, n, p / b
+ratio=$(paste "$WORK/program" "$WORK/bare" | awk '{printf "%.6f\n", $1 / $2}' | median)
+awk -v p="$program" -v b="$bare" -v r="$ratio" -v n="$RUNS" 'BEGIN {
+  printf "first frame: foucault %.1f ms, bare SDL2 window %.1f ms (medians of %d pairs in alternation): ratio %.2f (goal: at most 1.1)\n",
+         p / 1000, b / 1000, n, r
 }'

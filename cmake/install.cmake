@@ -41,7 +41,31 @@ if(TARGET foucault)
   endforeach()
 endif()
 
-install(FILES LICENSE CHANGELOG.md README.md README.fr.md licenses/Terminus-OFL.txt
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The notebook's format, in section 5, in both languages.
+foreach(lang en fr)
+  if(lang STREQUAL "en")
+    set(template "${CMAKE_SOURCE_DIR}/man/foucault-notebook.5.in")
+    set(destination ${CMAKE_INSTALL_MANDIR}/man5)
+  else()
+    set(template "${CMAKE_SOURCE_DIR}/man/${lang}/foucault-notebook.5.in")
+    set(destination ${CMAKE_INSTALL_MANDIR}/${lang}/man5)
+  endif()
+  set(page "${CMAKE_BINARY_DIR}/man/${lang}/foucault-notebook.5")
+  configure_file("${template}" "${page}" @ONLY)
+  install(FILES "${page}" DESTINATION ${destination})
+endforeach()
+
+# The READMEs as an installed copy reads them: the programs by their names,
+# not by their place in a build folder (build/release/foucault-report is
+# foucault-report once installed, and the example is beside the READMEs).
+foreach(readme README.md README.fr.md)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${readme}")
+  file(READ "${CMAKE_SOURCE_DIR}/${readme}" text)
+  string(REPLACE "build/release/" "" text "${text}")
+  file(WRITE "${CMAKE_BINARY_DIR}/doc/${readme}" "${text}")
+  install(FILES "${CMAKE_BINARY_DIR}/doc/${readme}" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endforeach()
+install(FILES LICENSE CHANGELOG.md licenses/Terminus-OFL.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES examples/200f6_paraboloid.toml DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 # The README's pictures, where its links look for them.
 install(FILES docs/menu.png docs/table.png docs/graph.png docs/report.png docs/tester.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

@@ -45,6 +45,11 @@ class Backend {
   // tone, which is not queued behind one still heard. A backend without
   // sound has none sounding.
   virtual bool tone_sounding() { return false; }
+
+  // Sets the title of the program's window (UTF-8), after a reduction; it is
+  // no part of the emulated screen. A backend without a window keeps it, at
+  // most, for a test to read.
+  virtual void set_title(const std::string& title) { (void)title; }
 };
 
 }  // namespace foucault

@@ -1,18 +1,7 @@
-// The line on which every question is typed: row 25, or row 28 under the graph.
+// A question about one zone, typed on the input line.
 #include "entry/input_line.h"
 
-#include <string>
-
 namespace foucault {
-
-void clear_input_line(Console& console, LayoutFlag flag) {
-  const int row = input_line_row(flag);
-  console.locate(row, 1);
-  // 79 blanks leave column 80 alone; the end of line never scrolls because
-  // both input rows lie above the bottom row of the graphics grid.
-  console.print_text(std::string(79, ' '), EndLine::yes);
-  console.locate(row, 1);
-}
 
 float ask_zone_value(Console& console, LayoutFlag flag, std::string_view label, int zone) {
   clear_input_line(console, flag);

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/input_line.h"
 #include "console/number_format.h"
 #include "console/pen_string.h"
-#include "entry/input_line.h"
 #include "graphics/profile_bars.h"
 #include "reduction/single_precision.h"
 
@@ -171,14 +171,11 @@ void draw_bars(Console& console, ProgramState& state, int zones) {
   }
 }
 
-// Half of the shown N, cut to hundredths. The integer part is taken before
-// the magnitude: -8.33 gives 4.17. Where half of N is below a hundredth, so
-// that the cut would give 0 (or, for a negative N, a hundredth five times too
-// large), W is half the N shown instead, to two significant digits with
-// halves going up (.0023 gives .0012), worked out on the decimal digits of N.
-float wavefront_fraction(float n) {
-  const double cut = std::fabs(floor_at_six_digits(static_cast<double>(n) * 100.0 / 2.0) / 100.0);
-  if (!(std::fabs(n) < 0.02f) || n == 0) return to_single(cut);
+// Half of N below a hundredth, where a cut to hundredths would give 0 (or,
+// for a negative N, a hundredth five times too large): half the N shown, to
+// two significant digits with halves going up (.0023 gives .0012), worked
+// out on the decimal digits of N.
+float small_wavefront_fraction(float n) {
   // |N| = mantissa * 10^(exponent - 5), the mantissa of six digits.
   const double magnitude = std::fabs(static_cast<double>(n));
   int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
@@ -198,14 +195,61 @@ float wavefront_fraction(float n) {
   return to_single(scale >= 0 ? digits * std::pow(10.0, scale) : digits / std::pow(10.0, -scale));
 }
 
-// The number of the result line in the free format, or " ∞ " (the shape of
-// a one-digit number) when the profile is flat and N was left at 0.
-void print_fraction(Console& console, float value, bool flat) {
-  if (flat) {
-    console.print_text(" \xEC ");
-  } else {
-    console.print_number(value);
+}  // namespace
+
+std::string wavefront_fraction_text(float n) {
+  // A flat profile (N left at 0) shows no number; nor does N when not finite.
+  if (n == 0 || !std::isfinite(n)) return format_free(n);
+  if (std::fabs(n) < 0.02f) return format_free(small_wavefront_fraction(n));
+  // The digits of |N| as shown, value = digits * 10^exponent.
+  const std::string shown = format_free(std::fabs(n), SignBlank::bare);
+  long long digits = 0;
+  int exponent = 0;
+  bool after_point = false;
+  std::size_t i = 0;
+  for (; i < shown.size() && shown[i] != 'E'; ++i) {
+    if (shown[i] == '.') {
+      after_point = true;
+      continue;
+    }
+    digits = digits * 10 + (shown[i] - '0');
+    if (after_point) --exponent;
   }
+  if (i < shown.size()) exponent += std::stoi(shown.substr(i + 1));
+  // Half of N in hundredths is digits * 5 * 10^(exponent + 1); N shows at
+  // most two decimals, so the power is at least 10^-1. The integer part is
+  // taken before the magnitude: a negative N's half is cut downward, which
+  // rounds its magnitude up.
+  const int power = exponent + 1;
+  // From ten million up, W is no longer shown to the unit in seven digits:
+  // the free format of its value, as for N itself.
+  if (power > 3) return format_free(to_single(std::fabs(static_cast<double>(n)) / 2));
+  long long hundredths = digits * 5;
+  if (power < 0) {
+    const bool cut = hundredths % 10 != 0;
+    hundredths /= 10;
+    if (cut && n < 0) ++hundredths;
+  }
+  for (int k = 0; k < power; ++k) hundredths *= 10;
+  if (hundredths >= 1'000'000'000) {
+    return format_free(to_single(std::fabs(static_cast<double>(n)) / 2));
+  }
+  const long long whole = hundredths / 100;
+  std::string fraction = std::to_string(100 + hundredths % 100).substr(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  // Seven significant digits at most, as the free format shows: the
+  // hundredths of a W of six or seven whole digits are cut.
+  const std::string whole_text = whole == 0 ? "" : std::to_string(whole);
+  while (!fraction.empty() && whole_text.size() + fraction.size() > 7) fraction.pop_back();
+  return " " + whole_text + (fraction.empty() ? "" : "." + fraction) + " ";
+}
+
+namespace {
+
+// The number of the result line in the free format, or " ∞ " (the shape
+// of a one-digit number) when the profile is flat and N was left at 0.
+void print_fraction(Console& console, const std::string& value, bool flat) {
+  console.print_text(flat ? " \xEC " : value);
 }
 
 // "Max. surface error for lambda = 5600 Å: lambda/N (wawefront error:
@@ -218,14 +262,14 @@ void draw_result_line(Console& console, const ProgramState& state) {
   console.print_text(" surface");
   console.set_color(14);
   console.print_text(cp437(" error for   = 5600 Å:   /"));
-  print_fraction(console, std::fabs(n), flat);
+  print_fraction(console, format_free(std::fabs(n)), flat);
   console.tab_to(48);
   console.print_text("(");
   console.set_color(15);
   console.print_text(" wawefront");
   console.set_color(14);
   console.print_text(" error:   /");
-  print_fraction(console, wavefront_fraction(n), flat);
+  print_fraction(console, wavefront_fraction_text(n), flat);
   console.print_text(")", EndLine::yes);
   console.draw_pen_string(lambda_at("BM 190,434"));
   console.draw_pen_string(lambda_at("BM 285,434"));

@@ -17,12 +17,15 @@
 #include <tuple>
 
 #include "notebook/input_file.h"
+#include "notebook/journal_format.h"
 #include "notebook/number_text.h"
 #include "notebook/visible_text.h"
 
 namespace foucault::notebook {
 
 namespace {
+
+namespace format = journal_format;
 
 // A bound in a message: "10000", where the shortest form would say "1e+04".
 std::string whole_text(double bound) { return std::to_string(static_cast<long long>(bound)); }
@@ -254,46 +257,50 @@ JournalSet read_json_line(std::string_view line) {
   if (!object.is_object()) throw LineFault{"", "not a whole JSON object (cut short?)"};
   const LineReader reader(object);
 
-  const json& version = reader.field("version");
-  if (!version.is_number_integer() || version.get<std::int64_t>() != 1) {
-    throw LineFault{"version", "unknown version " + version.dump() + " (this reader knows 1)"};
+  const json& version = reader.field(format::kVersionKey);
+  if (!version.is_number_integer() || version.get<std::int64_t>() != format::kVersion) {
+    throw LineFault{format::kVersionKey, "unknown version " + version.dump() +
+                                             " (this reader knows " +
+                                             std::to_string(format::kVersion) + ")"};
   }
-  const json& time = reader.field("time");
+  const json& time = reader.field(format::kTimeKey);
   std::optional<std::string> local;
   if (time.is_string()) local = local_time_of(time.get<std::string>());
-  if (!local) throw LineFault{"time", "expected a time in UTC such as 2026-12-23T18:40:05Z"};
+  if (!local) {
+    throw LineFault{format::kTimeKey, "expected a time in UTC such as 2026-12-23T18:40:05Z"};
+  }
 
   JournalSet set;
   set.local_time = *local;
-  set.diameter_mm = reader.number("diameter_mm");
-  set.focal_length_mm = reader.number("focal_length_mm");
-  set.conic = reader.number("conic");
-  set.zones_mm = reader.numbers("zones_mm");
-  set.readings_mm = reader.numbers("readings_mm");
+  set.diameter_mm = reader.number(format::kDiameterKey);
+  set.focal_length_mm = reader.number(format::kFocalLengthKey);
+  set.conic = reader.number(format::kConicKey);
+  set.zones_mm = reader.numbers(format::kZonesKey);
+  set.readings_mm = reader.numbers(format::kReadingsKey);
   return set;
 }
 
 // The mirror of a line, checked: one the analysis can take.
 void check_mirror(const JournalSet& set) {
-  if (set.diameter_mm <= 0) throw LineFault{"diameter_mm", "must be positive"};
-  if (set.focal_length_mm <= 0) throw LineFault{"focal_length_mm", "must be positive"};
+  if (set.diameter_mm <= 0) throw LineFault{format::kDiameterKey, "must be positive"};
+  if (set.focal_length_mm <= 0) throw LineFault{format::kFocalLengthKey, "must be positive"};
   if (set.diameter_mm > kMaxLengthMm) {
-    throw LineFault{"diameter_mm", "at most " + whole_text(kMaxLengthMm) + " mm"};
+    throw LineFault{format::kDiameterKey, "at most " + whole_text(kMaxLengthMm) + " mm"};
   }
   if (std::abs(set.conic) > kMaxConic) {
-    throw LineFault{"conic", "at most " + whole_text(kMaxConic) + " either way"};
+    throw LineFault{format::kConicKey, "at most " + whole_text(kMaxConic) + " either way"};
   }
   if (set.focal_length_mm > kMaxRadiusOfCurvatureMm / 2) {
-    throw LineFault{"focal_length_mm",
+    throw LineFault{format::kFocalLengthKey,
                     "at most " + whole_text(kMaxRadiusOfCurvatureMm / 2) + " mm"};
   }
-  if (set.zones_mm.empty()) throw LineFault{"zones_mm", "needs at least one zone radius"};
+  if (set.zones_mm.empty()) throw LineFault{format::kZonesKey, "needs at least one zone radius"};
   if (set.zones_mm.size() > kMaxZones) {
-    throw LineFault{"zones_mm", "at most " + std::to_string(kMaxZones) + " zones, found " +
-                                    std::to_string(set.zones_mm.size())};
+    throw LineFault{format::kZonesKey, "at most " + std::to_string(kMaxZones) + " zones, found " +
+                                           std::to_string(set.zones_mm.size())};
   }
   for (std::size_t i = 0; i < set.zones_mm.size(); ++i) {
-    const std::string item = "zones_mm[" + std::to_string(i + 1) + "]";
+    const std::string item = std::string(format::kZonesKey) + "[" + std::to_string(i + 1) + "]";
     if (set.zones_mm[i] <= 0) throw LineFault{item, "a zone radius must be positive"};
     if (i > 0 && set.zones_mm[i] <= set.zones_mm[i - 1]) {
       throw LineFault{item, "the zone radii must increase outwards"};
@@ -308,7 +315,7 @@ void check_mirror(const JournalSet& set) {
   mirror.zones_mm = set.zones_mm;
   mirror.diameter_mm = set.diameter_mm;
   if (!analysis::surface_exists(mirror)) {
-    throw LineFault{"conic", "this conic has no surface out to the last zone"};
+    throw LineFault{format::kConicKey, "this conic has no surface out to the last zone"};
   }
 }
 
@@ -318,13 +325,13 @@ void read_line(std::string_view line, const JournalSet* checked_mirror, JournalS
   if (!read_written_line(line, set)) set = read_json_line(line);
   if (checked_mirror == nullptr || !set.same_mirror(*checked_mirror)) check_mirror(set);
   if (set.readings_mm.size() != set.zones_mm.size()) {
-    throw LineFault{"readings_mm", "expected " + std::to_string(set.zones_mm.size()) +
-                                       " readings, one per zone, found " +
-                                       std::to_string(set.readings_mm.size())};
+    throw LineFault{format::kReadingsKey, "expected " + std::to_string(set.zones_mm.size()) +
+                                              " readings, one per zone, found " +
+                                              std::to_string(set.readings_mm.size())};
   }
   for (std::size_t i = 0; i < set.readings_mm.size(); ++i) {
     if (std::abs(set.readings_mm[i]) > kMaxLengthMm) {
-      throw LineFault{"readings_mm[" + std::to_string(i + 1) + "]",
+      throw LineFault{std::string(format::kReadingsKey) + "[" + std::to_string(i + 1) + "]",
                       "at most " + whole_text(kMaxLengthMm) + " mm either way"};
     }
   }
@@ -340,6 +347,8 @@ std::string mirror_name(const JournalSet& set) {
 struct MirrorSets {
   JournalSet mirror;  // its first line, for the mirror's values
   std::vector<analysis::Session> sessions;
+  std::size_t sets = 0;
+  std::string last_time;  // its latest set's, local time
   // The sessions by name, made only when a line comes out of time order.
   std::map<std::string, std::size_t, std::less<>> session_index;
 };
@@ -377,12 +386,15 @@ class MirrorBook {
     if (last_ < mirrors_.size() && mirrors_[last_].mirror.same_mirror(set)) return mirrors_[last_];
     const Key key{set.diameter_mm, set.focal_length_mm, set.conic, set.zones_mm};
     auto [where, added] = index_.try_emplace(key, mirrors_.size());
-    if (added) mirrors_.push_back({set, {}, {}});
+    if (added) mirrors_.push_back({set, {}, 0, {}, {}});
     last_ = where->second;
     return mirrors_[last_];
   }
   MirrorSets& latest() { return mirrors_[last_]; }
   bool empty() const { return mirrors_.empty(); }
+  // Every mirror, in the order of its first set: the numbering from 1 that
+  // a reader chooses by.
+  std::vector<MirrorSets>& all() { return mirrors_; }
 
  private:
   using Key = std::tuple<double, double, double, std::vector<double>>;
@@ -393,7 +405,7 @@ class MirrorBook {
 
 }  // namespace
 
-JournalReading read_journal(const std::string& path) {
+JournalReading read_journal(const std::string& path, std::size_t mirror_number) {
   InputFile in(path, kMaxJournalBytes, "a journal");
 
   JournalReading reading;
@@ -406,6 +418,8 @@ JournalReading read_journal(const std::string& path) {
     try {
       read_line(line, mirrors.empty() ? nullptr : &mirrors.latest().mirror, set);
       MirrorSets& sets = mirrors.of(set);
+      ++sets.sets;
+      if (sets.last_time < set.local_time) sets.last_time = set.local_time;
       analysis::Session& session = session_for(sets, set.local_time);
       if (set.local_time < session.date) session.date = set.local_time;
       analysis::ReadingSet reading_set;
@@ -425,7 +439,18 @@ JournalReading read_journal(const std::string& path) {
                                 : "the journal is empty: no set of readings yet");
   }
 
-  MirrorSets& latest = mirrors.latest();
+  std::vector<MirrorSets>& all = mirrors.all();
+  for (const MirrorSets& sets : all) {
+    reading.mirrors.push_back({sets.mirror.diameter_mm, sets.mirror.focal_length_mm,
+                               sets.mirror.conic, sets.mirror.zones_mm, sets.sets, sets.last_time});
+  }
+  if (mirror_number > all.size()) {
+    throw NoSuchMirror("the journal has " + std::to_string(all.size()) + " mirror" +
+                       (all.size() == 1 ? "" : "s") + ", not " + std::to_string(mirror_number));
+  }
+  MirrorSets& latest = mirror_number > 0 ? all[mirror_number - 1] : mirrors.latest();
+  reading.mirror =
+      mirror_number > 0 ? mirror_number : static_cast<std::size_t>(&latest - all.data()) + 1;
   Notebook& notebook = reading.notebook;
   analysis::Mirror& mirror = notebook.mirror;
   mirror.name = mirror_name(latest.mirror);

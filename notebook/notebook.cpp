@@ -65,9 +65,10 @@ std::string describe(const std::string& file, int line, int column, const std::s
 class Reader {
  public:
   explicit Reader(std::string path) : path_(std::move(path)) {}
+  Reader(std::string name, std::string text) : path_(std::move(name)), text_(std::move(text)) {}
 
   Notebook read() {
-    toml::table root = parse(load());
+    toml::table root = parse(text_ ? std::move(*text_) : load());
     Notebook notebook;
     check_keys(root, "", {"mirror", "set"});
     const toml::table* mirror = root["mirror"].as_table();
@@ -452,18 +453,39 @@ class Reader {
   }
 
   std::string path_;
+  std::optional<std::string> text_;  // the notebook's text, when it is given rather than read
 };
+
+}  // namespace
+
+namespace {
+
+std::string visible_lines(std::string_view text) {
+  std::string out;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find('\n', start);
+    out += visible_text(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return out;
+    out += '\n';
+    start = end + 1;
+  }
+}
 
 }  // namespace
 
 InputError::InputError(std::string file, int line, int column, const std::string& field,
                        const std::string& what)
-    // The message quotes the file's own texts: shown safe for a terminal.
-    : std::runtime_error(visible_text(describe(file, line, column, field, what))),
+    // The message quotes the file's own texts: shown safe for a terminal,
+    // line by line, so that advice written over several lines keeps them.
+    : std::runtime_error(visible_lines(describe(file, line, column, field, what))),
       file_(std::move(file)),
       line_(line),
       column_(column) {}
 
 Notebook read_notebook(const std::string& path) { return Reader(path).read(); }
+
+Notebook read_notebook_text(const std::string& name, std::string text) {
+  return Reader(name, std::move(text)).read();
+}
 
 }  // namespace foucault::notebook

@@ -57,5 +57,8 @@ class InputError : public std::runtime_error {
 
 // Reads a TOML notebook, a regular file of at most 64 MB. Throws InputError.
 Notebook read_notebook(const std::string& path);
+// The same from the notebook's text, read elsewhere (standard input); `name`
+// stands for the file in the messages.
+Notebook read_notebook_text(const std::string& name, std::string text);
 
 }  // namespace foucault::notebook

@@ -2,12 +2,7 @@
 // a person copies: one field a line, lists on one line, dates bare.
 #include "notebook/notebook_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "notebook/number_text.h"
 
@@ -95,35 +90,6 @@ std::string notebook_toml(const Notebook& notebook) {
     }
   }
   return out;
-}
-
-std::string write_notebook(const Notebook& notebook, const std::string& path) {
-  const std::string text = notebook_toml(notebook);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (errno == EEXIST) return path + ": already exists; it is left as it is (choose a new name)";
-    return path + ": cannot be written: " + std::strerror(errno);
-  }
-  std::string failure;
-  std::size_t done = 0;
-  while (done < text.size() && failure.empty()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      failure = "nothing could be written";
-    } else if (errno != EINTR) {
-      failure = std::strerror(errno);
-    }
-  }
-  if (failure.empty() && ::fsync(fd) != 0 && errno != EINVAL) failure = std::strerror(errno);
-  if (::close(fd) != 0 && failure.empty()) failure = std::strerror(errno);
-  if (!failure.empty()) {
-    // Half a notebook is worse than none: the next try starts afresh.
-    ::unlink(path.c_str());
-    return path + ": cannot be written: " + failure;
-  }
-  return "";
 }
 
 }  // namespace foucault::notebook

@@ -12,9 +12,4 @@ namespace foucault::notebook {
 // and sessions (the numbers with the fewest digits that read back the same).
 std::string notebook_toml(const Notebook& notebook);
 
-// Writes the notebook to a new file. An existing file is never replaced, as
-// it may hold the user's notes. Returns an empty text, or what went wrong,
-// naming the file.
-std::string write_notebook(const Notebook& notebook, const std::string& path);
-
 }  // namespace foucault::notebook

@@ -5,14 +5,10 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/input_line.h"
 #include "reduction/zone_table.h"
 
 namespace foucault {
-
-// Where the questions are typed: row 25, or row 28 once the graph was shown.
-enum class LayoutFlag : int { normal = 0, after_graph = -1 };
-
-inline int input_line_row(LayoutFlag flag) { return flag == LayoutFlag::after_graph ? 28 : 25; }
 
 struct ProgramState {
   MirrorSetup mirror;

@@ -12,6 +12,7 @@
 
 #include "foucault/version.h"
 #include "notebook/notebook.h"
+#include "report/help_text.h"
 #include "report/image_command.h"
 #include "report/option_checks.h"
 #include "report/page_commands.h"
@@ -168,7 +169,8 @@ CLI::App* add_sheet_options(CLI::App& app, SheetCommand& command) {
 
 void add_report_options(CLI::App& app, ReportCommand& command) {
   app.add_option("notebook", command.notebook_path,
-                 "The mirror notebook (TOML); without it, the program's journal is read")
+                 "The mirror notebook (TOML), - for standard input; without it, the program's "
+                 "journal is read")
       ->type_name("NOTEBOOK.toml");
   app.add_option("--session", command.session,
                  "The session to reduce: its name, or all to pool every set "
@@ -205,7 +207,7 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
       ->type_name("NM");
   app.add_option("--monte-carlo", command.analysis.monte_carlo_draws,
                  "Random draws for the confidence of each figure; 0 turns it off (default 2000)")
-      ->check(CLI::Range(0, 1'000'000))
+      ->check(CLI::Range(0, 1'000'000).description(""))
       ->type_name("M");
   app.add_option("--seed", command.analysis.seed,
                  "The seed of the draws: the same seed gives the same figures (default 1)")
@@ -249,7 +251,14 @@ Language chosen_language(const ReportCommand& command) {
 ExitStatus run_report(const ReportCommand& command, Streams streams) {
   Source source;
   try {
-    source = load_source(command.notebook_path, command.journal, streams.err);
+    if (command.journal.list) {
+      if (!command.notebook_path.empty()) {
+        throw std::invalid_argument("--list: lists a journal's mirrors, not a notebook's");
+      }
+      print(streams.out, list_journal(command.journal, streams.err));
+      return ExitStatus::done;
+    }
+    source = load_source(command.notebook_path, command.journal, streams.in, streams.err);
   } catch (const notebook::InputError& error) {
     print(streams.err, std::string(error.what()) + "\n");
     return ExitStatus::bad_input;
@@ -334,13 +343,15 @@ int run(int argc, const char* const* argv, Streams streams) {
                             : image_app->parsed() ? image_app
                                                   : &app;
     // A subcommand's usage line names the program before it, as git's do.
-    print(streams.out, asked == &app ? app.help() : asked->help(app.get_name()));
+    print(streams.out,
+          wrap_help(asked == &app ? app.help() : asked->help(app.get_name()), kHelpColumns));
     return 0;
   } catch (const CLI::CallForVersion& version) {
     print(streams.out, std::string(version.what()) + "\n");
     return 0;
   } catch (const CLI::ParseError& error) {
     complain(streams.err, error.what());
+    print(streams.err, "Run with --help for more information.\n");
     return static_cast<int>(ExitStatus::bad_command_line);
   }
   mask.request_given = mask_app->count("--diameter") + mask_app->count("--focal-length") +

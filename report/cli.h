@@ -31,10 +31,12 @@ struct ReportCommand {
   JournalCommand journal;            // --journal [FILE] and --export FILE
 };
 
-// Where a run writes: the report, and the messages.
+// Where a run writes: the report, and the messages; and where a notebook
+// given as "-" is read from.
 struct Streams {
   std::FILE* out;
   std::FILE* err;
+  std::FILE* in = stdin;
 };
 
 // Adds the notebook report's arguments and options to the application.

@@ -153,7 +153,7 @@ ExitStatus run_image(const ImageCommand& command, Streams streams) {
   }
   Source source;
   try {
-    source = load_source(command.notebook_path, command.journal, streams.err);
+    source = load_source(command.notebook_path, command.journal, streams.in, streams.err);
   } catch (const notebook::InputError& error) {
     const std::string line = std::string(error.what()) + "\n";
     std::fwrite(line.data(), 1, line.size(), streams.err);

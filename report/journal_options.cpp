@@ -1,15 +1,74 @@
-// Reading the program's journal in place of a notebook, and exporting it.
+// Reading the program's journal in place of a notebook, listing its mirrors,
+// and exporting it.
 #include "report/journal_options.h"
 
+#include <filesystem>
 #include <stdexcept>
 
+#include "notebook/input_file.h"
 #include "notebook/journal.h"
 #include "notebook/journal_location.h"
 #include "notebook/notebook_writer.h"
+#include "notebook/number_text.h"
 #include "notebook/visible_text.h"
 #include "report/option_checks.h"
+#include "report/page_commands.h"
 
 namespace foucault::report {
+
+namespace {
+
+constexpr const char* kStandardInputName = "<stdin>";
+
+// What a user with no journal yet can do, from the program's first run on.
+constexpr const char* kFirstRunAdvice =
+    "no journal yet.\n"
+    "foucault, the window program, keeps there every set of readings typed in it.\n"
+    "Type a set in foucault first, or give a notebook: foucault-report NOTEBOOK.toml\n"
+    "(an example: " FOUCAULT_EXAMPLES_DIR "/200f6_paraboloid.toml).";
+
+std::string read_standard_input(std::FILE* in) {
+  std::string text;
+  char buffer[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    text.append(buffer, n);
+    if (text.size() > notebook::kMaxNotebookBytes) {
+      throw notebook::InputError(kStandardInputName, 0, 0, "",
+                                 "larger than 64 MB, the most a notebook may be");
+    }
+  }
+  if (std::ferror(in)) throw notebook::InputError(kStandardInputName, 0, 0, "", "cannot be read");
+  return text;
+}
+
+std::string journal_path_of(const JournalCommand& command) {
+  if (!command.journal_path.empty()) return command.journal_path;
+  std::optional<std::string> place = notebook::default_journal_path();
+  if (!place) throw std::invalid_argument("--journal: no home folder, give the journal's FILE");
+  return *place;
+}
+
+notebook::JournalReading read_journal_of(const JournalCommand& command, std::FILE* err) {
+  const std::string path = journal_path_of(command);
+  // The program's own journal, not there yet: the first run of the companion.
+  std::error_code error;
+  if (command.journal_path.empty() && !std::filesystem::exists(path, error) && !error) {
+    throw notebook::InputError(path, 0, 0, "", kFirstRunAdvice);
+  }
+  notebook::JournalReading reading;
+  try {
+    reading = notebook::read_journal(path, command.mirror);
+  } catch (const notebook::NoSuchMirror& no_such) {
+    throw std::invalid_argument(std::string("--mirror: ") + no_such.what() + " (see --list)");
+  }
+  for (const notebook::JournalWarning& warning : reading.warnings) {
+    std::fprintf(err, "%s\n", warning.message.c_str());
+  }
+  return reading;
+}
+
+}  // namespace
 
 void add_journal_options(CLI::App& app, JournalCommand& command) {
   app.add_option_function<std::string>(
@@ -23,34 +82,45 @@ void add_journal_options(CLI::App& app, JournalCommand& command) {
       ->expected(0, 1)
       ->type_name("[FILE]");
   app.add_option("--export", command.export_path,
-                 "Write the mirror and every set read as a new TOML notebook, ready for notes, "
-                 "instead of a report")
+                 "Write the mirror and every set read as a TOML notebook, ready for notes, instead "
+                 "of a report (a file already there is written anew)")
       ->check(non_empty("a file name"))
       ->type_name("FILE");
+  app.add_flag("--list", command.list,
+               "List the journal's mirrors (D, F, b, zones, sets, the latest set) with their "
+               "numbers, instead of a report");
+  app.add_option("--mirror", command.mirror,
+                 "Report the journal's mirror of this number (see --list) instead of the one of "
+                 "its latest line")
+      ->check(CLI::PositiveNumber.description(""))
+      ->type_name("N");
 }
 
-Source load_source(const std::string& notebook_path, const JournalCommand& command,
+Source load_source(const std::string& notebook_path, const JournalCommand& command, std::FILE* in,
                    std::FILE* err) {
   if (!notebook_path.empty()) {
     if (command.journal) throw std::invalid_argument("give a notebook or --journal, not both");
+    if (command.mirror > 0)
+      throw std::invalid_argument("--mirror: chooses a journal's mirror, not a notebook's");
+    if (notebook_path == "-") {
+      return {kStandardInputName,
+              notebook::read_notebook_text(kStandardInputName, read_standard_input(in))};
+    }
     return {notebook_path, notebook::read_notebook(notebook_path)};
   }
-  std::string path = command.journal_path;
-  if (path.empty()) {
-    std::optional<std::string> place = notebook::default_journal_path();
-    if (!place) throw std::invalid_argument("--journal: no home folder, give the journal's FILE");
-    path = *place;
-  }
-  notebook::JournalReading reading = notebook::read_journal(path);
-  for (const notebook::JournalWarning& warning : reading.warnings) {
-    std::fprintf(err, "%s\n", warning.message.c_str());
-  }
-  return {path, std::move(reading.notebook)};
+  notebook::JournalReading reading = read_journal_of(command, err);
+  return {journal_path_of(command), std::move(reading.notebook)};
 }
 
 std::string export_notebook(const Source& source, const std::string& path, std::FILE* out) {
-  std::string failure = notebook::write_notebook(source.notebook, path);
-  if (!failure.empty()) return failure;
+  std::error_code error;
+  if (std::filesystem::equivalent(source.path, path, error)) {
+    return path + ": the sets were read from it; export them to another file";
+  }
+  if (const std::string failure = write_whole_file(path, notebook::notebook_toml(source.notebook));
+      !failure.empty()) {
+    return path + ": cannot be written: " + failure;
+  }
   std::size_t sets = 0;
   for (const analysis::Session& session : source.notebook.sessions) sets += session.sets.size();
   const std::size_t sessions = source.notebook.sessions.size();
@@ -62,6 +132,35 @@ std::string export_notebook(const Source& source, const std::string& path, std::
                            ", from " + notebook::visible_text(source.path) + "\n";
   std::fwrite(line.data(), 1, line.size(), out);
   return "";
+}
+
+std::string journal_mirror_list(const std::string& path,
+                                const std::vector<notebook::JournalMirror>& mirrors,
+                                std::size_t latest) {
+  std::string text = "Mirrors of the journal " + path + " (--mirror N reports one):\n";
+  char row[160];
+  std::snprintf(row, sizeof row, "%4s %8s %8s %7s %5s %6s  %s\n", "N", "D mm", "F mm", "b", "zones",
+                "sets", "latest set");
+  text += row;
+  for (std::size_t i = 0; i < mirrors.size(); ++i) {
+    const notebook::JournalMirror& m = mirrors[i];
+    std::string when = m.last_time.substr(0, 16);
+    if (when.size() > 10) when[10] = ' ';
+    std::snprintf(row, sizeof row, "%4zu %8s %8s %7s %5zu %6zu  %s%s\n", i + 1,
+                  notebook::shortest_text(m.diameter_mm).c_str(),
+                  notebook::shortest_text(m.focal_length_mm).c_str(),
+                  notebook::shortest_text(m.conic).c_str(), m.zones_mm.size(), m.sets, when.c_str(),
+                  i + 1 == latest ? "  (the default: the latest line's)" : "");
+    text += row;
+  }
+  return text;
+}
+
+std::string list_journal(const JournalCommand& command, std::FILE* err) {
+  JournalCommand latest = command;
+  latest.mirror = 0;
+  const notebook::JournalReading reading = read_journal_of(latest, err);
+  return journal_mirror_list(journal_path_of(command), reading.mirrors, reading.mirror);
 }
 
 }  // namespace foucault::report

@@ -83,15 +83,13 @@ std::string write_whole_file(const std::string& path, const std::string& content
     }
     written += static_cast<std::size_t>(n);
   }
-  // On the disc before it takes the name: a power cut leaves the old file or
-  // the whole new one, never an empty one.
-  if (fsync(fd) != 0) {
-    const std::string reason = std::strerror(errno);
-    close(fd);
-    unlink(temporary.c_str());
-    return reason;
-  }
-  if (close(fd) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
+  // On the disk before it takes the old file's place, so that a power cut
+  // leaves the old file or the new one, never an empty one.
+  // (EINVAL: a file system with nothing to sync.)
+  const bool synced = fsync(fd) == 0 || errno == EINVAL;
+  const int sync_errno = errno;
+  if (close(fd) != 0 || !synced || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!synced) errno = sync_errno;
     const std::string reason = std::strerror(errno);
     unlink(temporary.c_str());
     return reason;

@@ -324,6 +324,8 @@ constexpr Texts kEnglish{
         "Noise floor: a perfect mirror read with the same scatter would show a "
         "wavefront RMS of {} waves.",
     .no_confidence = "No confidence figures: they need two sets or more, or --reading-sd.",
+    .program_lambda_over_n =
+        "The program's λ/N, of the profile closed at the edge (--reference edge): surface {}.",
     .verdicts = "Verdicts",
     .verdict_strehl_pass = "Strehl {} ≥ 0.8: diffraction-limited.",
     .verdict_strehl_fail = "Strehl {} < 0.8: not yet diffraction-limited.",
@@ -424,6 +426,8 @@ constexpr Texts kFrench{
     .no_confidence =
         "Pas de chiffres de confiance : il faut deux séries ou plus, ou "
         "--reading-sd.",
+    .program_lambda_over_n =
+        "Le λ/N du programme, celui du profil fermé au bord (--reference edge) : surface {}.",
     .verdicts = "Verdicts",
     .verdict_strehl_pass = "Strehl {} ≥ 0.8 : limité par la diffraction.",
     .verdict_strehl_fail = "Strehl {} < 0.8 : pas encore limité par la diffraction.",

@@ -29,6 +29,8 @@ struct Texts {
   std::string_view surface_pv, surface_rms, wavefront_pv, wavefront_rms, strehl, strehl_marechal,
       best_fit_conic, airy_radius;
   std::string_view confidence_from, noise_floor, no_confidence;
+  // "The program's λ/N (the profile closed at the edge, --reference edge): {}."
+  std::string_view program_lambda_over_n;
   std::string_view verdicts, verdict_strehl_pass, verdict_strehl_fail, verdict_couder_pass,
       verdict_couder_fail, verdict_ml_pass, verdict_ml_fail;
   std::string_view warnings, warning_readings_reversed, warning_radius_is_focal_length,

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include "notebook/journal_format.h"
 #include "reduction/single_precision.h"
 
 namespace foucault {
@@ -49,12 +50,27 @@ std::string journal_line(const MirrorSetup& mirror, const ZoneTable& zones,
     }
     return list + "]";
   };
-  std::string line = "{\"version\": 1, \"time\": \"" + utc_time_text(time) + "\"";
-  line += ", \"diameter_mm\": " + shortest_number_text(mirror.diameter_mm);
-  line += ", \"focal_length_mm\": " + shortest_number_text(mirror.focal_length_mm);
-  line += ", \"conic\": " + shortest_number_text(mirror.conic);
-  line += ", \"zones_mm\": " + column(kRadExt);
-  line += ", \"readings_mm\": " + column(kDro1);
+  namespace format = notebook::journal_format;
+  // Appended piece by piece (GCC 12 warns of an overlapping copy in a chain
+  // of operator+ on temporaries).
+  std::string line = "{";
+  auto field = [&line](const char* name, const std::string& value) {
+    if (line.size() > 1) line += ", ";
+    line += '"';
+    line += name;
+    line += "\": ";
+    line += value;
+  };
+  field(format::kVersionKey, std::to_string(format::kVersion));
+  std::string quoted_time = utc_time_text(time);
+  quoted_time.insert(quoted_time.begin(), '"');
+  quoted_time += '"';
+  field(format::kTimeKey, quoted_time);
+  field(format::kDiameterKey, shortest_number_text(mirror.diameter_mm));
+  field(format::kFocalLengthKey, shortest_number_text(mirror.focal_length_mm));
+  field(format::kConicKey, shortest_number_text(mirror.conic));
+  field(format::kZonesKey, column(kRadExt));
+  field(format::kReadingsKey, column(kDro1));
   line += "}\n";
   return line;
 }
@@ -69,11 +85,17 @@ JournalFile::JournalFile(std::string path, MissingFolder missing_folder, std::st
 
 void JournalFile::record_set(const MirrorSetup& mirror, const ZoneTable& zones) {
   const std::string failure = append(journal_line(mirror, zones, clock_()));
+  last_set_kept_ = failure.empty();
   if (failure.empty() || failure_reported_) return;
   failure_reported_ = true;
   errors_ << program_name_ << ": journal " << path_ << ": " << failure
           << "; sets are not kept in it while this lasts\n";
   errors_.flush();
+}
+
+std::optional<std::string> JournalFile::file_of_last_set() const {
+  if (!last_set_kept_) return std::nullopt;
+  return path_;
 }
 
 namespace {

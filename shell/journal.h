@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -18,6 +19,9 @@ class SetJournal {
  public:
   virtual ~SetJournal() = default;
   virtual void record_set(const MirrorSetup& mirror, const ZoneTable& zones) = 0;
+  // The file that holds the set last recorded, to read the session back
+  // from; nothing when the set could not be kept or is kept in no file.
+  virtual std::optional<std::string> file_of_last_set() const { return std::nullopt; }
 };
 
 using JournalClock = std::function<std::chrono::system_clock::time_point()>;
@@ -48,6 +52,7 @@ class JournalFile final : public SetJournal {
               std::ostream& errors, JournalClock clock = std::chrono::system_clock::now);
 
   void record_set(const MirrorSetup& mirror, const ZoneTable& zones) override;
+  std::optional<std::string> file_of_last_set() const override;
 
   const std::string& path() const { return path_; }
 
@@ -61,6 +66,7 @@ class JournalFile final : public SetJournal {
   std::ostream& errors_;
   JournalClock clock_;
   bool failure_reported_ = false;
+  bool last_set_kept_ = false;
 };
 
 }  // namespace foucault

@@ -1,4 +1,6 @@
 // foucault: the program in a window, with keyboard and sound.
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "notebook/journal_location.h"
 #include "reduction/program_state.h"
 #include "shell/journal.h"
+#include "shell/journal_report.h"
 #include "shell/program_flow.h"
 
 namespace {
@@ -26,6 +29,8 @@ constexpr const char* kHelp =
     "Every set of readings typed is kept in a journal, one line a set, which\n"
     "foucault-report reads: by default $XDG_DATA_HOME/foucault/journal.jsonl\n"
     "(~/.local/share/foucault/journal.jsonl when XDG_DATA_HOME is not set).\n"
+    "After each reduction the window's title gives the session's wavefront RMS\n"
+    "and Strehl ratio; Ctrl+R shows the journal's report in the browser.\n"
     "\n"
     "  --journal FILE  keep the journal in FILE instead\n"
     "  --no-journal    keep no journal\n"
@@ -100,10 +105,31 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Ctrl+R: the journal's report in the browser, the dialogue going on.
+  if (journal) {
+    const std::string page =
+        foucault::journal_report_page(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+    std::error_code ignored;
+    const std::string running = std::filesystem::read_symlink("/proc/self/exe", ignored).string();
+    const std::vector<std::string> arguments = foucault::journal_report_arguments(
+        foucault::report_program_beside(running), journal->path(), page);
+    backend->on_open_report([arguments, page] {
+      if (page.empty()) {
+        std::cerr << "foucault: no home folder for the report's page\n";
+        return;
+      }
+      if (const std::string failure = foucault::start_journal_report(arguments, page);
+          !failure.empty()) {
+        std::cerr << "foucault: " << failure << "\n";
+      }
+    });
+  }
+
   foucault::Console console(*backend);
   foucault::ProgramState state;
   try {
-    foucault::run_program(console, state, journal ? &*journal : nullptr);
+    foucault::run_program(console, state, journal ? &*journal : nullptr,
+                          foucault::SessionFigures::in_title);
   } catch (const foucault::ProgramExit& exit) {
     return exit.status;
   }

@@ -10,6 +10,7 @@
 #include "reduction/reduction.h"
 #include "reduction/results_table.h"
 #include "shell/main_menu.h"
+#include "shell/session_title.h"
 
 namespace foucault {
 
@@ -50,12 +51,15 @@ enum class Stage { parameters, readings, scale, menu };
 
 }  // namespace
 
-void run_program(Console& console, ProgramState& state, SetJournal* journal) {
+void run_program(Console& console, ProgramState& state, SetJournal* journal,
+                 SessionFigures figures) {
   show_introduction(console);
   console.wait_key();
   draw_title_picture(console, state);
 
   Stage stage = Stage::parameters;
+  // The session's figures, read back from the journal after each set kept.
+  std::string title;
   for (;;) {
     switch (stage) {
       case Stage::parameters:
@@ -65,11 +69,18 @@ void run_program(Console& console, ProgramState& state, SetJournal* journal) {
         [[fallthrough]];
       case Stage::readings:
         enter_zone_readings(console, state);
-        if (journal != nullptr) journal->record_set(state.mirror, state.zones);
+        if (journal != nullptr) {
+          journal->record_set(state.mirror, state.zones);
+          if (figures == SessionFigures::in_title) {
+            const std::optional<std::string> file = journal->file_of_last_set();
+            title = file ? journal_session_title(*file) : kProgramTitle;
+          }
+        }
         [[fallthrough]];
       case Stage::scale:
         ask_y_scale(console, state);
         compute_reduction(state);
+        if (!title.empty()) console.backend().set_title(title);
         // One key typed while the computation was announced is dropped.
         console.poll_key();
         [[fallthrough]];

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -139,23 +140,90 @@ TEST_F(JournalReportTest, TheJournalOnTheCommandLine) {
                          "line is left out\n");
   }
 
-  // A missing journal is bad input, named; a notebook with --journal, or an
-  // export over a file, are refused.
+  // The program's journal not there yet, at the first run: bad input, with
+  // what to do; a journal named and missing is only named. A notebook with
+  // --journal, or the journal exported over itself, are refused.
   ::setenv("XDG_DATA_HOME", path("elsewhere").c_str(), 1);
-  const Outcome missing = report({});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find(path("elsewhere") + "/foucault/journal.jsonl: cannot be read"),
-            std::string::npos)
-      << missing.err;
-  EXPECT_EQ(report({"--journal", path("nope.jsonl")}).status, 1);
-  std::ofstream(path("kept.toml")) << "notes";
-  EXPECT_EQ(
-      report({"--journal", path("data/foucault/journal.jsonl"), "--export", path("kept.toml")})
-          .status,
-      1);
-  EXPECT_EQ(report({path("kept.toml"), "--journal", path("data/foucault/journal.jsonl")}).status,
-            2);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--journal"},
+        std::vector<std::string>{"--list"}}) {
+    const Outcome missing = report(args);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(
+        missing.err.rfind(path("elsewhere") + "/foucault/journal.jsonl: no journal yet.\n", 0), 0u)
+        << missing.err;
+    EXPECT_NE(missing.err.find("Type a set in foucault first, or give a notebook: "
+                               "foucault-report NOTEBOOK.toml\n"),
+              std::string::npos)
+        << missing.err;
+  }
+  const Outcome named = report({"--journal", path("nope.jsonl")});
+  EXPECT_EQ(named.status, 1);
+  EXPECT_EQ(named.err.rfind(path("nope.jsonl") + ": cannot be read", 0), 0u) << named.err;
+  const std::string journal = path("data/foucault/journal.jsonl");
+  EXPECT_EQ(report({"--journal", journal, "--export", journal}).status, 1);
+  EXPECT_EQ(report({path("kept.toml"), "--journal", journal}).status, 2);
   ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(JournalReportTest, ListsTheMirrorsAndReportsTheOneChosen) {
+  // One mirror read with 4 zones twice, then with 3 zones, then once more
+  // with 4: the latest line's mirror is the default, each number stays.
+  auto line = [](const char* time, const char* zones, const char* readings) {
+    return std::string("{\"version\": 1, \"time\": \"") + time +
+           "\", \"diameter_mm\": 200, \"focal_length_mm\": 1200, \"conic\": -1, "
+           "\"zones_mm\": [" +
+           zones + "], \"readings_mm\": [" + readings + "]}\n";
+  };
+  const std::string journal = path("J.jsonl");
+  std::ofstream(journal) << line("2026-12-20T21:30:00Z", "44, 66, 84, 100", "0, 0.53, 1.05, 1.68")
+                         << line("2026-12-21T21:30:00Z", "44, 66, 84, 100", "0, 0.52, 1.06, 1.66")
+                         << line("2026-12-22T21:30:00Z", "50, 80, 100", "0, 0.8, 1.5")
+                         << line("2026-12-23T21:30:00Z", "44, 66, 84, 100", "0, 0.5, 1.0, 1.6")
+                         << line("2026-12-24T21:30:00Z", "50, 80, 100", "0, 0.7, 1.4");
+  const char* zone = std::getenv("TZ");
+  const std::string kept_zone = zone != nullptr ? zone : "";
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  const Outcome listed = report({"--journal", journal, "--list"});
+  if (zone != nullptr) {
+    ::setenv("TZ", kept_zone.c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out,
+            "Mirrors of the journal " + journal +
+                " (--mirror N reports one):\n"
+                "   N     D mm     F mm       b zones   sets  latest set\n"
+                "   1      200     1200      -1     4      3  2026-12-23 21:30\n"
+                "   2      200     1200      -1     3      2  2026-12-24 21:30  (the default: the "
+                "latest line's)\n");
+
+  for (auto [mirror, zones] :
+       std::vector<std::pair<std::string, std::size_t>>{{"", 3}, {"1", 4}, {"2", 3}}) {
+    SCOPED_TRACE(mirror);
+    std::vector<std::string> args = {"--journal", journal, "--json", "--session", "all"};
+    if (!mirror.empty()) args.insert(args.end(), {"--mirror", mirror});
+    const Outcome r = report(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json figures = json::parse(r.out);
+    EXPECT_EQ(figures["zones"].size(), zones);
+    EXPECT_EQ(figures["session"]["sets"], zones == 4 ? 3 : 2);
+  }
+  // A number the journal does not have, or a mirror of a notebook, is a bad
+  // command line.
+  const Outcome beyond = report({"--journal", journal, "--mirror", "3"});
+  EXPECT_EQ(beyond.status, 2);
+  EXPECT_NE(beyond.err.find("--mirror: the journal has 2 mirrors, not 3 (see --list)"),
+            std::string::npos)
+      << beyond.err;
+  std::ofstream(path("kept.toml")) << "notes";
+  EXPECT_EQ(report({path("kept.toml"), "--mirror", "1"}).status, 2);
+  EXPECT_EQ(report({path("kept.toml"), "--list"}).status, 2);
+  EXPECT_EQ(report({"--journal", journal, "--mirror", "0"}).status, 2);
 }
 
 }  // namespace

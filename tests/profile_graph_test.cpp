@@ -274,7 +274,11 @@ TEST(ProfileGraph, ResultLineWithLambdaSignsAndTones) {
            {12.4f, "Max. surface error for   = 5600 Å:   / 12.4    ( wawefront error:   / 6.2 )"},
            {10.2f, "Max. surface error for   = 5600 Å:   / 10.2    ( wawefront error:   / 5.1 )"},
            {-16.86f,
-            "Max. surface error for   = 5600 Å:   / 16.86   ( wawefront error:   / 8.43 )"}}) {
+            "Max. surface error for   = 5600 Å:   / 16.86   ( wawefront error:   / 8.43 )"},
+           // A nearly perfect profile: every digit of half of N, up to the
+           // last column.
+           {218453.0f,
+            "Max. surface error for   = 5600 Å:   / 218453  ( wawefront error:   / 109226.5 )"}}) {
     SCOPED_TRACE(c.n);
     GraphRun run;
     load_closed_profile(run.state, c.n);
@@ -300,6 +304,29 @@ TEST(ProfileGraph, ResultLineWithLambdaSignsAndTones) {
       EXPECT_EQ(tones[k].freq_hz, rising[k % 5]);
       EXPECT_EQ(tones[k].duration_ticks, 1);
     }
+  }
+}
+
+TEST(ProfileGraph, WavefrontFractionIsHalfTheShownNCutToHundredths) {
+  for (auto [n, w] : std::vector<std::pair<float, std::string>>{{12.4f, " 6.2 "},
+                                                                {8.33f, " 4.16 "},
+                                                                {-8.33f, " 4.17 "},
+                                                                {9.99f, " 4.99 "},
+                                                                {-9.99f, " 5 "},
+                                                                {15, " 7.5 "},
+                                                                {-15, " 7.5 "},
+                                                                {16, " 8 "},
+                                                                {0.03f, " .01 "},
+                                                                {-0.03f, " .02 "},
+                                                                {10001, " 5000.5 "},
+                                                                {218453, " 109226.5 "},
+                                                                {-218453, " 109226.5 "},
+                                                                // A flat profile's N.
+                                                                {0, " 0 "},
+                                                                // Seven digits at most.
+                                                                {2184531, " 1092265 "}}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(wavefront_fraction_text(n), w);
   }
 }
 

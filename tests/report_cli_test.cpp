@@ -2,7 +2,10 @@
 // language it chooses.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -184,6 +187,31 @@ TEST_F(ReportCliTest, CsvHasAHeaderAndOneRowPerZone) {
     EXPECT_EQ(std::count(row.begin(), row.end(), ','), 13) << row;
   }
   EXPECT_EQ(rows[6].rfind("6,100,95,", 0), 0u) << rows[6];
+
+  // Each number in the shortest text that reads back to it to 15 digits,
+  // the value the JSON report gives: no arithmetic noise in a 17th digit.
+  ASSERT_EQ(run(kExample + " --json --session all"), 0) << err_;
+  const nlohmann::json zones = nlohmann::json::parse(out_)["zones"];
+  const std::vector<std::string> names = {
+      "outer_radius_mm", "effective_radius_mm", "reading_mm", "sd_mm", "sem_mm", "n"};
+  for (std::size_t i = 0; i < zones.size(); ++i) {
+    std::vector<std::string> fields;
+    std::istringstream row(rows[i + 1]);
+    for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      SCOPED_TRACE(rows[i + 1] + " " + names[k]);
+      const double value = zones[i][names[k]].get<double>();
+      std::size_t significant = 0;
+      for (char c : fields[k + 1]) {
+        significant += (c >= '1' && c <= '9') || (c == '0' && significant > 0);
+      }
+      EXPECT_LE(significant, 15u);
+      EXPECT_NEAR(std::stod(fields[k + 1]), value, 1e-14 * std::fabs(value));
+    }
+  }
+  // The latest session's mean of zone 1, 0.18600000000000008 in binary.
+  ASSERT_EQ(run(kExample + " --csv"), 0) << err_;
+  EXPECT_NE(out_.find("\n1,30,15,0.186,"), std::string::npos) << out_;
 }
 
 TEST_F(ReportCliTest, ABadNotebookGivesItsPlaceAndNoReport) {
@@ -234,6 +262,11 @@ TEST_F(ReportCliTest, ABadCommandLineNamesTheOption) {
     EXPECT_EQ(err_.rfind("foucault-report: ", 0), 0u) << err_;
     EXPECT_NE(err_.find(c.named), std::string::npos) << err_;
   }
+  // What a misspelt option is told to do next.
+  EXPECT_EQ(run(kExample + " --colour"), 2);
+  EXPECT_EQ(err_,
+            "foucault-report: The following argument was not expected: --colour\n"
+            "Run with --help for more information.\n");
 }
 
 TEST_F(ReportCliTest, HelpListsTheOptionsAndExitStatuses) {
@@ -252,6 +285,59 @@ TEST_F(ReportCliTest, SubcommandHelpNamesTheProgram) {
     EXPECT_NE(out_.find(std::string("Usage: foucault-report ") + subcommand), std::string::npos)
         << out_;
   }
+}
+
+TEST_F(ReportCliTest, HelpFitsEightyColumnsWithDescriptionsUnderEachOther) {
+  for (const char* command : {"--help", "mask --help", "sheet --help"}) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(run(command), 0);
+    std::istringstream lines(out_);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  }
+  ASSERT_EQ(run("--help"), 0);
+  // A description carried over starts under the one above it, and no word is
+  // lost to the wrapping.
+  EXPECT_NE(out_.find("  --journal [FILE]            Read the program's journal (default:\n"
+                      "                              $XDG_DATA_HOME/foucault/journal.jsonl,\n"),
+            std::string::npos)
+      << out_;
+}
+
+TEST_F(ReportCliTest, ADashReadsTheNotebookFromStandardInput) {
+  ASSERT_EQ(run(kExample + " --json"), 0);
+  const nlohmann::json from_file = nlohmann::json::parse(out_);
+  ASSERT_EQ(run("- --json <" + kExample), 0) << err_;
+  nlohmann::json from_input = nlohmann::json::parse(out_);
+  EXPECT_EQ(from_input, from_file);
+  // A fault names standard input, as compilers do.
+  std::ofstream(path("bad.toml")) << "[mirror]\ndiameter = \n";
+  EXPECT_EQ(run("- <" + path("bad.toml")), 1);
+  EXPECT_EQ(err_.rfind("<stdin>:2:", 0), 0u) << err_;
+}
+
+TEST_F(ReportCliTest, HtmlAndExportWriteAnExistingFileAnew) {
+  for (const std::string option : {"--html", "--export"}) {
+    SCOPED_TRACE(option);
+    const std::string target = path("old" + option);
+    std::ofstream(target) << "old";
+    ASSERT_EQ(run(kExample + " " + option + " " + target), 0) << err_;
+    const std::string written = read("old" + option);
+    EXPECT_NE(written, "old");
+    EXPECT_NE(written.find("Pyrex"), std::string::npos);
+    // Nothing left beside it: the temporary was renamed over the file.
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir_)) files.insert(entry.path().filename());
+    EXPECT_EQ(files, (std::set<std::string>{"err", "out", "old" + option}));
+    fs::remove(target);
+  }
+  // The notebook read is never exported over itself: its notes would go.
+  fs::copy_file(kExample, path("mine.toml"));
+  EXPECT_EQ(run(path("mine.toml") + " --export " + path("mine.toml")), 1);
+  EXPECT_NE(err_.find("read from it"), std::string::npos) << err_;
+  EXPECT_EQ(read("mine.toml"), [] {
+    std::ifstream in(kExample);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }());
 }
 
 TEST_F(ReportCliTest, SpeaksTheLanguageOfTheLocaleOrOfLang) {

@@ -66,7 +66,7 @@ TEST(SdlKeys, PrintableKeysAndModifiersAloneGiveNothingOnKeyDown) {
   EXPECT_EQ(translate_key_down(SDLK_KP_PERIOD, KMOD_NUM).action, KeyDownAction::none);
 }
 
-TEST(SdlKeys, CtrlVAndShiftInsertPaste) {
+TEST(SdlKeys, CtrlVAndShiftInsertPasteAndCtrlROpensTheReport) {
   struct Case {
     SDL_Keycode sym;
     Uint16 modifiers;
@@ -80,6 +80,10 @@ TEST(SdlKeys, CtrlVAndShiftInsertPaste) {
       {SDLK_INSERT, KMOD_RSHIFT, KeyDownAction::paste},
       {SDLK_v, KMOD_NONE, KeyDownAction::none},  // a v, from text input
       {SDLK_v, KMOD_LCTRL | KMOD_LALT, KeyDownAction::none},
+      // Ctrl+R shows the journal's report; the program never sees it.
+      {SDLK_r, KMOD_LCTRL, KeyDownAction::open_report},
+      {SDLK_r, KMOD_RCTRL | KMOD_NUM, KeyDownAction::open_report},
+      {SDLK_r, KMOD_NONE, KeyDownAction::none},
       {SDLK_INSERT, KMOD_NONE, KeyDownAction::key},
       {SDLK_INSERT, KMOD_LCTRL | KMOD_LSHIFT, KeyDownAction::key},
   };

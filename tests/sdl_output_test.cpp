@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "console/sdl/sdl_audio.h"
 #include "console/sdl/sdl_backend.h"
@@ -50,12 +52,31 @@ TEST(SdlLayout, AWholeFactorCentredOnBlack) {
   EXPECT_GE(r.y, 0);
 }
 
-TEST(SdlLayout, InitialScaleIsTheLargestWholeFactorThatFits) {
-  EXPECT_EQ(initial_scale(1280, 1024), 2);
-  EXPECT_EQ(initial_scale(1920, 1050), 2);
-  EXPECT_EQ(initial_scale(1366, 738), 1);
-  EXPECT_EQ(initial_scale(3840, 2100), 4);
-  EXPECT_EQ(initial_scale(800, 400), 1);  // a desktop too small still gets the picture
+TEST(SdlLayout, InitialWindowIsTheLargestWholeFactorThatFitsWithItsFrame) {
+  struct Case {
+    int usable_width, usable_height, border_width, border_height;
+    int width, height;
+  };
+  for (const Case& c :
+       std::vector<Case>{{1280, 1024, 0, 0, 1280, 960},
+                         {1920, 1050, 2, 30, 1280, 960},
+                         {1366, 738, 0, 0, 640, 480},
+                         {3840, 2100, 0, 0, 2560, 1920},
+                         // 1280 x 960 with a title bar: 2 x would leave the bottom off
+                         // the screen.
+                         {1280, 960, 0, 0, 1280, 960},
+                         {1280, 960, 2, 22, 640, 480},
+                         {1282, 982, 2, 22, 1280, 960},
+                         // A desktop too small for the picture gets it smaller, whole.
+                         {800, 400, 0, 20, 506, 380},
+                         {100, 50, 0, 0, 160, 120}}) {
+    SCOPED_TRACE(std::to_string(c.usable_width) + "x" + std::to_string(c.usable_height) + " less " +
+                 std::to_string(c.border_width) + "x" + std::to_string(c.border_height));
+    const WindowSize size =
+        initial_window_size(c.usable_width, c.usable_height, c.border_width, c.border_height);
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
+  }
 }
 
 TEST(SdlTone, LastsItsTicksAtTheSampleRate) {

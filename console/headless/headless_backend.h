@@ -49,6 +49,9 @@ class HeadlessBackend : public Backend {
   // Whether tones are kept for tones() (they are unless turned off): a run
   // that does not write them keeps nothing per tone, however long it runs.
   void set_tone_recording(bool on) { record_tones_ = on; }
+  void set_title(const std::string& title) override { title_ = title; }
+  // The window title the program last set; empty before it set one.
+  const std::string& title() const { return title_; }
   void clear_tones() { tones_.clear(); }
   bool keys_left() const;
   // Number of times the program has waited for a key.
@@ -68,6 +71,7 @@ class HeadlessBackend : public Backend {
   SnapshotWriter snapshot_writer_;
   std::vector<RecordedTone> tones_;
   bool record_tones_ = true;
+  std::string title_;
   bool tone_sounding_ = false;
   std::size_t waits_ = 0;
 };

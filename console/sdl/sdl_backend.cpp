@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/paste.h"
@@ -74,9 +75,42 @@ SDL_Rect picture_rect(int output_width, int output_height, int frame_height) {
   return SDL_Rect{area_x, area_y + (area_height - height) / 2, area_width, height};
 }
 
-int initial_scale(int desktop_width, int desktop_height) {
-  return std::max(1, std::min(desktop_width / kScreenWidth, desktop_height / kGraphicsHeight));
+WindowSize initial_window_size(int usable_width, int usable_height, int border_width,
+                               int border_height) {
+  const int room_width = usable_width - border_width;
+  const int room_height = usable_height - border_height;
+  const int factor = std::min(room_width / kScreenWidth, room_height / kGraphicsHeight);
+  if (factor >= 1) return {kScreenWidth * factor, kGraphicsHeight * factor};
+  // Smaller than the picture: the room it leaves, in the picture's shape.
+  const double shrink = std::min(static_cast<double>(room_width) / kScreenWidth,
+                                 static_cast<double>(room_height) / kGraphicsHeight);
+  return {std::max(kScreenWidth / 4, static_cast<int>(kScreenWidth * shrink)),
+          std::max(kGraphicsHeight / 4, static_cast<int>(kGraphicsHeight * shrink))};
 }
+
+namespace {
+
+// The window with its frame inside the display's usable area (less panels
+// and docks), at the largest whole factor that fits once the window
+// manager's decorations are counted. They are known once the window is
+// shown (SDL waits for it to be mapped, and reads the frame's extents the
+// window manager has set by then), so the window opens at the factor of the
+// usable area and is made smaller at once if its frame does not fit. Without
+// a window manager there is no frame, and nothing is waited for.
+void fit_window_to_display(SDL_Window* window, const SDL_Rect& usable) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  SDL_PumpEvents();
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
+  const WindowSize fitted = initial_window_size(usable.w, usable.h, left + right, top + bottom);
+  if (fitted.width == width && fitted.height == height) return;
+  SDL_SetWindowSize(window, fitted.width, fitted.height);
+  SDL_SetWindowPosition(window, usable.x + left + (usable.w - left - right - fitted.width) / 2,
+                        usable.y + top + (usable.h - top - bottom - fitted.height) / 2);
+}
+
+}  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   const char* requested_driver = SDL_getenv("SDL_VIDEODRIVER");
@@ -98,6 +132,11 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   // screen saver and the desktop's compositor alone.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The window's class (X11) and application id (Wayland) are the desktop
+  // entry's id, so that a desktop matches the window to its launcher and
+  // icon; a class set by the user stays.
+  ::setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
 
   if (quietly([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -115,10 +154,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
   SDL_Rect desktop{0, 0, kScreenWidth, kGraphicsHeight};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
-  const int scale = initial_scale(desktop.w, desktop.h);
-  backend->window_ =
-      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       kScreenWidth * scale, kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
+  const WindowSize size = initial_window_size(desktop.w, desktop.h, 0, 0);
+  backend->window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (backend->window_ != nullptr) {
     SDL_SetWindowMinimumSize(backend->window_, kScreenWidth / 4, kGraphicsHeight / 4);
     // SDL copies the pixels; the surface only lends them.
@@ -129,6 +167,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
       SDL_SetWindowIcon(backend->window_, icon);
       SDL_FreeSurface(icon);
     }
+    fit_window_to_display(backend->window_, desktop);
     backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (backend->renderer_ != nullptr) {
@@ -299,6 +338,8 @@ void SdlBackend::handle_event(const SDL_Event& event) {
         }
       } else if (down.action == KeyDownAction::paste) {
         paste(SDL_GetClipboardText);
+      } else if (down.action == KeyDownAction::open_report) {
+        if (event.key.repeat == 0 && open_report_) open_report_();
       } else if (down.action == KeyDownAction::key) {
         queue_key(down.key);
       }
@@ -317,6 +358,20 @@ void SdlBackend::handle_event(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+void SdlBackend::set_title(const std::string& title) {
+  // Under X11, SDL converts the title after the locale's character type,
+  // "C" here, so that nothing beyond ASCII would reach the window manager:
+  // SDL sets WM_NAME, for the few window managers that read only that, in
+  // ASCII, and _NET_WM_NAME, the title they show, is then set in UTF-8.
+  std::string ascii;
+  for (const char c : title) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ascii += byte < 0x80 ? c : '?';  // one ? a character
+  }
+  SDL_SetWindowTitle(window_, ascii.c_str());
+  if (!set_x11_utf8_title(window_, title)) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 void SdlBackend::paste(char* (*get_text)()) {

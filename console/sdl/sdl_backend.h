@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@
 namespace foucault::sdl {
 
 inline constexpr char kWindowTitle[] = "Foucault";
+// The desktop entry's id, which the window's class names.
+inline constexpr char kDesktopId[] = "io.github.foucault_project.Foucault";
 // Keys typed and not yet read beyond this are dropped with a tone: a million
 // keys is hours of the program's work, a sender that has run away.
 inline constexpr std::size_t kMaxWaitingKeys = std::size_t{1} << 20;
@@ -29,9 +32,19 @@ inline constexpr Uint32 kCursorBlinkMs = 266;
 // vertically inside it.
 SDL_Rect picture_rect(int output_width, int output_height, int frame_height);
 
-// The largest whole factor by which 640 x 480 fits the given desktop area,
-// at least 1.
-int initial_scale(int desktop_width, int desktop_height);
+struct WindowSize {
+  int width;
+  int height;
+};
+
+// The window's first size: 640 x 480 at the largest whole factor for which
+// it fits the desktop's usable area with the frame the window manager puts
+// around it (borders and title bar, together `border_width` and
+// `border_height`); a desktop too small for the picture at 1 x gets it
+// smaller, in its shape, never larger than the room (and never below a
+// quarter).
+WindowSize initial_window_size(int usable_width, int usable_height, int border_width,
+                               int border_height);
 
 class SdlBackend final : public Backend {
  public:
@@ -50,6 +63,11 @@ class SdlBackend final : public Backend {
   std::string wait_key() override;
   void tone(double freq_hz, double duration_ticks) override;
   bool tone_sounding() override { return speaker_.sounding(); }
+  void set_title(const std::string& title) override;
+  // What Ctrl+R does (the window program shows the journal's report); the
+  // key is never the program's. Called on the window's thread, it must not
+  // wait.
+  void on_open_report(std::function<void()> open) { open_report_ = std::move(open); }
 
   // The pixels of the entry cursor: 8 columns of 2 scan lines.
   static constexpr int kCursorPixels = 16;
@@ -80,6 +98,7 @@ class SdlBackend final : public Backend {
   std::optional<SDL_Rect> cursor_rect() const;
   void update_blink(Uint32 now_ms);
 
+  std::function<void()> open_report_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;  // 640 x 480; text mode uses its top 400 rows

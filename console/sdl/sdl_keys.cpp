@@ -102,6 +102,7 @@ KeyDown translate_key_down(SDL_Keycode sym, Uint16 modifiers) {
   if ((sym == SDLK_v && ctrl && !alt) || (sym == SDLK_INSERT && shift && !ctrl && !alt)) {
     return {KeyDownAction::paste, {}};
   }
+  if (sym == SDLK_r && ctrl && !alt) return {KeyDownAction::open_report, {}};
   switch (sym) {
     case SDLK_BACKSPACE:
       return {KeyDownAction::key, "\b"};

@@ -21,6 +21,7 @@ enum class KeyDownAction {
   key,                // the key gives `KeyDown::key` to the program
   toggle_fullscreen,  // Alt+Enter: handled by the window, never seen by the program
   paste,              // Ctrl+V, Shift+Insert: the clipboard typed into a line entry
+  open_report,        // Ctrl+R: the journal's report in the browser, never seen by the program
 };
 
 struct KeyDown {

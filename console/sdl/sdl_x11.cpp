@@ -77,11 +77,30 @@ bool is_x11_window_destroyed(const SDL_Event& event) {
 
 bool x11_window_gone() { return x11_watch().gone; }
 
+bool set_x11_utf8_title(SDL_Window* window, const std::string& title) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  Display* display = info.info.x11.display;
+  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  XChangeProperty(display, info.info.x11.window, name, utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title.data()),
+                  static_cast<int>(title.size()));
+  XFlush(display);
+  return true;
+}
+
 #else
 
 void watch_x11_window(SDL_Window*) {}
 bool is_x11_window_destroyed(const SDL_Event&) { return false; }
 bool x11_window_gone() { return false; }
+bool set_x11_utf8_title(SDL_Window*, const std::string&) { return false; }
 
 #endif
 

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace foucault::sdl {
 
 // Starts watching the window when SDL shows it through X11; does nothing
@@ -14,6 +16,10 @@ void watch_x11_window(SDL_Window* window);
 
 // Whether the event is the X11 notice that the watched window was destroyed.
 bool is_x11_window_destroyed(const SDL_Event& event);
+
+// Sets the window's _NET_WM_NAME, the title window managers show, to the
+// UTF-8 text; false (and nothing done) under any other video driver.
+bool set_x11_utf8_title(SDL_Window* window, const std::string& title);
 
 // Whether an X error has shown the watched window gone (a request on it
 // failed because it no longer exists).

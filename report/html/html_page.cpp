@@ -36,7 +36,8 @@ ul.warnings li{margin:.2em 0}
 @page{size:A4;margin:14mm}
 @media print{body{max-width:none;margin:0;padding:0;font-size:9.5pt}
 h2{break-after:avoid;page-break-after:avoid}
-table,figure,tr{break-inside:avoid;page-break-inside:avoid}}
+table,figure,tr{break-inside:avoid;page-break-inside:avoid}
+#zones{break-before:page;page-break-before:always}}
 )";
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "report/html/figuring_section.h"
 #include "report/html/html_page.h"
 #include "report/html/tester_section.h"
+#include "report/significant_decimals.h"
 
 namespace foucault::report {
 
@@ -176,8 +177,11 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
   table.add(
       figure_row(t.correction, length(a.correction_mm, len, len.reading_decimals), "", nullptr));
   if (c) {
-    table.add(figure_row(t.noise_floor, fixed(c->noise_floor_wavefront_rms_waves, 3) + waves, "",
-                         nullptr));
+    table.add(figure_row(t.noise_floor,
+                         fixed(c->noise_floor_wavefront_rms_waves,
+                               significant_decimals(c->noise_floor_wavefront_rms_waves, 3, 2)) +
+                             waves,
+                         "", nullptr));
   }
   s.add(std::move(table));
   Element& note = s.add("p");

@@ -1,17 +1,29 @@
-// The zone table as CSV, with every number at full precision.
+// The zone table as CSV, each number in the shortest text that reads back to
+// it.
 #include "report/text/csv_report.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace foucault::report {
 
 namespace {
 
-// A number, or an empty field where it does not exist or is not finite, as
-// JSON has null: never "nan" or "inf" for a spreadsheet to stumble on.
-std::string number(double value) { return std::isfinite(value) ? fmt::format("{}", value) : ""; }
+// The shortest text that reads back to the value's first 15 significant
+// digits, all that a double holds for certain: the arithmetic's last bits
+// are not written (the mean of 0.18, 0.19 and 0.188 is 0.18600000000000008
+// in binary, written 0.186), and a value short in decimal stays short. An
+// empty field where the value does not exist or is not finite, as JSON has
+// null: never "nan" or "inf" for a spreadsheet to stumble on.
+std::string number(double value) {
+  if (!std::isfinite(value)) return "";
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.15g", value);
+  return fmt::format("{}", std::strtod(digits, nullptr));
+}
 
 std::string optional(const std::optional<double>& value) { return value ? number(*value) : ""; }
 

@@ -11,6 +11,7 @@
 
 #include "notebook/visible_text.h"
 #include "report/figuring_texts.h"
+#include "report/significant_decimals.h"
 
 namespace foucault::report {
 
@@ -293,7 +294,9 @@ void figure_part(std::string& out, const Report& report, const Texts& t, const L
       std::string(len.unit), "");
   if (c) {
     wrap(out, say(t.confidence_from, c->draws, c->seed), "  ", "  ");
-    wrap(out, say(t.noise_floor, fixed(c->noise_floor_wavefront_rms_waves, 3)), "  ", "  ");
+    const double floor_waves = c->noise_floor_wavefront_rms_waves;
+    wrap(out, say(t.noise_floor, fixed(floor_waves, significant_decimals(floor_waves, 3, 2))), "  ",
+         "  ");
   } else {
     wrap(out, t.no_confidence, "  ", "  ");
   }
@@ -323,6 +326,10 @@ void figure_part(std::string& out, const Report& report, const Texts& t, const L
   reference_row(analysis::Reference::edge, a.by_edge);
   reference_row(analysis::Reference::rms, a.by_rms);
   reference_row(analysis::Reference::pv, a.by_pv);
+  // The window program closes the profile at the edge: its λ/N is the edge's.
+  const double edge_pv = a.by_edge.surface_pv_waves;
+  wrap(out, say(t.program_lambda_over_n, lambda_over(edge_pv > 0 ? 1 / edge_pv : INFINITY)), "  ",
+       "  ");
 }
 
 void verdict_part(std::string& out, const Report& report, const Texts& t, const Lengths& len) {

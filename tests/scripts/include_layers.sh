@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Includes run downward only: the shell on the stages (entry, graphics, reduction), the
-# stages on the console, and the console on nothing of the program.
+# stages on the console, and the console on nothing of the program. Of the stages, the
+# entry shows the title picture of the graphics behind its questions and every stage reads
+# the program's state in reduction/; the graphics never reach into the entry.
 set -euo pipefail
 cd "${FOUCAULT_SOURCE_DIR:?}"
 status=0
@@ -16,7 +18,7 @@ check() {
 }
 check console 'console'
 check entry 'console|entry|graphics|reduction'
-check graphics 'console|entry|graphics|reduction'
+check graphics 'console|graphics|reduction'
 check reduction 'console|reduction'
 # The companion's computation stands on the standard library alone.
 check analysis 'analysis'
@@ -36,12 +38,15 @@ while IFS= read -r line; do
   echo "include against the layers: $line"
   status=1
 done < <(grep -nE '^#include "' entry/zone_proposal.h || true)
-# The shell on everything of the program; of the companion, only the one header the
-# two share, where the journal lives, which is of the standard library alone; and the
-# version header that the build writes (foucault/version.h), the same for every program.
-check shell 'console|entry|graphics|reduction|shell|notebook|foucault'
+# The shell on everything of the program; of the companion, the headers the two share,
+# where the journal lives and the names of its line's fields, which are of the standard
+# library alone; the journal's reader and the analysis, a downward import through which
+# the window's title shows the session's figures after each reduction; and the version
+# header that the build writes (foucault/version.h), the same for every program.
+check shell 'console|entry|graphics|reduction|shell|notebook|analysis|foucault'
 while IFS= read -r line; do
   echo "include against the layers: $line"
   status=1
-done < <(grep -rnE '^#include "notebook/' shell | grep -vF 'notebook/journal_location.h"' || true)
+done < <(grep -rnE '^#include "notebook/' shell |
+  grep -vE 'notebook/(journal_location|journal_format|journal|notebook)\.h"' || true)
 exit "$status"

@@ -93,4 +93,20 @@ for readme in README.md README.fr.md; do
     [[ -f $doc/$picture ]] || fail "$readme shows $picture, which is not installed"
   done
 done
-echo "ok: licences, changelog and READMEs under share/doc/foucault"
+# An installed README speaks of the installed programs, not of a build folder.
+for readme in README.md README.fr.md; do
+  grep -n 'build/release/' "$doc/$readme" && fail "the installed $readme names the build folder"
+done
+# The example notebook, which the README and a first run without a journal
+# point to, reads as a notebook.
+[[ -f $doc/examples/200f6_paraboloid.toml ]] || fail "the example notebook is not installed"
+if [[ -x $P/bin/foucault-report ]]; then
+  "$P/bin/foucault-report" "$doc/examples/200f6_paraboloid.toml" --monte-carlo 0 >/dev/null ||
+    fail "the installed example does not give a report"
+fi
+for page in "$P/share/man/man5/foucault-notebook.5" "$P/share/man/fr/man5/foucault-notebook.5"; do
+  [[ -f $page ]] || fail "no manual page $page"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [[ -z $warnings ]] || fail "$page: $warnings"
+done
+echo "ok: licences, changelog, READMEs, the example and the notebook's manual page under share/doc/foucault and share/man"
