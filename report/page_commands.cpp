@@ -15,6 +15,8 @@
 #include "report/html/html_report.h"
 #include "report/open_page.h"
 #include "report/print/sheet.h"
+#include "report/star.h"
+#include "report/star_texts.h"
 
 namespace foucault::report {
 
@@ -113,6 +115,10 @@ ExitStatus write_html_report(const Report& report, Language language, const std:
                   &report.history,
                   {},
                   report.options.monte_carlo_draws == 0};
+  const StarReport star = make_star_report(report.notebook.mirror, report.analysis,
+                                           analysis::SurfaceModel::steps, kDefaultDefocusWaves);
+  page.star = &star;
+  page.star_texts = &star_texts(language);
   const Texts& words = texts(language);
   for (const analysis::Warning& warning : report.analysis.warnings) {
     page.warnings.push_back(warning_sentence(words, warning, report.options.drop_outliers));

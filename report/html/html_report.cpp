@@ -7,6 +7,7 @@
 
 #include "report/html/axis.h"
 #include "report/html/html_page.h"
+#include "report/html/star_section.h"
 
 namespace foucault::report {
 
@@ -446,6 +447,7 @@ std::string html_report(const HtmlReport& r, const PageTexts& t) {
   body.add(figures_section(r, t, len));
   if (!r.warnings.empty()) body.add(warnings_section(r, t));
   body.add(charts_section(r, t));
+  if (r.star != nullptr && r.star_texts != nullptr) body.add(star_section(*r.star, *r.star_texts));
   body.add(zones_section(r, t, len));
   body.add(history_section(r, t));
   body.add("footer").add("p").attr("class", "note").text(fill(t.made_from, {r.source}));

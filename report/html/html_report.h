@@ -11,6 +11,8 @@
 #include "notebook/notebook.h"
 #include "report/html/charts.h"
 #include "report/page_texts.h"
+#include "report/star.h"
+#include "report/star_texts.h"
 
 namespace foucault::report {
 
@@ -22,6 +24,9 @@ struct HtmlReport {
   const std::vector<analysis::HistoryEntry>* history = nullptr;
   std::vector<std::string> warnings;  // the sentences, in the page's language
   bool draws_off = false;             // no confidence because no draws were asked for
+  // The star test and its words; no section without them.
+  const StarReport* star = nullptr;
+  const StarTexts* star_texts = nullptr;
 };
 
 std::string html_report(const HtmlReport& report, const PageTexts& texts);
