@@ -491,23 +491,32 @@ Image star_image(const Pupil& pupil, double defocus_waves, int size, double half
   const double corner = half_width * std::sqrt(2.0) + 2 * pixel;
   const int steps = static_cast<int>(std::ceil(corner / step)) + 2;
   const std::vector<double> profile = psf_on_steps(pupil, step, steps, defocus_waves);
+  // The profile at a radius, by Catmull-Rom through i - 1 ... i + 2, even about 0.
+  const auto at = [&](double radius) {
+    const double position = radius / step;
+    const auto i = static_cast<std::size_t>(position);
+    const double t = position - static_cast<double>(i);
+    const double p0 = profile[i == 0 ? 1 : i - 1];
+    const double p1 = profile[i];
+    const double p2 = profile[i + 1];
+    const double p3 = profile[i + 2];
+    return p1 + 0.5 * t *
+                    (p2 - p0 + t * (2 * p0 - 5 * p1 + 4 * p2 - p3 + t * (3 * (p1 - p2) + p3 - p0)));
+  };
   Image image{size, size, std::vector<double>(static_cast<std::size_t>(size) * size)};
   for (int row = 0; row < size; ++row) {
-    const double y = (row + 0.5) * pixel - half_width;
     for (int column = 0; column < size; ++column) {
-      const double x = (column + 0.5) * pixel - half_width;
-      const double position = std::hypot(x, y) / step;
-      const auto i = static_cast<std::size_t>(position);
-      const double t = position - static_cast<double>(i);
-      // Catmull-Rom through i - 1 ... i + 2, the profile even about 0.
-      const double p0 = profile[i == 0 ? 1 : i - 1];
-      const double p1 = profile[i];
-      const double p2 = profile[i + 1];
-      const double p3 = profile[i + 2];
-      const double v =
-          p1 +
-          0.5 * t * (p2 - p0 + t * (2 * p0 - 5 * p1 + 4 * p2 - p3 + t * (3 * (p1 - p2) + p3 - p0)));
-      image.value[static_cast<std::size_t>(row) * size + column] = std::max(0.0, v);
+      // The mean over the pixel's area, from 3 x 3 points in it, as a camera's
+      // pixel or the eye's resolution sees it.
+      double sum = 0;
+      for (int sy = 0; sy < 3; ++sy) {
+        const double y = (row + (sy + 0.5) / 3) * pixel - half_width;
+        for (int sx = 0; sx < 3; ++sx) {
+          const double x = (column + (sx + 0.5) / 3) * pixel - half_width;
+          sum += at(std::hypot(x, y));
+        }
+      }
+      image.value[static_cast<std::size_t>(row) * size + column] = std::max(0.0, sum / 9);
     }
   }
   return scaled_to_brightest(std::move(image));

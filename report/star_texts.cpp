@@ -6,12 +6,12 @@ namespace foucault::report {
 namespace {
 
 constexpr StarTexts kEnglish{
-    .title = "Star test of {}: session {}, {} reference, {} surface",
+    .title = "Star test of {}\nSession {}, {} reference, {} surface.",
     .units_line =
         "At {} nm and f/{}, obstruction {} % of the diameter.\nRadii in λf/D = {} µm, "
         "frequencies in D/(λf) = {} cycles/mm.",
     .strehl_diffraction = "Strehl ratio by diffraction",
-    .strehl_from_rms = "from the RMS alone: {} (exp), {} (Maréchal)",
+    .strehl_from_rms = "Strehl from the RMS alone",
     .formulas_out_of_range =
         "The wavefront RMS {} waves is beyond 0.1 wave, where the formulas from "
         "the RMS no longer hold: the figure by diffraction is the one to trust.",
@@ -50,12 +50,12 @@ constexpr StarTexts kEnglish{
 };
 
 constexpr StarTexts kFrench{
-    .title = "Test sur étoile de {} : séance {}, référence {}, surface {}",
+    .title = "Test sur étoile de {}\nSéance {}, référence {}, surface {}.",
     .units_line =
         "À {} nm et f/{}, obstruction {} % du diamètre.\nRayons en λf/D = {} µm, "
         "fréquences en D/(λf) = {} cycles/mm.",
     .strehl_diffraction = "Strehl par la diffraction",
-    .strehl_from_rms = "d'après le RMS seul : {} (exp), {} (Maréchal)",
+    .strehl_from_rms = "Strehl d'après le RMS seul",
     .formulas_out_of_range =
         "Le RMS de l'onde, {} onde, dépasse 0.1 onde : les formules tirées du RMS "
         "ne valent plus, le chiffre par la diffraction est celui qui compte.",

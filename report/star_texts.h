@@ -11,7 +11,7 @@ namespace foucault::report {
 
 struct StarTexts {
   // The text of `star`.
-  std::string_view title;       // "Star test of {}: session {}, {} reference, {} surface"
+  std::string_view title;       // "Star test of {}\nSession {}, {} reference, {} surface."
   std::string_view units_line;  // "{} nm, f/{}, obstruction {} % of the diameter: ..."
   std::string_view strehl_diffraction, strehl_from_rms, formulas_out_of_range, best_focus, mtf_half,
       ee_ring;

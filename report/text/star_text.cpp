@@ -37,6 +37,31 @@ double on_grid(const std::vector<double>& grid, const std::vector<double>& value
   return values[best];
 }
 
+// A sentence in lines of at most 78 columns, each indented by two.
+std::string wrapped(const std::string& sentence) {
+  std::string out;
+  std::string line;
+  std::size_t used = 0;
+  std::size_t start = 0;
+  while (start < sentence.size()) {
+    std::size_t end = sentence.find(' ', start);
+    if (end == std::string::npos) end = sentence.size();
+    const std::string word = sentence.substr(start, end - start);
+    std::size_t columns = 0;
+    for (char c : word) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (used > 0 && used + 1 + columns > 76) {
+      out += "  " + line + "\n";
+      line.clear();
+      used = 0;
+    }
+    line += (used > 0 ? " " : "") + word;
+    used += (used > 0 ? 1 : 0) + columns;
+    start = end + 1;
+  }
+  if (!line.empty()) out += "  " + line + "\n";
+  return out;
+}
+
 }  // namespace
 
 std::string star_text(const Report& report, const StarReport& star, const StarTexts& words,
@@ -62,10 +87,9 @@ std::string star_text(const Report& report, const StarReport& star, const StarTe
     out += "  " + std::string(label) + std::string(columns < 32 ? 32 - columns : 1, ' ') + value +
            "\n";
   };
-  row(words.strehl_diffraction,
-      fmt::format("{:.3f}   ", t.strehl_diffraction) +
-          say(words.strehl_from_rms, fmt::format("{:.3f}", a.wavefront.strehl),
-              fmt::format("{:.3f}", a.wavefront.strehl_marechal)));
+  row(words.strehl_diffraction, fmt::format("{:.3f}", t.strehl_diffraction));
+  row(words.strehl_from_rms, fmt::format("{:.3f} (exp), {:.3f} (Maréchal)", a.wavefront.strehl,
+                                         a.wavefront.strehl_marechal));
   row(words.best_focus, fmt::format("{:+.3f} {}, Strehl {:.3f}", t.best_focus_waves, pages.waves,
                                     t.strehl_best_focus));
   row(words.mtf_half, fmt::format("{:.3f}   {} {:.3f}", on_grid(t.frequency, t.mtf, 0.5),
@@ -74,8 +98,7 @@ std::string star_text(const Report& report, const StarReport& star, const StarTe
       fmt::format("{:.3f}   {} {:.3f}", on_grid(t.radius, t.encircled_energy, 1.2197),
                   words.col_perfect, on_grid(t.radius, t.encircled_energy_perfect, 1.2197)));
   if (a.wavefront.rms_waves > 0.1) {
-    out += "  " + say(words.formulas_out_of_range, fmt::format("{:.3f}", a.wavefront.rms_waves)) +
-           "\n";
+    out += wrapped(say(words.formulas_out_of_range, fmt::format("{:.3f}", a.wavefront.rms_waves)));
   }
   out += "\n" + fmt::format("  {:>8}  {:>7}  {:>7}  {:>7}  {:>7}\n", words.col_radius,
                             words.col_psf, words.col_perfect, words.col_ee, words.col_perfect);

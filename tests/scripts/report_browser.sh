@@ -72,12 +72,15 @@ render() {
 }
 
 # No reference to anything outside the file: a url() only to the page's own
-# clip paths (#id), and the SVG namespace is a name, never fetched.
+# clip paths (#id), an image only as PNG data in the page itself, and the SVG
+# namespace is a name, never fetched.
 self_contained() {
   local file=$1 pattern
   for pattern in 'https?:' 'src=' 'href=' 'url\( *[^#]' '<script' '<link' '@import' '<iframe' \
     '<object' '<embed'; do
-    if sed 's#xmlns="http://www.w3.org/2000/svg"##g' "$file" | grep -qiE -- "$pattern"; then
+    if sed -E -e 's#xmlns="http://www.w3.org/2000/svg"##g' \
+      -e 's#<img src="data:image/png;base64,[A-Za-z0-9+/=]*"#<img#g' "$file" |
+      grep -qiE -- "$pattern"; then
       fail "$file refers outside: $pattern"
     fi
   done
@@ -95,8 +98,13 @@ browse --log-net-log="$WORK/control.netlog.json" --dump-dom "file://$WORK/contro
 self_contained "$WORK/report.html"
 render "$WORK/report.html" report 900,4200
 dom=$WORK/report.dom.html
-for chart in chart-profile chart-transverse chart-readings chart-history; do
+for chart in chart-profile chart-transverse chart-readings chart-history chart-psf \
+  chart-encircled-energy chart-mtf; do
   grep -q "id=\"$chart\"" "$dom" || fail "the report lacks $chart"
+done
+for image in star-inside star-outside; do
+  grep -qE "class=\"$image\"[^>]*><img src=\"data:image/png;base64," "$dom" ||
+    fail "the report lacks the star's image $image"
 done
 python3 - "$WORK/report.json" "$dom" <<'PY' || fail "the report lacks figures of --json"
 import json, sys
