@@ -8,6 +8,7 @@
 #include <complex>
 #include <cstddef>
 #include <numbers>
+#include <utility>
 
 #include "optics/bessel.h"
 
@@ -487,7 +488,7 @@ double star_field(const Pupil& pupil, double defocus_waves) {
 Image star_image(const Pupil& pupil, double defocus_waves, int size, double half_width) {
   assert(size > 0 && half_width > 0);
   const double pixel = 2 * half_width / size;
-  const double step = pixel / 3;
+  const double step = pixel / 2;
   const double corner = half_width * std::sqrt(2.0) + 2 * pixel;
   const int steps = static_cast<int>(std::ceil(corner / step)) + 2;
   const std::vector<double> profile = psf_on_steps(pupil, step, steps, defocus_waves);
@@ -504,10 +505,17 @@ Image star_image(const Pupil& pupil, double defocus_waves, int size, double half
                     (p2 - p0 + t * (2 * p0 - 5 * p1 + 4 * p2 - p3 + t * (3 * (p1 - p2) + p3 - p0)));
   };
   Image image{size, size, std::vector<double>(static_cast<std::size_t>(size) * size)};
-  for (int row = 0; row < size; ++row) {
-    for (int column = 0; column < size; ++column) {
-      // The mean over the pixel's area, from 3 x 3 points in it, as a camera's
-      // pixel or the eye's resolution sees it.
+  const auto set = [&](int row, int column, double v) {
+    image.value[static_cast<std::size_t>(row) * static_cast<std::size_t>(size) +
+                static_cast<std::size_t>(column)] = v;
+  };
+  // The pixels' centres lie symmetrically about the image's centre: one
+  // octant is computed and given to the eight pixels it stands for.
+  const int half = (size + 1) / 2;
+  for (int row = 0; row < half; ++row) {
+    for (int column = row; column < half; ++column) {
+      // The mean over the pixel's area, from 3 x 3 points in it, as a
+      // camera's pixel or the eye's resolution sees it.
       double sum = 0;
       for (int sy = 0; sy < 3; ++sy) {
         const double y = (row + (sy + 0.5) / 3) * pixel - half_width;
@@ -516,7 +524,14 @@ Image star_image(const Pupil& pupil, double defocus_waves, int size, double half
           sum += at(std::hypot(x, y));
         }
       }
-      image.value[static_cast<std::size_t>(row) * size + column] = std::max(0.0, sum / 9);
+      const double v = std::max(0.0, sum / 9);
+      const int far_row = size - 1 - row;
+      const int far_column = size - 1 - column;
+      for (const auto& [r, c] :
+           {std::pair{row, column}, {row, far_column}, {far_row, column}, {far_row, far_column}}) {
+        set(r, c, v);
+        set(c, r, v);
+      }
     }
   }
   return scaled_to_brightest(std::move(image));

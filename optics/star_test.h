@@ -109,7 +109,7 @@ double star_field(const Pupil& pupil, double defocus_waves);
 
 // The image of a star with `defocus_waves`, `size` pixels square over
 // +-half_width (lambda f / D), each pixel the mean of the PSF at 3 x 3
-// points over its area (the radial profile sampled at a third of a pixel and
+// points over its area (the radial profile sampled at half a pixel and
 // interpolated by cubic Catmull-Rom), scaled to its brightest pixel.
 Image star_image(const Pupil& pupil, double defocus_waves, int size, double half_width);
 

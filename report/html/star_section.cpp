@@ -14,6 +14,12 @@ namespace {
 
 std::string three(double value) { return format_fixed(value, 3); }
 
+std::string signed_three(double value) {
+  std::string text = value >= 0 ? "+" : "";
+  text += three(value);
+  return text;
+}
+
 // The MTF at half the cutoff, the figure an observer of planets reads.
 double at_half(const std::vector<double>& frequency, const std::vector<double>& mtf) {
   for (std::size_t i = 0; i < frequency.size(); ++i) {
@@ -88,8 +94,7 @@ Element star_section(const StarReport& star, const StarTexts& t) {
       .attr("class", "note")
       .text(fill(t.section_note,
                  {three(test.strehl_diffraction), three(test.strehl_best_focus),
-                  (test.best_focus_waves >= 0 ? "+" : "") + three(test.best_focus_waves),
-                  three(at_half(test.frequency, test.mtf)),
+                  signed_three(test.best_focus_waves), three(at_half(test.frequency, test.mtf)),
                   three(at_half(test.frequency, test.mtf_perfect))}));
   Element grid("div");
   grid.attr("class", "chart-grid");

@@ -100,14 +100,14 @@ std::string star_text(const Report& report, const StarReport& star, const StarTe
   if (a.wavefront.rms_waves > 0.1) {
     out += wrapped(say(words.formulas_out_of_range, fmt::format("{:.3f}", a.wavefront.rms_waves)));
   }
-  out += "\n" + fmt::format("  {:>8}  {:>7}  {:>7}  {:>7}  {:>7}\n", words.col_radius,
-                            words.col_psf, words.col_perfect, words.col_ee, words.col_perfect);
+  out += fmt::format("\n  {:>8}  {:>7}  {:>7}  {:>7}  {:>7}\n", words.col_radius, words.col_psf,
+                     words.col_perfect, words.col_ee, words.col_perfect);
   for (std::size_t i = 0; i < t.radius.size(); i += 5) {
     out += fmt::format("  {:8.2f}  {:7.4f}  {:7.4f}  {:7.4f}  {:7.4f}\n", t.radius[i], t.psf[i],
                        t.psf_perfect[i], t.encircled_energy[i], t.encircled_energy_perfect[i]);
   }
-  out += "\n" + fmt::format("  {:>9}  {:>7}  {:>7}\n", words.col_frequency, words.col_mtf,
-                            words.col_perfect);
+  out += fmt::format("\n  {:>9}  {:>7}  {:>7}\n", words.col_frequency, words.col_mtf,
+                     words.col_perfect);
   for (std::size_t i = 0; i < t.frequency.size(); i += 5) {
     out += fmt::format("  {:9.2f}  {:7.4f}  {:7.4f}\n", t.frequency[i], t.mtf[i], t.mtf_perfect[i]);
   }
