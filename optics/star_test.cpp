@@ -76,6 +76,8 @@ std::vector<double> pupil_breaks(const Pupil& pupil) {
   return breaks;
 }
 
+constexpr int kMostPieces = 1024;  // over the whole pupil
+
 // One node of the pupil's quadrature: its radius, its weight with the u of
 // u du, and the field exp(2 pi i W(u)) there.
 struct Node {
@@ -105,7 +107,12 @@ std::vector<Node> pupil_nodes(const Pupil& pupil, double defocus_waves, double l
     }
     variation += (std::abs(defocus_waves) + std::abs(spare_defocus)) * (u1 * u1 - u0 * u0);
     const double bessel_cycles = (u1 - u0) * largest_radius / 2;
-    const int pieces = std::max(1, static_cast<int>(std::ceil(variation + bessel_cycles)));
+    // A wavefront of thousands of waves (readings typed in the wrong unit)
+    // is held to a bounded count of pieces: its figures lose accuracy, and
+    // mean nothing then, but the computation ends.
+    const int pieces = static_cast<int>(std::clamp(
+        std::ceil(variation + bessel_cycles), 1.0,
+        std::max(1.0, static_cast<double>(kMostPieces) / static_cast<double>(breaks.size() - 1))));
     for (int p = 0; p < pieces; ++p) {
       const double a = u0 + (u1 - u0) * p / pieces;
       const double c = u0 + (u1 - u0) * (p + 1) / pieces;
@@ -202,7 +209,9 @@ struct Split {
 };
 
 Split split_for(double cycles, int fewest) {
-  const int pieces = std::max(1, static_cast<int>(std::ceil(cycles)));
+  // At most 8 pieces, so that a wild wavefront cannot make the double
+  // integral endless (see kMostPieces).
+  const int pieces = static_cast<int>(std::clamp(std::ceil(cycles), 1.0, 8.0));
   const int points = std::min(16, fewest + static_cast<int>(std::ceil(8 * cycles / pieces)));
   return {pieces, points};
 }
@@ -377,8 +386,8 @@ double best_focus_waves(const Pupil& pupil) {
   double lowest = 0;
   double highest = 0;
   wavefront_slope_range(pupil, lowest, highest);
-  lowest = std::max(lowest - 2, -200.0);
-  highest = std::min(highest + 2, 200.0);
+  lowest = std::max(lowest - 2, -50.0);
+  highest = std::min(highest + 2, 50.0);
   const double spare = std::max(std::abs(lowest), std::abs(highest));
   const std::vector<Node> nodes = pupil_nodes(pupil, 0, 0, spare);
   const auto peak = [&](double defocus) {

@@ -63,7 +63,8 @@ std::vector<double> transfer(const Pupil& pupil, const std::vector<double>& freq
 
 // The defocus epsilon (waves of u^2) that, added to the wavefront, makes
 // PSF(0) largest: a scan at steps of 0.05 wave over the range the wavefront's
-// slopes span, then golden-section search to 1e-7 wave.
+// slopes span (within +-50 waves), then golden-section search to 1e-7
+// wave.
 double best_focus_waves(const Pupil& pupil);
 
 // The star test on the grids of the reports: radii 0, 0.05 ... 5 and

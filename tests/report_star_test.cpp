@@ -134,6 +134,19 @@ TEST_F(StarCliTest, RefusesBadValuesNamingTheOptionAndWritesNothing) {
   }
 }
 
+TEST_F(StarCliTest, AWavefrontOfThousandsOfWavesStillEndsWithFiniteFigures) {
+  // Readings typed in the wrong unit: the integrals are held to a bounded
+  // number of nodes, and the star is simply gone.
+  write("wild.toml",
+        "[mirror]\ndiameter = 300\nradius_of_curvature = 1500\nconic = -1\n"
+        "zones = [30, 60, 90, 120, 150]\n\n[[set]]\ndate = 2026-12-01\n"
+        "readings = [0, 40, -40, 40, 1000]\n");
+  ASSERT_EQ(run(path("wild.toml") + " --json"), 0) << err_;
+  const nlohmann::json star = nlohmann::json::parse(out_);
+  EXPECT_LT(star["strehl_diffraction"].get<double>(), 1e-3);
+  for (const auto& value : star["mtf"]["mtf"]) EXPECT_TRUE(value.is_number()) << value;
+}
+
 TEST(StarSection, ChartsHoldTheCurvesAndThePageTheTwoImages) {
   analysis::Mirror mirror;
   mirror.diameter_mm = 150;
