@@ -1,4 +1,5 @@
-// The star test's texts in English and French.
+// The star test's texts in English and French. In French the spaces before
+// a colon or a semicolon are no-break spaces (U+00A0), as French sets them.
 #include "report/star_texts.h"
 
 namespace foucault::report {
@@ -57,7 +58,7 @@ constexpr StarTexts kFrench{
     .strehl_diffraction = "Strehl par la diffraction",
     .strehl_from_rms = "Strehl d'après le RMS seul",
     .formulas_out_of_range =
-        "Le RMS de l'onde, {} onde, dépasse 0.1 onde : les formules tirées du RMS "
+        "Le RMS de l'onde, {} onde, dépasse 0.1 onde : les formules tirées du RMS "
         "ne valent plus, le chiffre par la diffraction est celui qui compte.",
     .best_focus = "meilleur foyer",
     .mtf_half = "FTM à la moitié de la coupure",
@@ -74,7 +75,7 @@ constexpr StarTexts kFrench{
     .section_note =
         "L'image d'une étoile par la diffraction, d'après l'onde mesurée, à côté d'un miroir "
         "parfait de même obstruction. Strehl {} au foyer de la référence, {} au meilleur "
-        "foyer ({} onde de défocalisation) ; contraste à la moitié de la coupure {} contre {}.",
+        "foyer ({} onde de défocalisation) ; contraste à la moitié de la coupure {} contre {}.",
     .psf_title = "Image d'une étoile (réponse impulsionnelle)",
     .ee_title = "Énergie encerclée",
     .mtf_title = "Contraste des détails (fonction de transfert de modulation)",
@@ -88,8 +89,8 @@ constexpr StarTexts kFrench{
     .inside = "en deçà du foyer, {} ondes",
     .outside = "au-delà du foyer, {} ondes",
     .images_note =
-        "Le test sur étoile : l'étoile un peu en deçà et au-delà du foyer. Un miroir parfait "
-        "montre les mêmes anneaux des deux côtés ; un anneau extérieur brillant d'un côté et "
+        "Le test sur étoile : l'étoile un peu en deçà et au-delà du foyer. Un miroir parfait "
+        "montre les mêmes anneaux des deux côtés ; un anneau extérieur brillant d'un côté et "
         "un bord flou de l'autre, c'est de l'aberration sphérique.",
 };
 
