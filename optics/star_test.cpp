@@ -259,24 +259,29 @@ Complex around_circle(const FieldTable& table, const Pupil& pupil, const std::ve
   return 2.0 * sum;
 }
 
-double wavefront_slope_range(const Pupil& pupil, double& lowest, double& highest) {
-  // The local defocus -dW/d(u^2) over the pupil from a fifth of the radius
-  // out (where nearly all the light is): the best focus lies in its range.
+// The range of the local defocus -dW/d(u^2) over the pupil from a fifth of
+// the radius out (where nearly all the light is), and 0: the best focus lies
+// in it.
+struct Range {
+  double lowest = 0;
+  double highest = 0;
+};
+
+Range local_defocus(const Pupil& pupil) {
   const double start = std::max(pupil.obstruction, 0.2);
   constexpr int kSamples = 256;
-  lowest = 0;
-  highest = 0;
+  Range range;
   double previous = wavefront(pupil, start);
   for (int i = 1; i <= kSamples; ++i) {
     const double u0 = start + (1 - start) * (i - 1) / kSamples;
     const double u1 = start + (1 - start) * i / kSamples;
     const double w = wavefront(pupil, u1);
     const double local = -(w - previous) / (u1 * u1 - u0 * u0);
-    lowest = std::min(lowest, local);
-    highest = std::max(highest, local);
+    range.lowest = std::min(range.lowest, local);
+    range.highest = std::max(range.highest, local);
     previous = w;
   }
-  return highest - lowest;
+  return range;
 }
 
 }  // namespace
@@ -287,7 +292,7 @@ Pupil measured_pupil(const analysis::Mirror& mirror, const analysis::Surface& su
                      double correction_mm) {
   const double a = mirror.diameter_mm / 2;
   Pupil pupil;
-  pupil.obstruction = std::clamp(mirror.obstruction_mm / 2 / a, 0.0, 1.0);
+  pupil.obstruction = std::clamp(mirror.obstruction_mm / 2 / a, 0.0, 0.999);
   // The steps model's slope jumps at the zones' edges; the smooth one's
   // curvature at its knots, the effective radii.
   const std::vector<double>& kinks = surface.model == analysis::SurfaceModel::steps
@@ -383,11 +388,9 @@ std::vector<double> transfer(const Pupil& pupil, const std::vector<double>& freq
 }
 
 double best_focus_waves(const Pupil& pupil) {
-  double lowest = 0;
-  double highest = 0;
-  wavefront_slope_range(pupil, lowest, highest);
-  lowest = std::max(lowest - 2, -50.0);
-  highest = std::min(highest + 2, 50.0);
+  const Range range = local_defocus(pupil);
+  const double lowest = std::max(range.lowest - 2, -50.0);
+  const double highest = std::min(range.highest + 2, 50.0);
   const double spare = std::max(std::abs(lowest), std::abs(highest));
   const std::vector<Node> nodes = pupil_nodes(pupil, 0, 0, spare);
   const auto peak = [&](double defocus) {
