@@ -61,6 +61,23 @@ CLI::Validator number_up_to(double most) {
       "");
 }
 
+// A finite number in [least, most]: the wavelength of light a mirror is
+// tested in.
+CLI::Validator number_between(double least, double most) {
+  return CLI::Validator(
+      [least, most](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !std::isfinite(value) || value < least ||
+            value > most) {
+          return "expected a number from " + std::to_string(static_cast<int>(least)) + " to " +
+                 std::to_string(static_cast<int>(most)) + ", not \"" + text + "\"";
+        }
+        return "";
+      },
+      "");
+}
+
 }  // namespace
 
 CLI::App* add_star_options(CLI::App& app, StarCommand& command) {
@@ -105,8 +122,8 @@ CLI::App* add_star_options(CLI::App& app, StarCommand& command) {
       {{"steps", analysis::SurfaceModel::steps}, {"smooth", analysis::SurfaceModel::smooth}},
       command.surface);
   star->add_option("--wavelength", command.wavelength_nm,
-                   "The wavelength in nm, in place of the notebook's")
-      ->check(number_up_to(100000))
+                   "The wavelength in nm, 200 to 2000, in place of the notebook's")
+      ->check(number_between(200, 2000))
       ->type_name("NM");
   star->add_flag("--flip", command.analysis.flip, "Negate every reading");
   star->add_flag("--drop-outliers", command.analysis.drop_outliers,

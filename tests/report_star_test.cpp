@@ -122,6 +122,7 @@ TEST_F(StarCliTest, RefusesBadValuesNamingTheOptionAndWritesNothing) {
       {kExample + " --defocus 51", 2, "--defocus"},
       {kExample + " --defocus x", 2, "--defocus"},
       {kExample + " --surface wavy", 2, "--surface"},
+      {kExample + " --wavelength 20000", 2, "--wavelength"},
       {kExample + " --session nosuch", 2, "--session"},
       {kExample + " --json --png-inside " + path("no/such/folder/x.png"), 1, "x.png"},
       {path("missing.toml"), 1, "missing.toml"},
