@@ -18,6 +18,7 @@
 #include "report/page_commands.h"
 #include "report/print/sheet.h"
 #include "report/report.h"
+#include "report/star_command.h"
 #include "report/text/csv_report.h"
 #include "report/text/json_report.h"
 #include "report/text/text_report.h"
@@ -334,6 +335,8 @@ int run(int argc, const char* const* argv, Streams streams) {
   CLI::App* sheet_app = add_sheet_options(app, sheet);
   ImageCommand image;
   CLI::App* image_app = add_image_options(app, image);
+  StarCommand star;
+  CLI::App* star_app = add_star_options(app, star);
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
@@ -341,6 +344,7 @@ int run(int argc, const char* const* argv, Streams streams) {
     const CLI::App* asked = mask_app->parsed()    ? mask_app
                             : sheet_app->parsed() ? sheet_app
                             : image_app->parsed() ? image_app
+                            : star_app->parsed()  ? star_app
                                                   : &app;
     // A subcommand's usage line names the program before it, as git's do.
     print(streams.out,
@@ -361,6 +365,7 @@ int run(int argc, const char* const* argv, Streams streams) {
     if (mask_app->parsed()) return static_cast<int>(run_mask(mask, streams));
     if (sheet_app->parsed()) return static_cast<int>(run_sheet(sheet, streams));
     if (image_app->parsed()) return static_cast<int>(run_image(image, streams));
+    if (star_app->parsed()) return static_cast<int>(run_star(star, streams));
     return static_cast<int>(run_report(command, streams));
   } catch (const std::exception& error) {
     complain(streams.err, std::string("cannot report: ") + error.what());

@@ -15,6 +15,8 @@
 #include "report/html/html_report.h"
 #include "report/open_page.h"
 #include "report/print/sheet.h"
+#include "report/star.h"
+#include "report/star_texts.h"
 
 namespace foucault::report {
 
@@ -197,6 +199,10 @@ ExitStatus write_html_report(const Report& report, Language language, const std:
   page.glass_to_remove = &report.glass_to_remove;
   page.comparison = report.comparison ? &*report.comparison : nullptr;
   page.astigmatism = report.astigmatism ? &*report.astigmatism : nullptr;
+  const StarReport star = make_star_report(report.notebook.mirror, report.analysis,
+                                           report.options.surface, kDefaultDefocusWaves);
+  page.star = &star;
+  page.star_texts = &star_texts(language);
   const Texts& words = texts(language);
   for (const analysis::Warning& warning : report.analysis.warnings) {
     page.warnings.push_back(warning_sentence(words, warning, report.options.drop_outliers));

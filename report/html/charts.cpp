@@ -605,3 +605,50 @@ Element history_chart(const HistoryChart& chart) {
 }
 
 }  // namespace foucault::report
+
+namespace foucault::report {
+
+Element curves_chart(const CurvesChart& chart) {
+  constexpr double kHeight = 280;
+  std::vector<LegendItem> items;
+  for (std::size_t i = 0; i < chart.curves.size(); ++i) {
+    items.push_back(
+        {chart.curves[i].label, i == 0 ? Swatch::line : Swatch::dashed, i == 0 ? kBlue : kGrey});
+  }
+  Frame f;
+  f.box = plot_box(items, kHeight);
+  Extent xs;
+  xs.add(chart.x);
+  Extent ys;
+  ys.add(0);
+  ys.add(chart.y_high);
+  for (const CurvesChart::Curve& curve : chart.curves) ys.add(curve.y);
+  f.x = scale_for(xs, Zero::include, f.box.width, Direction::horizontal);
+  f.y = scale_for(ys, Zero::include, f.box.height, Direction::vertical);
+
+  Element svg = chart_svg(chart.title, kHeight, chart.id);
+  const std::string clip = "clip-" + chart.id;
+  svg.add(clip_rect(clip, f.box));
+  svg.add(frame_axes(f, chart.axes, numeric_labels(f.x)));
+  Element plot = clipped_group(clip);
+  // The references first, so that the mirror's curve lies on top.
+  for (std::size_t i = chart.curves.size(); i-- > 0;) {
+    std::vector<std::pair<double, double>> points;
+    const std::vector<double>& y = chart.curves[i].y;
+    for (std::size_t j = 0; j < chart.x.size() && j < y.size(); ++j) {
+      points.emplace_back(f.px(chart.x[j]), f.py_held(y[j]));
+    }
+    if (i == 0) {
+      plot.add(polyline(points, kBlue, 2.2)).attr("class", "curve mirror");
+    } else {
+      plot.add(polyline(points, kGrey, 1.6))
+          .attr("stroke-dasharray", "5 3")
+          .attr("class", "curve reference");
+    }
+  }
+  svg.add(std::move(plot));
+  svg.add(legend(items, f.box.left, 8, f.box.width));
+  return svg;
+}
+
+}  // namespace foucault::report

@@ -104,3 +104,25 @@ Element readings_chart(const ReadingsChart& chart);
 Element history_chart(const HistoryChart& chart);
 
 }  // namespace foucault::report
+
+namespace foucault::report {
+
+// Curves against one abscissa, the first the mirror's in blue, the others
+// references drawn dashed in grey: the star test's PSF, encircled energy and
+// MTF against a perfect mirror's.
+struct CurvesChart {
+  std::string title;
+  std::string id;  // of the svg element, and prefix of its clip path
+  AxisTitles axes;
+  std::vector<double> x;
+  struct Curve {
+    std::string label;
+    std::vector<double> y;
+  };
+  std::vector<Curve> curves;
+  double y_high = 1;  // the scale runs from 0 to at least this
+};
+
+Element curves_chart(const CurvesChart& chart);
+
+}  // namespace foucault::report

@@ -12,6 +12,7 @@
 #include "report/html/axis.h"
 #include "report/html/figuring_section.h"
 #include "report/html/html_page.h"
+#include "report/html/star_section.h"
 #include "report/html/tester_section.h"
 #include "report/significant_decimals.h"
 
@@ -493,6 +494,7 @@ std::string html_report(const HtmlReport& r, const PageTexts& t) {
   body.add(charts_section(r, t));
   if (r.glass_to_remove) body.add(figuring_section(r, t));
   body.add(tester_section(r, t));
+  if (r.star != nullptr && r.star_texts != nullptr) body.add(star_section(*r.star, *r.star_texts));
   body.add(zones_section(r, t, len));
   body.add(history_section(r, t));
   body.add("footer").add("p").attr("class", "note").text(fill(t.made_from, {isolated(r.source)}));

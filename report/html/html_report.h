@@ -12,6 +12,8 @@
 #include "notebook/notebook.h"
 #include "report/html/charts.h"
 #include "report/page_texts.h"
+#include "report/star.h"
+#include "report/star_texts.h"
 
 namespace foucault::report {
 
@@ -28,6 +30,9 @@ struct HtmlReport {
   const analysis::GlassToRemove* glass_to_remove = nullptr;
   const analysis::Comparison* comparison = nullptr;
   const analysis::Astigmatism* astigmatism = nullptr;
+  // The star test and its words; no section without them.
+  const StarReport* star = nullptr;
+  const StarTexts* star_texts = nullptr;
 };
 
 std::string html_report(const HtmlReport& report, const PageTexts& texts);

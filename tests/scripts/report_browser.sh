@@ -97,14 +97,19 @@ browse --log-net-log="$WORK/control.netlog.json" --dump-dom "file://$WORK/contro
 self_contained "$WORK/report.html"
 render "$WORK/report.html" report 900,4200
 dom=$WORK/report.dom.html
-for chart in chart-profile chart-transverse chart-readings chart-history; do
+for chart in chart-profile chart-transverse chart-readings chart-history chart-psf \
+  chart-encircled-energy chart-mtf; do
   grep -q "id=\"$chart\"" "$dom" || fail "the report lacks $chart"
 done
 # The tester's pictures, measured beside target: Foucault and Ronchi inside
 # and outside, each an embedded PNG.
 grep -q 'id="tester"' "$dom" || fail "the report lacks the tester's pictures"
 pictures=$(grep -o '<img src="data:image/png;base64,' "$dom" | wc -l)
-((pictures == 6)) || fail "the tester's section shows $pictures pictures, not 6"
+((pictures == 8)) || fail "the report shows $pictures pictures, not 8 (six of the tester, two of the star)"
+for image in star-inside star-outside; do
+  grep -qE "class=\"$image\"[^>]*><img src=\"data:image/png;base64," "$dom" ||
+    fail "the report lacks the star's image $image"
+done
 python3 - "$WORK/report.json" "$dom" <<'PY' || fail "the report lacks figures of --json"
 import json, sys
 report = json.load(open(sys.argv[1]))

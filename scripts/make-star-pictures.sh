@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Makes the README's pictures of the star test: the example notebook's first
+# session (under-corrected) and its latest, each inside and outside focus by
+# 8 waves, side by side, through foucault-report star (docs/star-test.png);
+# and the HTML report's section on it, photographed by headless Chromium
+# (docs/star-charts.png).
+# Usage: scripts/make-star-pictures.sh [REPORT_BINARY [OUTPUT_FOLDER]]
+# (defaults: build/release/foucault-report, or build/debug's; docs).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+report=${1:-}
+if [[ -z $report ]]; then
+  for candidate in "$root/build/release/foucault-report" "$root/build/debug/foucault-report"; do
+    [[ -x $candidate ]] && report=$candidate && break
+  done
+fi
+[[ -n $report && -x $report ]] || {
+  echo "no foucault-report built: run ./run.sh or ./test.sh first, or name it" >&2
+  exit 1
+}
+folder=$(realpath -m "${2:-$root/docs}")
+for tool in chromium convert python3; do
+  command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+example=$root/examples/200f6_paraboloid.toml
+"$report" star "$example" --session 2026-11-14 --png-inside "$work/1.png" \
+  --png-outside "$work/2.png" >/dev/null
+"$report" star "$example" --png-inside "$work/3.png" --png-outside "$work/4.png" >/dev/null
+# A black gap between the two of a session, a wider grey one between sessions.
+convert \( "$work/1.png" "$work/2.png" -bordercolor black -border 4 +append \) \
+  \( "$work/3.png" "$work/4.png" -bordercolor black -border 4 +append \) \
+  -background '#888' -splice 0x0 -bordercolor '#888' -border 0 +smush 12 -strip \
+  -define png:compression-level=9 "$folder/star-test.png"
+echo "wrote $folder/star-test.png"
+
+# The report's page cut down to its head and its star section.
+"$report" "$example" --lang en --html "$work/report.html"
+python3 - "$work/report.html" "$work/star.html" <<'PY'
+import re, sys
+page = open(sys.argv[1], encoding="utf-8").read()
+head = page[: page.index("<body>") + len("<body>")]
+section = re.search(r'<section id="star">.*?</section>', page, re.S).group(0)
+open(sys.argv[2], "w", encoding="utf-8").write(head + section + "</body></html>")
+PY
+flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
+  --disable-component-update --disable-sync --user-data-dir="$work/profile"
+  --hide-scrollbars "--window-size=1300,1500" --screenshot="$work/page.png")
+# The sandbox cannot start as root; nowhere else is it turned off.
+[[ $(id -u) -eq 0 ]] && flags+=(--no-sandbox)
+chromium "${flags[@]}" "file://$work/star.html" 2>/dev/null
+convert "$work/page.png" -trim +repage -bordercolor white -border 24 -resize 60% -strip \
+  -define png:compression-level=9 "$folder/star-charts.png"
+echo "wrote $folder/star-charts.png"
