@@ -42,6 +42,10 @@ struct ReadingSet {
   std::optional<double> angle_deg;
   std::string notes;
   std::vector<double> readings_mm;
+  // The standard error of each reading, when the set states it (readings
+  // from photographs); empty otherwise. The confidence draws this set's
+  // readings with it in place of the zone's scatter.
+  std::vector<double> readings_sd_mm{};
 };
 
 // Sets that belong together: an explicitly named session, or a calendar day.

@@ -91,6 +91,9 @@ std::string notebook_toml(const Notebook& notebook) {
       if (set.angle_deg) out += "angle = " + shortest_text(*set.angle_deg) + "\n";
       out += "notes = " + quoted(set.notes) + "\n";
       out += "readings = " + lengths(set.readings_mm) + "\n";
+      if (!set.readings_sd_mm.empty()) {
+        out += "readings_sd = " + lengths(set.readings_sd_mm) + "\n";
+      }
     }
   }
   return out;

@@ -13,6 +13,7 @@
 #include "foucault/version.h"
 #include "notebook/notebook.h"
 #include "report/page_commands.h"
+#include "report/photos_command.h"
 #include "report/print/sheet.h"
 #include "report/report.h"
 #include "report/text/csv_report.h"
@@ -286,11 +287,16 @@ int run(int argc, const char* const* argv, Streams streams) {
   SheetCommand sheet;
   CLI::App* mask_app = add_mask_options(app, mask);
   CLI::App* sheet_app = add_sheet_options(app, sheet);
+  PhotosCommand photos;
+  CLI::App* photos_app = add_photos_options(app, photos);
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    const CLI::App* asked = mask_app->parsed() ? mask_app : sheet_app->parsed() ? sheet_app : &app;
+    const CLI::App* asked = mask_app->parsed()     ? mask_app
+                            : sheet_app->parsed()  ? sheet_app
+                            : photos_app->parsed() ? photos_app
+                                                   : &app;
     // A subcommand's usage line names the program before it, as git's do.
     print(streams.out, asked == &app ? app.help() : asked->help(app.get_name()));
     return 0;
@@ -304,6 +310,7 @@ int run(int argc, const char* const* argv, Streams streams) {
   try {
     if (mask_app->parsed()) return static_cast<int>(run_mask(mask, streams));
     if (sheet_app->parsed()) return static_cast<int>(run_sheet(sheet, streams));
+    if (photos_app->parsed()) return static_cast<int>(run_photos(photos, streams));
     return static_cast<int>(run_report(command, streams));
   } catch (const std::exception& error) {
     complain(streams.err, std::string("cannot report: ") + error.what());

@@ -1,0 +1,401 @@
+// The photometry of knife-edge photographs and the nulls of the zones.
+#include "optics/photometry.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <numbers>
+
+namespace foucault::optics {
+
+namespace {
+
+// Too few lit pixels to be a mirror.
+constexpr long long kMinLitPixels = 64;
+
+// The largest |C| a frame may have to enter the fit of the null.
+constexpr double kContrastRange = 0.5;
+
+struct Point {
+  double x;
+  double y;
+};
+
+// Kasa's algebraic circle: x^2 + y^2 + D x + E y + F = 0 by least squares,
+// solved from its 3 x 3 normal equations (points taken about their mean).
+std::optional<Disc> fit_circle(const std::vector<Point>& points) {
+  if (points.size() < 8) return std::nullopt;
+  double mx = 0;
+  double my = 0;
+  for (const Point& p : points) {
+    mx += p.x;
+    my += p.y;
+  }
+  const double n = static_cast<double>(points.size());
+  mx /= n;
+  my /= n;
+  double suu = 0, suv = 0, svv = 0, suuu = 0, svvv = 0, suvv = 0, svuu = 0;
+  for (const Point& p : points) {
+    const double u = p.x - mx;
+    const double v = p.y - my;
+    suu += u * u;
+    suv += u * v;
+    svv += v * v;
+    suuu += u * u * u;
+    svvv += v * v * v;
+    suvv += u * v * v;
+    svuu += v * u * u;
+  }
+  // The centre (uc, vc) about the mean solves
+  // [suu suv; suv svv] [uc; vc] = [(suuu + suvv) / 2; (svvv + svuu) / 2].
+  const double det = suu * svv - suv * suv;
+  if (!(std::abs(det) > 1e-12 * (suu * svv + 1))) return std::nullopt;
+  const double bu = (suuu + suvv) / 2;
+  const double bv = (svvv + svuu) / 2;
+  const double uc = (bu * svv - bv * suv) / det;
+  const double vc = (suu * bv - suv * bu) / det;
+  const double r2 = uc * uc + vc * vc + (suu + svv) / n;
+  if (!(r2 > 0)) return std::nullopt;
+  return Disc{uc + mx, vc + my, std::sqrt(r2)};
+}
+
+// Gauss-Legendre nodes and weights on [-1, 1], by Newton's method on P_n.
+struct GaussLegendre {
+  static constexpr int n = 24;
+  std::array<double, n> node{};
+  std::array<double, n> weight{};
+  GaussLegendre() {
+    for (int i = 0; i < n; ++i) {
+      double x = std::cos(std::numbers::pi * (i + 0.75) / (n + 0.5));
+      double derivative = 1;
+      for (int iteration = 0; iteration < 100; ++iteration) {
+        double p0 = 1;
+        double p1 = x;
+        for (int k = 2; k <= n; ++k) {
+          const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
+          p0 = p1;
+          p1 = p2;
+        }
+        derivative = n * (x * p1 - p0) / (x * x - 1);
+        const double step = p1 / derivative;
+        x -= step;
+        if (std::abs(step) < 1e-16) break;
+      }
+      node[static_cast<std::size_t>(i)] = x;
+      weight[static_cast<std::size_t>(i)] = 2 / ((1 - x * x) * derivative * derivative);
+    }
+  }
+};
+
+const GaussLegendre& gauss_legendre() {
+  static const GaussLegendre rule;
+  return rule;
+}
+
+}  // namespace
+
+std::optional<Disc> find_disc(const Image& brightest) {
+  const int w = brightest.width;
+  const int h = brightest.height;
+  if (w <= 0 || h <= 0) return std::nullopt;
+  // The bright level: the 99.5th percentile of the non-zero pixels, from a
+  // histogram (a frame may hold a hundred million of them).
+  double top = 0;
+  for (double v : brightest.value) {
+    if (std::isfinite(v)) top = std::max(top, v);
+  }
+  if (!(top > 0)) return std::nullopt;
+  constexpr int kBins = 4096;
+  std::vector<long long> histogram(kBins, 0);
+  long long lit_any = 0;
+  for (double v : brightest.value) {
+    if (!(v > 0)) continue;
+    const int bin = std::min(kBins - 1, static_cast<int>(v / top * kBins));
+    ++histogram[static_cast<std::size_t>(bin)];
+    ++lit_any;
+  }
+  if (lit_any < kMinLitPixels) return std::nullopt;
+  long long above = 0;
+  int bright_bin = kBins - 1;
+  while (bright_bin > 0 && above + histogram[static_cast<std::size_t>(bright_bin)] <
+                               static_cast<long long>(0.005 * static_cast<double>(lit_any))) {
+    above += histogram[static_cast<std::size_t>(bright_bin)];
+    --bright_bin;
+  }
+  const double threshold = 0.25 * (bright_bin + 0.5) / kBins * top;
+  const auto lit = [&](int c, int r) {
+    return c >= 0 && r >= 0 && c < w && r < h && brightest.at(c, r) > threshold;
+  };
+
+  long long count = 0;
+  double sx = 0;
+  double sy = 0;
+  std::vector<Point> boundary;
+  for (int r = 0; r < h; ++r) {
+    for (int c = 0; c < w; ++c) {
+      if (!lit(c, r)) continue;
+      ++count;
+      sx += c + 0.5;
+      sy += r + 0.5;
+      // The edge lies between a lit pixel's centre and its unlit neighbour's.
+      if (!lit(c + 1, r)) boundary.push_back({c + 1.0, r + 0.5});
+      if (!lit(c - 1, r)) boundary.push_back({c + 0.0, r + 0.5});
+      if (!lit(c, r + 1)) boundary.push_back({c + 0.5, r + 1.0});
+      if (!lit(c, r - 1)) boundary.push_back({c + 0.5, r + 0.0});
+    }
+  }
+  if (count < kMinLitPixels) return std::nullopt;
+  Disc disc{sx / static_cast<double>(count), sy / static_cast<double>(count), 0};
+  double far = 0;
+  for (const Point& p : boundary) far = std::max(far, std::hypot(p.x - disc.x_px, p.y - disc.y_px));
+  disc.radius_px = far;
+  // The rim: first the points near the farthest, then those within a pixel
+  // of each circle fitted.
+  double tolerance = 0.08 * far;
+  for (int round = 0; round < 4; ++round) {
+    std::vector<Point> rim;
+    for (const Point& p : boundary) {
+      const double d = std::hypot(p.x - disc.x_px, p.y - disc.y_px);
+      if (std::abs(d - disc.radius_px) <= tolerance) rim.push_back(p);
+    }
+    const std::optional<Disc> fitted = fit_circle(rim);
+    if (!fitted) return round == 0 ? std::nullopt : std::optional<Disc>(disc);
+    disc = *fitted;
+    tolerance = 1.0;
+  }
+  if (!(disc.radius_px >= 4)) return std::nullopt;
+  return disc;
+}
+
+RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout& layout) {
+  assert(width > 0 && height > 0 && disc.radius_px > 0);
+  assert(!layout.outer_fraction.empty() &&
+         layout.outer_fraction.size() <= static_cast<std::size_t>(kMaxRegionZones));
+  RegionMap map;
+  map.width = width;
+  map.height = height;
+  map.zones = static_cast<int>(layout.outer_fraction.size());
+  map.label.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), -1);
+  map.pixels.assign(static_cast<std::size_t>(2 * map.zones), 0);
+  const double angle = layout.axis_deg * std::numbers::pi / 180;
+  const double cos_a = std::cos(angle);
+  const double sin_a = std::sin(angle);
+  const double slope = std::tan(std::clamp(layout.window_deg, 0.0, 90.0) * std::numbers::pi / 180);
+  const bool half_planes = layout.window_deg >= 90;
+  const std::vector<double>& outer = layout.outer_fraction;
+  const double last = outer.back();
+  for (int r = 0; r < height; ++r) {
+    const double dy = disc.y_px - (r + 0.5);  // up
+    for (int c = 0; c < width; ++c) {
+      const double dx = c + 0.5 - disc.x_px;
+      const double rho = std::hypot(dx, dy) / disc.radius_px;
+      if (rho > last) continue;
+      const double u = dx * cos_a + dy * sin_a;   // along the axis
+      const double v = -dx * sin_a + dy * cos_a;  // across it
+      if (u == 0 || (!half_planes && std::abs(v) > slope * std::abs(u))) continue;
+      const std::size_t zone = static_cast<std::size_t>(
+          std::lower_bound(outer.begin(), outer.end(), rho) - outer.begin());
+      const int label = 2 * static_cast<int>(zone) + (u < 0 ? 0 : 1);
+      map.label[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
+                static_cast<std::size_t>(c)] = static_cast<std::int16_t>(label);
+      ++map.pixels[static_cast<std::size_t>(label)];
+    }
+  }
+  return map;
+}
+
+void add_row(const RegionMap& map, int row, const float* luminance, double* sums) {
+  const std::int16_t* labels =
+      map.label.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(map.width);
+  for (int c = 0; c < map.width; ++c) {
+    const int l = labels[c];
+    if (l >= 0) sums[l] += luminance[c];
+  }
+}
+
+std::vector<double> contrast(const WindowCurves& curves, Normalisation normalisation,
+                             double flat_left, double flat_right) {
+  const std::size_t n = curves.left.size();
+  assert(curves.right.size() == n);
+  double a = 1;
+  double b = 1;
+  const auto by_largest = [&] {
+    double left = 0;
+    double right = 0;
+    for (std::size_t f = 0; f < n; ++f) {
+      left = std::max(left, curves.left[f]);
+      right = std::max(right, curves.right[f]);
+    }
+    a = left > 0 ? 1 / left : 1;
+    b = right > 0 ? 1 / right : 1;
+  };
+  switch (normalisation) {
+    case Normalisation::flat:
+      a = flat_left > 0 ? 1 / flat_left : 1;
+      b = flat_right > 0 ? 1 / flat_right : 1;
+      break;
+    case Normalisation::largest:
+      by_largest();
+      break;
+    case Normalisation::complement: {
+      double sll = 0, slr = 0, srr = 0, sl = 0, sr = 0;
+      for (std::size_t f = 0; f < n; ++f) {
+        const double l = curves.left[f];
+        const double r = curves.right[f];
+        sll += l * l;
+        slr += l * r;
+        srr += r * r;
+        sl += l;
+        sr += r;
+      }
+      const double det = sll * srr - slr * slr;
+      // Windows whose brightness keeps one ratio on every frame leave the
+      // gains undetermined.
+      if (det > 1e-6 * sll * srr) {
+        a = (sl * srr - sr * slr) / det;
+        b = (sll * sr - slr * sl) / det;
+      }
+      if (!(det > 1e-6 * sll * srr) || !(a > 0) || !(b > 0)) by_largest();
+      break;
+    }
+  }
+  std::vector<double> c(n);
+  for (std::size_t f = 0; f < n; ++f) {
+    const double l = a * curves.left[f];
+    const double r = b * curves.right[f];
+    c[f] = l + r > 0 ? (l - r) / (l + r) : 0;
+  }
+  return c;
+}
+
+NullFit fit_null(const std::vector<double>& knife_mm, const std::vector<double>& contrast) {
+  assert(knife_mm.size() == contrast.size());
+  const std::size_t n = knife_mm.size();
+  std::vector<int> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return knife_mm[static_cast<std::size_t>(a)] < knife_mm[static_cast<std::size_t>(b)];
+  });
+  const auto d = [&](std::size_t j) { return knife_mm[static_cast<std::size_t>(order[j])]; };
+  const auto c = [&](std::size_t j) { return contrast[static_cast<std::size_t>(order[j])]; };
+  const auto in_range = [&](std::size_t j) {
+    return std::isfinite(c(j)) && std::abs(c(j)) <= kContrastRange;
+  };
+
+  NullFit fit;
+  // Of the sign changes between neighbouring frames, the one with the
+  // longest unbroken run of frames in range around it (noise may flip the
+  // sign far from the null, where few frames are in range).
+  std::size_t best_lo = 0;
+  std::size_t best_hi = 0;  // the run [lo, hi)
+  bool any = false;
+  for (std::size_t j = 0; j + 1 < n; ++j) {
+    if (!(c(j) * c(j + 1) <= 0) || !in_range(j) || !in_range(j + 1) || d(j) == d(j + 1)) continue;
+    std::size_t lo = j;
+    std::size_t hi = j + 2;
+    while (lo > 0 && in_range(lo - 1)) --lo;
+    while (hi < n && in_range(hi)) ++hi;
+    if (!any || hi - lo > best_hi - best_lo) {
+      best_lo = lo;
+      best_hi = hi;
+      any = true;
+    }
+  }
+  if (any && best_hi - best_lo >= 3) {
+    double sd = 0, sc = 0;
+    const double m = static_cast<double>(best_hi - best_lo);
+    for (std::size_t j = best_lo; j < best_hi; ++j) {
+      sd += d(j);
+      sc += c(j);
+    }
+    const double md = sd / m;
+    const double mc = sc / m;
+    double sxx = 0, sxy = 0;
+    for (std::size_t j = best_lo; j < best_hi; ++j) {
+      sxx += (d(j) - md) * (d(j) - md);
+      sxy += (d(j) - md) * (c(j) - mc);
+    }
+    const double slope = sxy / sxx;
+    if (std::isfinite(slope) && slope != 0) {
+      const double intercept = mc - slope * md;
+      double ssr = 0;
+      for (std::size_t j = best_lo; j < best_hi; ++j) {
+        const double e = c(j) - (intercept + slope * d(j));
+        ssr += e * e;
+      }
+      const double root = -intercept / slope;
+      const double s = m > 2 ? std::sqrt(ssr / (m - 2)) : 0;
+      fit.found = true;
+      fit.knife_mm = root;
+      fit.sd_mm = s / std::abs(slope) * std::sqrt(1 / m + (root - md) * (root - md) / sxx);
+      fit.frames_used = static_cast<int>(m);
+      fit.intercept = intercept;
+      fit.slope = slope;
+      for (std::size_t j = best_lo; j < best_hi; ++j) fit.used.push_back(order[j]);
+      std::sort(fit.used.begin(), fit.used.end());
+      return fit;
+    }
+  }
+
+  // Not bracketed: a line through every frame with a finite contrast
+  // guesses where the null lies, and the frames needed reach a range of
+  // |C| <= 0.5 either side of it.
+  double sd = 0, sc = 0, m = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    if (!std::isfinite(c(j))) continue;
+    sd += d(j);
+    sc += c(j);
+    ++m;
+  }
+  if (m < 2) return fit;
+  const double md = sd / m;
+  const double mc = sc / m;
+  double sxx = 0, sxy = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    if (!std::isfinite(c(j))) continue;
+    sxx += (d(j) - md) * (d(j) - md);
+    sxy += (d(j) - md) * (c(j) - mc);
+  }
+  if (!(sxx > 0) || sxy == 0) return fit;
+  const double slope = sxy / sxx;
+  const double root = md - mc / slope;
+  const double half_width = kContrastRange / std::abs(slope);
+  if (!std::isfinite(root) || !std::isfinite(half_width)) return fit;
+  fit.needed_from_mm = std::min(d(0), root - half_width);
+  fit.needed_to_mm = std::max(d(n - 1), root + half_width);
+  return fit;
+}
+
+double window_radius_mm(double inner_mm, double outer_mm) {
+  const double a = inner_mm;
+  const double b = outer_mm;
+  if (b <= a) return b;
+  return 3 * (b * b * b * b - a * a * a * a) / (4 * (b * b * b - a * a * a));
+}
+
+std::vector<double> window_offsets_mm(const analysis::Mirror& mirror) {
+  const std::vector<double> effective = analysis::effective_radii(mirror);
+  const GaussLegendre& rule = gauss_legendre();
+  std::vector<double> offsets;
+  double inner = 0;
+  for (std::size_t i = 0; i < mirror.zones_mm.size(); ++i) {
+    const double outer = mirror.zones_mm[i];
+    const double half = (outer - inner) / 2;
+    const double middle = (outer + inner) / 2;
+    double weighted = 0;
+    double weights = 0;
+    for (int q = 0; q < GaussLegendre::n; ++q) {
+      const double rho = middle + half * rule.node[static_cast<std::size_t>(q)];
+      const double w = rule.weight[static_cast<std::size_t>(q)] * rho * rho;
+      weighted += w * analysis::theoretical_reading(mirror, rho);
+      weights += w;
+    }
+    const double mean = weights > 0 ? weighted / weights : 0;
+    offsets.push_back(analysis::theoretical_reading(mirror, effective[i]) - mean);
+    inner = outer;
+  }
+  return offsets;
+}
+
+}  // namespace foucault::optics

@@ -1,0 +1,122 @@
+// Readings from photographs of the knife-edge test: the mirror's disc on the
+// frames, the brightness of each zone's left and right windows, and the
+// knife position where the two match. Pure computation on plain data: the
+// frames come in as rows of linear luminance from whoever decoded them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "optics/image.h"
+
+namespace foucault::optics {
+
+// The mirror on the frames, in pixels: the centre in the frame's continuous
+// coordinates (x to the right, y down, pixel (c, r) centred on c + 1/2,
+// r + 1/2) and the radius of the semi-diameter D/2.
+struct Disc {
+  double x_px = 0;
+  double y_px = 0;
+  double radius_px = 0;
+};
+
+// Finds the disc on the brightest value of each pixel over some frames: the
+// lit pixels (over a quarter of the brightest level), the boundary points
+// between lit and unlit pixel centres, and a least-squares circle (Kasa's
+// algebraic fit) through those that lie on the outer rim, taken again with
+// the points within a pixel of the last circle, so that the straight edges
+// of a zone screen's windows and the centre drop out. Through a screen, the
+// lit windows reach D/2 along the axis; without one, the whole disc is lit.
+// Nothing when too few pixels are lit to make a disc of.
+std::optional<Disc> find_disc(const Image& brightest);
+
+// Where the windows are: each zone's annulus (as fractions of D/2, the
+// outer edges increasing, the first zone from the centre) within
+// +-window_deg of the screen's axis, on its left and on its right.
+struct RegionLayout {
+  std::vector<double> outer_fraction;
+  double axis_deg = 0;  // the axis turned anticlockwise from the horizontal
+  double window_deg = 15;
+};
+
+// Which window each pixel's centre falls in: 2 i for zone i's left window,
+// 2 i + 1 for its right, -1 for none (zones counted from 0).
+struct RegionMap {
+  int width = 0;
+  int height = 0;
+  int zones = 0;
+  std::vector<std::int16_t> label;
+  std::vector<long long> pixels;  // the pixels of each window
+};
+
+// At most this many zones or rings: two windows each in a 16-bit label.
+inline constexpr int kMaxRegionZones = 1000;
+
+RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout& layout);
+
+// Adds one row of luminance to the sums of the windows (2 per zone).
+void add_row(const RegionMap& map, int row, const float* luminance, double* sums);
+
+// The mean brightness of one zone's two windows over the frames.
+struct WindowCurves {
+  std::vector<double> left;
+  std::vector<double> right;
+};
+
+// How the windows' brightness is put on one scale.
+enum class Normalisation {
+  // A pair of windows mirror each other across the knife: in the knife-edge
+  // model a pupil point and its mirror image share the light of one slit,
+  // B(x) + B(-x) = 1, so fully lit windows would give left + right = 1 on
+  // every frame. The gains a and b that best make a L + b R = 1 over the
+  // frames (least squares) undo uneven lighting and vignetting whether or
+  // not any frame lights a window fully. Falls back to `largest` when the
+  // frames do not tell the two gains apart.
+  complement,
+  // Each window divided by its largest value over the frames.
+  largest,
+  // Each window divided by its brightness on a frame with the knife
+  // withdrawn (given as that frame's window means).
+  flat,
+};
+
+// The contrast C = (L - R) / (L + R) of each frame, after normalisation.
+std::vector<double> contrast(const WindowCurves& curves, Normalisation normalisation,
+                             double flat_left = 1, double flat_right = 1);
+
+// The null of one zone: a straight line fitted (least squares) to the
+// frames with |C| <= 0.5 that run unbroken either side of the sign change
+// of C over the knife positions; its root, and the root's standard error
+// from the fit's residuals (the delta method: s / |b| times
+// sqrt(1/n + (d0 - mean d)^2 / Sxx)).
+struct NullFit {
+  bool found = false;  // at least 3 frames in range, on both sides of the null
+  double knife_mm = 0;
+  double sd_mm = 0;
+  int frames_used = 0;
+  double intercept = 0;  // C = intercept + slope d over the frames used
+  double slope = 0;
+  std::vector<int> used;  // the frames' indices, in the order given
+  // When not found: the knife positions that would bracket the null, as far
+  // as the frames tell (empty when they tell nothing).
+  std::optional<double> needed_from_mm;
+  std::optional<double> needed_to_mm;
+};
+
+NullFit fit_null(const std::vector<double>& knife_mm, const std::vector<double>& contrast);
+
+// What the reader adds to the null of each window, T(h(i)) - Tbar(i): the
+// null of a whole window is, to first order, the rho^2-weighted mean of the
+// ring nulls over its annulus (rho^2 from the window's area and the knife's
+// lever), so the theory's own mean Tbar(i) is taken away and the theory at
+// the notebook's effective radius put in its place. Integrated by 24-point
+// Gauss-Legendre on each annulus (to 1e-12 mm for any conic that exists).
+std::vector<double> window_offsets_mm(const analysis::Mirror& mirror);
+
+// The rho^2-weighted radius of an annulus, 3 (b^4 - a^4) / (4 (b^3 - a^3)):
+// where the reading of a whole window applies.
+double window_radius_mm(double inner_mm, double outer_mm);
+
+}  // namespace foucault::optics
