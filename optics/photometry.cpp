@@ -150,14 +150,17 @@ std::optional<Disc> find_disc(const Image& brightest) {
   double far = 0;
   for (const Point& p : boundary) far = std::max(far, std::hypot(p.x - disc.x_px, p.y - disc.y_px));
   disc.radius_px = far;
-  // The rim: first the points near the farthest, then those within a pixel
-  // of each circle fitted.
-  double tolerance = 0.08 * far;
+  // The rim: first the points within two pixels of the farthest (a
+  // screen's straight window edges meet the rim only at their tips), then
+  // those within a pixel of each circle fitted.
+  double tolerance = 2.0;
   for (int round = 0; round < 4; ++round) {
     std::vector<Point> rim;
     for (const Point& p : boundary) {
       const double d = std::hypot(p.x - disc.x_px, p.y - disc.y_px);
-      if (std::abs(d - disc.radius_px) <= tolerance) rim.push_back(p);
+      if (round == 0 ? d >= far - tolerance : std::abs(d - disc.radius_px) <= tolerance) {
+        rim.push_back(p);
+      }
     }
     const std::optional<Disc> fitted = fit_circle(rim);
     if (!fitted) return round == 0 ? std::nullopt : std::optional<Disc>(disc);
@@ -176,8 +179,10 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
   map.width = width;
   map.height = height;
   map.zones = static_cast<int>(layout.outer_fraction.size());
+  map.parts = std::max(1, layout.parts);
+  assert(map.zones * map.parts <= kMaxRegionZones);
   map.label.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), -1);
-  map.pixels.assign(static_cast<std::size_t>(2 * map.zones), 0);
+  map.pixels.assign(static_cast<std::size_t>(2 * map.zones * map.parts), 0);
   const double angle = layout.axis_deg * std::numbers::pi / 180;
   const double cos_a = std::cos(angle);
   const double sin_a = std::sin(angle);
@@ -196,7 +201,10 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
       if (u == 0 || (!half_planes && std::abs(v) > slope * std::abs(u))) continue;
       const std::size_t zone = static_cast<std::size_t>(
           std::lower_bound(outer.begin(), outer.end(), rho) - outer.begin());
-      const int label = 2 * static_cast<int>(zone) + (u < 0 ? 0 : 1);
+      const double inner = zone == 0 ? 0 : outer[zone - 1];
+      const double within = (rho - inner) / (outer[zone] - inner);
+      const int part = std::clamp(static_cast<int>(within * map.parts), 0, map.parts - 1);
+      const int label = 2 * (static_cast<int>(zone) * map.parts + part) + (u < 0 ? 0 : 1);
       map.label[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
                 static_cast<std::size_t>(c)] = static_cast<std::int16_t>(label);
       ++map.pixels[static_cast<std::size_t>(label)];
@@ -214,18 +222,28 @@ void add_row(const RegionMap& map, int row, const float* luminance, double* sums
   }
 }
 
-std::vector<double> contrast(const WindowCurves& curves, Normalisation normalisation,
-                             double flat_left, double flat_right) {
-  const std::size_t n = curves.left.size();
-  assert(curves.right.size() == n);
+Gains window_gains(const WindowCurves& curves, Normalisation normalisation, double flat_left,
+                   double flat_right, const std::vector<int>& use) {
+  WindowCurves picked;
+  if (!use.empty()) {
+    for (int f : use) {
+      picked.left.push_back(curves.left[static_cast<std::size_t>(f)]);
+      picked.right.push_back(curves.right[static_cast<std::size_t>(f)]);
+    }
+  }
+  const WindowCurves& fitted = use.empty() ? curves : picked;
+  const std::size_t n = fitted.left.size();
+  double log_ratio_variance = 0;
+  double complement_rms = 0;
+  assert(fitted.right.size() == n);
   double a = 1;
   double b = 1;
   const auto by_largest = [&] {
     double left = 0;
     double right = 0;
     for (std::size_t f = 0; f < n; ++f) {
-      left = std::max(left, curves.left[f]);
-      right = std::max(right, curves.right[f]);
+      left = std::max(left, fitted.left[f]);
+      right = std::max(right, fitted.right[f]);
     }
     a = left > 0 ? 1 / left : 1;
     b = right > 0 ? 1 / right : 1;
@@ -241,8 +259,8 @@ std::vector<double> contrast(const WindowCurves& curves, Normalisation normalisa
     case Normalisation::complement: {
       double sll = 0, slr = 0, srr = 0, sl = 0, sr = 0;
       for (std::size_t f = 0; f < n; ++f) {
-        const double l = curves.left[f];
-        const double r = curves.right[f];
+        const double l = fitted.left[f];
+        const double r = fitted.right[f];
         sll += l * l;
         slr += l * r;
         srr += r * r;
@@ -255,15 +273,55 @@ std::vector<double> contrast(const WindowCurves& curves, Normalisation normalisa
       if (det > 1e-6 * sll * srr) {
         a = (sl * srr - sr * slr) / det;
         b = (sll * sr - slr * sl) / det;
+        if (n > 2 && a > 0 && b > 0) {
+          double squares = 0;
+          for (std::size_t f = 0; f < n; ++f) {
+            const double e = a * fitted.left[f] + b * fitted.right[f] - 1;
+            squares += e * e;
+          }
+          const double s2 = squares / static_cast<double>(n - 2);
+          const double var_a = s2 * srr / det;
+          const double var_b = s2 * sll / det;
+          const double cov_ab = -s2 * slr / det;
+          log_ratio_variance = var_a / (a * a) + var_b / (b * b) - 2 * cov_ab / (a * b);
+          complement_rms = std::sqrt(s2);
+        }
       }
       if (!(det > 1e-6 * sll * srr) || !(a > 0) || !(b > 0)) by_largest();
       break;
     }
   }
+  return {a, b, std::max(0.0, log_ratio_variance), complement_rms};
+}
+
+std::vector<double> contrast(const WindowCurves& curves, Normalisation normalisation,
+                             double flat_left, double flat_right) {
+  return pooled_contrast({curves}, {window_gains(curves, normalisation, flat_left, flat_right)},
+                         {1.0}, {1.0});
+}
+
+std::vector<double> pooled_contrast(const std::vector<WindowCurves>& parts,
+                                    const std::vector<Gains>& gains,
+                                    const std::vector<double>& left_pixels,
+                                    const std::vector<double>& right_pixels) {
+  assert(!parts.empty() && gains.size() == parts.size());
+  const std::size_t n = parts.front().left.size();
+  double left_total = 0;
+  double right_total = 0;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    left_total += left_pixels[p];
+    right_total += right_pixels[p];
+  }
   std::vector<double> c(n);
   for (std::size_t f = 0; f < n; ++f) {
-    const double l = a * curves.left[f];
-    const double r = b * curves.right[f];
+    double l = 0;
+    double r = 0;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      l += gains[p].left * parts[p].left[f] * left_pixels[p];
+      r += gains[p].right * parts[p].right[f] * right_pixels[p];
+    }
+    l /= left_total;
+    r /= right_total;
     c[f] = l + r > 0 ? (l - r) / (l + r) : 0;
   }
   return c;
@@ -302,38 +360,65 @@ NullFit fit_null(const std::vector<double>& knife_mm, const std::vector<double>&
       any = true;
     }
   }
-  if (any && best_hi - best_lo >= 3) {
+  // A line through the frames [lo, hi) of the order; false when they do
+  // not make one.
+  const auto line_through = [&](const std::vector<std::size_t>& frames) {
+    const double m = static_cast<double>(frames.size());
     double sd = 0, sc = 0;
-    const double m = static_cast<double>(best_hi - best_lo);
-    for (std::size_t j = best_lo; j < best_hi; ++j) {
+    for (std::size_t j : frames) {
       sd += d(j);
       sc += c(j);
     }
     const double md = sd / m;
     const double mc = sc / m;
     double sxx = 0, sxy = 0;
-    for (std::size_t j = best_lo; j < best_hi; ++j) {
+    for (std::size_t j : frames) {
       sxx += (d(j) - md) * (d(j) - md);
       sxy += (d(j) - md) * (c(j) - mc);
     }
     const double slope = sxy / sxx;
-    if (std::isfinite(slope) && slope != 0) {
-      const double intercept = mc - slope * md;
-      double ssr = 0;
-      for (std::size_t j = best_lo; j < best_hi; ++j) {
-        const double e = c(j) - (intercept + slope * d(j));
-        ssr += e * e;
+    if (!std::isfinite(slope) || slope == 0) return false;
+    const double intercept = mc - slope * md;
+    double ssr = 0;
+    for (std::size_t j : frames) {
+      const double e = c(j) - (intercept + slope * d(j));
+      ssr += e * e;
+    }
+    const double root = -intercept / slope;
+    const double s = m > 2 ? std::sqrt(ssr / (m - 2)) : 0;
+    fit.found = true;
+    fit.knife_mm = root;
+    fit.sd_mm = s / std::abs(slope) * std::sqrt(1 / m + (root - md) * (root - md) / sxx);
+    fit.frames_used = static_cast<int>(m);
+    fit.intercept = intercept;
+    fit.slope = slope;
+    fit.used.clear();
+    for (std::size_t j : frames) fit.used.push_back(order[j]);
+    std::sort(fit.used.begin(), fit.used.end());
+    return true;
+  };
+  if (any && best_hi - best_lo >= 3) {
+    std::vector<std::size_t> run;
+    for (std::size_t j = best_lo; j < best_hi; ++j) run.push_back(j);
+    if (line_through(run)) {
+      // Again on the frames as far from the null on one side as on the
+      // other, where a run reaches further on one: the curve of C then
+      // bends the line alike both ways and its root stays put.
+      const double root = fit.knife_mm;
+      const double reach = std::min(root - d(best_lo), d(best_hi - 1) - root);
+      std::vector<std::size_t> even;
+      int below = 0;
+      for (std::size_t j : run) {
+        if (std::abs(d(j) - root) <= reach * (1 + 1e-9)) {
+          even.push_back(j);
+          below += d(j) < root ? 1 : 0;
+        }
       }
-      const double root = -intercept / slope;
-      const double s = m > 2 ? std::sqrt(ssr / (m - 2)) : 0;
-      fit.found = true;
-      fit.knife_mm = root;
-      fit.sd_mm = s / std::abs(slope) * std::sqrt(1 / m + (root - md) * (root - md) / sxx);
-      fit.frames_used = static_cast<int>(m);
-      fit.intercept = intercept;
-      fit.slope = slope;
-      for (std::size_t j = best_lo; j < best_hi; ++j) fit.used.push_back(order[j]);
-      std::sort(fit.used.begin(), fit.used.end());
+      if (even.size() >= 3 && even.size() < run.size() && below > 0 &&
+          below < static_cast<int>(even.size())) {
+        const NullFit whole = fit;
+        if (!line_through(even)) fit = whole;
+      }
       return fit;
     }
   }
@@ -372,6 +457,45 @@ double window_radius_mm(double inner_mm, double outer_mm) {
   const double b = outer_mm;
   if (b <= a) return b;
   return 3 * (b * b * b * b - a * a * a * a) / (4 * (b * b * b - a * a * a));
+}
+
+std::vector<double> pixel_theory_means_mm(const analysis::Mirror& mirror, const RegionMap& map,
+                                          const Disc& disc, double axis_deg) {
+  const double angle = axis_deg * std::numbers::pi / 180;
+  const double cos_a = std::cos(angle);
+  const double sin_a = std::sin(angle);
+  const double mm_per_px = mirror.diameter_mm / 2 / disc.radius_px;
+  std::vector<double> weighted(static_cast<std::size_t>(map.zones), 0);
+  std::vector<double> weights(static_cast<std::size_t>(map.zones), 0);
+  for (int r = 0; r < map.height; ++r) {
+    const double dy = disc.y_px - (r + 0.5);
+    for (int c = 0; c < map.width; ++c) {
+      const int label =
+          map.label[static_cast<std::size_t>(r) * static_cast<std::size_t>(map.width) +
+                    static_cast<std::size_t>(c)];
+      if (label < 0) continue;
+      const double dx = c + 0.5 - disc.x_px;
+      const double lever = std::abs(dx * cos_a + dy * sin_a);
+      const double rho_mm = std::hypot(dx, dy) * mm_per_px;
+      const std::size_t zone = static_cast<std::size_t>(label / (2 * map.parts));
+      weighted[zone] += lever * analysis::theoretical_reading(mirror, rho_mm);
+      weights[zone] += lever;
+    }
+  }
+  for (std::size_t z = 0; z < weighted.size(); ++z) {
+    weighted[z] = weights[z] > 0 ? weighted[z] / weights[z] : 0;
+  }
+  return weighted;
+}
+
+std::vector<double> window_theory_means_mm(const analysis::Mirror& mirror) {
+  const std::vector<double> effective = analysis::effective_radii(mirror);
+  const std::vector<double> offsets = window_offsets_mm(mirror);
+  std::vector<double> means;
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    means.push_back(analysis::theoretical_reading(mirror, effective[i]) - offsets[i]);
+  }
+  return means;
 }
 
 std::vector<double> window_offsets_mm(const analysis::Mirror& mirror) {

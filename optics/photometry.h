@@ -35,24 +35,32 @@ std::optional<Disc> find_disc(const Image& brightest);
 // Where the windows are: each zone's annulus (as fractions of D/2, the
 // outer edges increasing, the first zone from the centre) within
 // +-window_deg of the screen's axis, on its left and on its right.
+// Each window is measured in `parts` rings of equal width, each put on
+// its own scale before they are pooled: the light of a camera falls off
+// across a window, and a gain per part follows it where one per window
+// would leave a slope that the knife's shading correlates with.
 struct RegionLayout {
   std::vector<double> outer_fraction;
   double axis_deg = 0;  // the axis turned anticlockwise from the horizontal
   double window_deg = 15;
+  int parts = 1;
 };
 
-// Which window each pixel's centre falls in: 2 i for zone i's left window,
-// 2 i + 1 for its right, -1 for none (zones counted from 0).
+// Which window part each pixel's centre falls in: 2 (i parts + j) for part
+// j of zone i's left window, one more for its right, -1 for none (zones
+// and parts counted from 0).
 struct RegionMap {
   int width = 0;
   int height = 0;
   int zones = 0;
+  int parts = 1;
   std::vector<std::int16_t> label;
-  std::vector<long long> pixels;  // the pixels of each window
+  std::vector<long long> pixels;  // the pixels of each window part
 };
 
-// At most this many zones or rings: two windows each in a 16-bit label.
-inline constexpr int kMaxRegionZones = 1000;
+// At most this many zones or rings times parts: two windows each in a
+// 16-bit label.
+inline constexpr int kMaxRegionZones = 8000;
 
 RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout& layout);
 
@@ -82,9 +90,34 @@ enum class Normalisation {
   flat,
 };
 
+// The gains that put a pair of windows on one scale.
+struct Gains {
+  double left = 1;
+  double right = 1;
+  // The variance of ln(left / right) from the fit of the gains (its
+  // residuals and its normal equations); 0 when they were not fitted.
+  double log_ratio_variance = 0;
+  // How far the scaled windows miss left + right = 1, root mean square over
+  // the frames fitted: what the model leaves out (a camera's curve, noise
+  // clipped at black) and so a bound on the contrast's error at the null.
+  double complement_rms = 0;
+};
+
+// `use`, when not empty, picks the frames (by index) the gains are fitted
+// to; by default all of them.
+Gains window_gains(const WindowCurves& curves, Normalisation normalisation, double flat_left = 1,
+                   double flat_right = 1, const std::vector<int>& use = {});
+
 // The contrast C = (L - R) / (L + R) of each frame, after normalisation.
 std::vector<double> contrast(const WindowCurves& curves, Normalisation normalisation,
                              double flat_left = 1, double flat_right = 1);
+
+// The contrast of a zone measured in parts: each part's pair scaled by its
+// gains, then the parts pooled with their pixel counts as weights.
+std::vector<double> pooled_contrast(const std::vector<WindowCurves>& parts,
+                                    const std::vector<Gains>& gains,
+                                    const std::vector<double>& left_pixels,
+                                    const std::vector<double>& right_pixels);
 
 // The null of one zone: a straight line fitted (least squares) to the
 // frames with |C| <= 0.5 that run unbroken either side of the sign change
@@ -114,6 +147,18 @@ NullFit fit_null(const std::vector<double>& knife_mm, const std::vector<double>&
 // the notebook's effective radius put in its place. Integrated by 24-point
 // Gauss-Legendre on each annulus (to 1e-12 mm for any conic that exists).
 std::vector<double> window_offsets_mm(const analysis::Mirror& mirror);
+
+// The same mean of the theory, t(rho), over the pixels of each zone's two
+// windows, each weighted by its lever |u| (its distance from the line
+// across the axis through the centre): what the measured null of the
+// window's pixels stands for. Its difference from the annulus's own mean
+// is what sampling the windows at pixel centres moves the null by, to
+// first order.
+std::vector<double> pixel_theory_means_mm(const analysis::Mirror& mirror, const RegionMap& map,
+                                          const Disc& disc, double axis_deg);
+
+// The rho^2-weighted mean of the theory t(rho) over each zone's annulus.
+std::vector<double> window_theory_means_mm(const analysis::Mirror& mirror);
 
 // The rho^2-weighted radius of an annulus, 3 (b^4 - a^4) / (4 (b^3 - a^3)):
 // where the reading of a whole window applies.

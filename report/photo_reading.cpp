@@ -163,11 +163,18 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
   for (double r : result.mirror.zones_mm) layout.outer_fraction.push_back(r / semi_mm);
   layout.axis_deg = options.axis_deg;
   layout.window_deg = options.window_deg;
+  layout.parts = kWindowParts;
   const optics::RegionMap map = optics::region_map(width, height, result.disc, layout);
   const std::size_t zones = result.mirror.zones_mm.size();
-  const std::size_t regions = 2 * zones;
+  const std::size_t parts = static_cast<std::size_t>(kWindowParts);
+  const std::size_t regions = 2 * zones * parts;
+  // The pixels of each zone's left and right windows, all parts together.
+  std::vector<double> zone_pixels(2 * zones, 0);
+  for (std::size_t l = 0; l < regions; ++l) {
+    zone_pixels[2 * (l / (2 * parts)) + l % 2] += static_cast<double>(map.pixels[l]);
+  }
   for (std::size_t z = 0; z < zones; ++z) {
-    if (map.pixels[2 * z] == 0 || map.pixels[2 * z + 1] == 0) {
+    if (zone_pixels[2 * z] == 0 || zone_pixels[2 * z + 1] == 0) {
       throw photos::PhotoError(frames_csv + ": zone " + std::to_string(z + 1) +
                                " has a window with no pixel on the frames; the disc is too "
                                "small or off the frame");
@@ -216,28 +223,87 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
   });
 
   const std::vector<double> offsets = optics::window_offsets_mm(result.mirror);
+  const std::vector<double> annulus_means = optics::window_theory_means_mm(result.mirror);
+  const std::vector<double> pixel_means =
+      optics::pixel_theory_means_mm(result.mirror, map, result.disc, options.axis_deg);
   std::vector<double> knife(n);
   for (std::size_t i = 0; i < n; ++i) knife[i] = result.frames[i].knife_mm;
   result.zones.resize(zones);
   for (std::size_t z = 0; z < zones; ++z) {
     ZoneNull& zone = result.zones[z];
-    const double left_pixels = static_cast<double>(map.pixels[2 * z]);
-    const double right_pixels = static_cast<double>(map.pixels[2 * z + 1]);
-    for (std::size_t i = 0; i < n; ++i) {
-      zone.curves.left.push_back(sums[i * regions + 2 * z] / left_pixels);
-      zone.curves.right.push_back(sums[i * regions + 2 * z + 1] / right_pixels);
+    zone.curves.left.assign(n, 0);
+    zone.curves.right.assign(n, 0);
+    std::vector<optics::WindowCurves> part_curves;
+    std::vector<double> left_pixels;
+    std::vector<double> right_pixels;
+    std::vector<std::size_t> firsts;  // each part's left label
+    for (std::size_t p = 0; p < parts; ++p) {
+      const std::size_t left = 2 * (z * parts + p);
+      const double nl = static_cast<double>(map.pixels[left]);
+      const double nr = static_cast<double>(map.pixels[left + 1]);
+      // A part with no pixel on one side (a tiny disc) is left out.
+      if (nl == 0 || nr == 0) continue;
+      optics::WindowCurves curves;
+      for (std::size_t i = 0; i < n; ++i) {
+        curves.left.push_back(sums[i * regions + left] / nl);
+        curves.right.push_back(sums[i * regions + left + 1] / nr);
+        zone.curves.left[i] += sums[i * regions + left] / zone_pixels[2 * z];
+        zone.curves.right[i] += sums[i * regions + left + 1] / zone_pixels[2 * z + 1];
+      }
+      part_curves.push_back(std::move(curves));
+      left_pixels.push_back(nl);
+      right_pixels.push_back(nr);
+      firsts.push_back(left);
     }
-    if (flat) {
-      const double flat_left = sums[n * regions + 2 * z] / left_pixels;
-      const double flat_right = sums[n * regions + 2 * z + 1] / right_pixels;
-      zone.contrast =
-          optics::contrast(zone.curves, optics::Normalisation::flat, flat_left, flat_right);
-    } else {
-      zone.contrast = optics::contrast(zone.curves, optics::Normalisation::complement);
+    // The gains' variance enters the null through C at the null, where
+    // dC / d ln(a / b) = 1/2 per part, weighted by the part's pixels.
+    double gain_variance_c = 0;
+    double model_c = 0;  // the parts' misses of the complement rule, taken as one
+    const auto measure = [&](const std::vector<int>& use) {
+      std::vector<optics::Gains> gains;
+      gain_variance_c = 0;
+      model_c = 0;
+      for (std::size_t p = 0; p < part_curves.size(); ++p) {
+        const std::size_t left = firsts[p];
+        gains.push_back(flat ? optics::window_gains(part_curves[p], optics::Normalisation::flat,
+                                                    sums[n * regions + left] / left_pixels[p],
+                                                    sums[n * regions + left + 1] / right_pixels[p])
+                             : optics::window_gains(part_curves[p],
+                                                    optics::Normalisation::complement, 1, 1, use));
+        const double share =
+            (left_pixels[p] / zone_pixels[2 * z] + right_pixels[p] / zone_pixels[2 * z + 1]) / 2;
+        gain_variance_c += share * share / 4 * gains.back().log_ratio_variance;
+        model_c += share * gains.back().complement_rms / 2;
+      }
+      zone.contrast = optics::pooled_contrast(part_curves, gains, left_pixels, right_pixels);
+      zone.fit = optics::fit_null(knife, zone.contrast);
+    };
+    measure({});
+    if (zone.fit.found && !flat) {
+      // The gains again from the frames as far from the null on one side as
+      // on the other, so that what the model leaves out (a camera's curve,
+      // the noise clipped at black) weighs alike on both sides of it.
+      const auto [low, high] = std::minmax_element(knife.begin(), knife.end());
+      const double reach = std::min(zone.fit.knife_mm - *low, *high - zone.fit.knife_mm);
+      std::vector<int> even;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (std::abs(knife[i] - zone.fit.knife_mm) <= reach) even.push_back(static_cast<int>(i));
+      }
+      if (even.size() >= 4 && even.size() < n) {
+        measure(even);
+        if (!zone.fit.found) measure({});
+      }
     }
-    zone.fit = optics::fit_null(knife, zone.contrast);
+    if (zone.fit.found) {
+      const double gain_sd_mm = std::sqrt(gain_variance_c) / std::abs(zone.fit.slope);
+      const double model_sd_mm = model_c / std::abs(zone.fit.slope);
+      zone.fit.sd_mm = std::sqrt(zone.fit.sd_mm * zone.fit.sd_mm + gain_sd_mm * gain_sd_mm +
+                                 model_sd_mm * model_sd_mm);
+    }
     zone.offset_mm = offsets[z];
-    zone.reading_mm = zone.fit.knife_mm + zone.offset_mm;
+    zone.sampling_mm = pixel_means[z] - annulus_means[z];
+    zone.null_mm = zone.fit.knife_mm - zone.sampling_mm;
+    zone.reading_mm = zone.null_mm + zone.offset_mm;
   }
   return result;
 }

@@ -31,15 +31,23 @@ struct PhotoOptions {
 // last among them), so that finding it costs a fraction of the run.
 inline constexpr int kDiscFrames = 8;
 
+// Each window is measured in this many rings, each on its own scale.
+inline constexpr int kWindowParts = 4;
+
 // The first frame, reduced to at most this width for the page.
 inline constexpr int kPreviewWidth = 640;
 
 struct ZoneNull {
   optics::WindowCurves curves;  // one value per frame, in the list's order
   std::vector<double> contrast;
-  optics::NullFit fit;
+  optics::NullFit fit;  // its knife_mm the root of the line through the pixels' contrast
+  // The sampling of the windows at pixel centres: the pixels' mean of the
+  // theory less the annulus's, taken from the root to give the null of the
+  // whole window.
+  double sampling_mm = 0;
+  double null_mm = 0;     // fit.knife_mm - sampling_mm
   double offset_mm = 0;   // T(h(i)) - Tbar(i)
-  double reading_mm = 0;  // fit.knife_mm + offset_mm
+  double reading_mm = 0;  // null_mm + offset_mm
 };
 
 struct PhotoReading {

@@ -283,7 +283,7 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
       out["zones"].push_back({{"reading_mm", zone.reading_mm},
                               {"sd_mm", zone.fit.sd_mm},
                               {"frames_used", zone.fit.frames_used},
-                              {"null_mm", zone.fit.knife_mm}});
+                              {"null_mm", zone.null_mm}});
     }
     text = out.dump(2) + "\n";
   } else {
