@@ -114,7 +114,6 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
       inner = outer;
     }
     result.mirror.effective_radius = analysis::EffectiveRadius::listed;
-    result.mirror.obstruction_mm = 0;
   }
 
   if (options.disc) {
