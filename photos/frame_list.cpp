@@ -44,6 +44,8 @@ bool split_fields(std::string_view line, std::vector<std::string>& fields) {
       quoted = true;
       was_quoted = true;
       field.clear();
+    } else if (was_quoted && (c == ' ' || c == '\t' || c == '\r')) {
+      // Blanks after a closing quote belong to no name.
     } else if (c == ',') {
       fields.push_back(was_quoted ? field : std::string(trimmed(field)));
       field.clear();
