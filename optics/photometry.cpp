@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace foucault::optics {
 
@@ -95,7 +97,7 @@ const GaussLegendre& gauss_legendre() {
 
 }  // namespace
 
-std::optional<Disc> find_disc(const Image& brightest) {
+std::optional<Disc> find_disc(const Image& brightest, double lit_fraction) {
   const int w = brightest.width;
   const int h = brightest.height;
   if (w <= 0 || h <= 0) return std::nullopt;
@@ -123,27 +125,43 @@ std::optional<Disc> find_disc(const Image& brightest) {
     above += histogram[static_cast<std::size_t>(bright_bin)];
     --bright_bin;
   }
-  const double threshold = 0.25 * (bright_bin + 0.5) / kBins * top;
-  const auto lit = [&](int c, int r) {
-    return c >= 0 && r >= 0 && c < w && r < h && brightest.at(c, r) > threshold;
-  };
+  const double threshold = lit_fraction * (bright_bin + 0.5) / kBins * top;
+  // The lit pixels as a mask, with a border of unlit ones around it so that
+  // a neighbour is always there to look at.
+  const std::size_t stride = static_cast<std::size_t>(w) + 2;
+  std::vector<std::uint8_t> lit(stride * (static_cast<std::size_t>(h) + 2), 0);
+  for (int r = 0; r < h; ++r) {
+    const double* in =
+        brightest.value.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(w);
+    std::uint8_t* out = lit.data() + (static_cast<std::size_t>(r) + 1) * stride + 1;
+    for (int c = 0; c < w; ++c) out[c] = in[c] > threshold;
+  }
 
   long long count = 0;
   double sx = 0;
   double sy = 0;
   std::vector<Point> boundary;
   for (int r = 0; r < h; ++r) {
+    const std::uint8_t* row = lit.data() + (static_cast<std::size_t>(r) + 1) * stride + 1;
+    long long row_count = 0;
+    double row_x = 0;
     for (int c = 0; c < w; ++c) {
-      if (!lit(c, r)) continue;
-      ++count;
-      sx += c + 0.5;
-      sy += r + 0.5;
+      if (!row[c]) continue;
+      ++row_count;
+      row_x += c + 0.5;
       // The edge lies between a lit pixel's centre and its unlit neighbour's.
-      if (!lit(c + 1, r)) boundary.push_back({c + 1.0, r + 0.5});
-      if (!lit(c - 1, r)) boundary.push_back({c + 0.0, r + 0.5});
-      if (!lit(c, r + 1)) boundary.push_back({c + 0.5, r + 1.0});
-      if (!lit(c, r - 1)) boundary.push_back({c + 0.5, r + 0.0});
+      if (!row[c + 1]) boundary.push_back({c + 1.0, r + 0.5});
+      if (!row[c - 1]) boundary.push_back({c + 0.0, r + 0.5});
+      if (!row[static_cast<std::ptrdiff_t>(c) + static_cast<std::ptrdiff_t>(stride)]) {
+        boundary.push_back({c + 0.5, r + 1.0});
+      }
+      if (!row[static_cast<std::ptrdiff_t>(c) - static_cast<std::ptrdiff_t>(stride)]) {
+        boundary.push_back({c + 0.5, r + 0.0});
+      }
     }
+    count += row_count;
+    sx += row_x;
+    sy += static_cast<double>(row_count) * (r + 0.5);
   }
   if (count < kMinLitPixels) return std::nullopt;
   Disc disc{sx / static_cast<double>(count), sy / static_cast<double>(count), 0};
@@ -171,54 +189,115 @@ std::optional<Disc> find_disc(const Image& brightest) {
   return disc;
 }
 
-RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout& layout) {
+namespace {
+
+// Runs work(row_from, row_to, band) over `bands` bands of rows on up to
+// `threads` threads (0: one per core).
+template <typename Work>
+void by_row_bands(int height, int threads, int bands, const Work& work) {
+  const int workers = std::max(
+      1, std::min(bands,
+                  threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency())));
+  std::atomic<int> next{0};
+  const auto run = [&] {
+    for (int band; (band = next.fetch_add(1)) < bands;) {
+      const int from = static_cast<int>(static_cast<long long>(height) * band / bands);
+      const int to = static_cast<int>(static_cast<long long>(height) * (band + 1) / bands);
+      work(from, to, band);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int w = 1; w < workers; ++w) pool.emplace_back(run);
+  run();
+  for (std::thread& t : pool) t.join();
+}
+
+constexpr int kRowBands = 64;
+
+}  // namespace
+
+RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout& layout,
+                     int threads) {
   assert(width > 0 && height > 0 && disc.radius_px > 0);
-  assert(!layout.outer_fraction.empty() &&
-         layout.outer_fraction.size() <= static_cast<std::size_t>(kMaxRegionZones));
+  assert(!layout.outer_fraction.empty());
   RegionMap map;
   map.width = width;
   map.height = height;
   map.zones = static_cast<int>(layout.outer_fraction.size());
   map.parts = std::max(1, layout.parts);
   assert(map.zones * map.parts <= kMaxRegionZones);
-  map.label.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), -1);
-  map.pixels.assign(static_cast<std::size_t>(2 * map.zones * map.parts), 0);
+  const int labels = 2 * map.zones * map.parts;
   const double angle = layout.axis_deg * std::numbers::pi / 180;
   const double cos_a = std::cos(angle);
   const double sin_a = std::sin(angle);
   const double slope = std::tan(std::clamp(layout.window_deg, 0.0, 90.0) * std::numbers::pi / 180);
   const bool half_planes = layout.window_deg >= 90;
   const std::vector<double>& outer = layout.outer_fraction;
-  const double last = outer.back();
-  for (int r = 0; r < height; ++r) {
-    const double dy = disc.y_px - (r + 0.5);  // up
-    for (int c = 0; c < width; ++c) {
-      const double dx = c + 0.5 - disc.x_px;
-      const double rho = std::hypot(dx, dy) / disc.radius_px;
-      if (rho > last) continue;
-      const double u = dx * cos_a + dy * sin_a;   // along the axis
-      const double v = -dx * sin_a + dy * cos_a;  // across it
-      if (u == 0 || (!half_planes && std::abs(v) > slope * std::abs(u))) continue;
-      const std::size_t zone = static_cast<std::size_t>(
-          std::lower_bound(outer.begin(), outer.end(), rho) - outer.begin());
-      const double inner = zone == 0 ? 0 : outer[zone - 1];
-      const double within = (rho - inner) / (outer[zone] - inner);
-      const int part = std::clamp(static_cast<int>(within * map.parts), 0, map.parts - 1);
-      const int label = 2 * (static_cast<int>(zone) * map.parts + part) + (u < 0 ? 0 : 1);
-      map.label[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
-                static_cast<std::size_t>(c)] = static_cast<std::int16_t>(label);
-      ++map.pixels[static_cast<std::size_t>(label)];
+  const double last_px = outer.back() * disc.radius_px;
+
+  // Each band of rows its own runs and counts, joined in order after.
+  std::vector<std::vector<RegionMap::Run>> band_runs(kRowBands);
+  std::vector<std::vector<std::size_t>> band_rows(kRowBands);
+  std::vector<std::vector<long long>> band_pixels(kRowBands, std::vector<long long>(labels, 0));
+  by_row_bands(height, threads, kRowBands, [&](int from, int to, int band) {
+    std::vector<RegionMap::Run>& runs = band_runs[static_cast<std::size_t>(band)];
+    std::vector<long long>& pixels = band_pixels[static_cast<std::size_t>(band)];
+    for (int r = from; r < to; ++r) {
+      band_rows[static_cast<std::size_t>(band)].push_back(runs.size());
+      const double dy = disc.y_px - (r + 0.5);  // up
+      if (std::abs(dy) > last_px) continue;
+      // Only the columns whose centres may lie inside the last zone.
+      const double half = std::sqrt(std::max(0.0, last_px * last_px - dy * dy));
+      const int c0 = std::max(0, static_cast<int>(std::floor(disc.x_px - half - 0.5)));
+      const int c1 = std::min(width, static_cast<int>(std::ceil(disc.x_px + half + 0.5)));
+      for (int c = c0; c < c1; ++c) {
+        const double dx = c + 0.5 - disc.x_px;
+        const double rho = std::sqrt(dx * dx + dy * dy) / disc.radius_px;
+        if (rho > outer.back()) continue;
+        const double u = dx * cos_a + dy * sin_a;   // along the axis
+        const double v = -dx * sin_a + dy * cos_a;  // across it
+        if (u == 0 || (!half_planes && std::abs(v) > slope * std::abs(u))) continue;
+        const std::size_t zone = static_cast<std::size_t>(
+            std::lower_bound(outer.begin(), outer.end(), rho) - outer.begin());
+        const double inner = zone == 0 ? 0 : outer[zone - 1];
+        const double within = (rho - inner) / (outer[zone] - inner);
+        const int part = std::clamp(static_cast<int>(within * map.parts), 0, map.parts - 1);
+        const int label = 2 * (static_cast<int>(zone) * map.parts + part) + (u < 0 ? 0 : 1);
+        ++pixels[static_cast<std::size_t>(label)];
+        if (runs.size() > band_rows[static_cast<std::size_t>(band)].back() && runs.back().to == c &&
+            runs.back().label == label) {
+          ++runs.back().to;
+        } else {
+          runs.push_back({c, c + 1, label});
+        }
+      }
+    }
+  });
+  map.pixels.assign(static_cast<std::size_t>(labels), 0);
+  map.row_start.reserve(static_cast<std::size_t>(height) + 1);
+  for (int band = 0; band < kRowBands; ++band) {
+    const std::size_t offset = map.runs.size();
+    for (std::size_t start : band_rows[static_cast<std::size_t>(band)]) {
+      map.row_start.push_back(offset + start);
+    }
+    const auto& runs = band_runs[static_cast<std::size_t>(band)];
+    map.runs.insert(map.runs.end(), runs.begin(), runs.end());
+    for (int l = 0; l < labels; ++l) {
+      map.pixels[static_cast<std::size_t>(l)] +=
+          band_pixels[static_cast<std::size_t>(band)][static_cast<std::size_t>(l)];
     }
   }
+  map.row_start.push_back(map.runs.size());
   return map;
 }
 
 void add_row(const RegionMap& map, int row, const float* luminance, double* sums) {
-  const std::int16_t* labels =
-      map.label.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(map.width);
-  for (int c = 0; c < map.width; ++c) {
-    const int l = labels[c];
-    if (l >= 0) sums[l] += luminance[c];
+  const std::size_t end = map.row_start[static_cast<std::size_t>(row) + 1];
+  for (std::size_t i = map.row_start[static_cast<std::size_t>(row)]; i < end; ++i) {
+    const RegionMap::Run& run = map.runs[i];
+    double sum = 0;
+    for (int c = run.from; c < run.to; ++c) sum += luminance[c];
+    sums[run.label] += sum;
   }
 }
 
@@ -460,32 +539,44 @@ double window_radius_mm(double inner_mm, double outer_mm) {
 }
 
 std::vector<double> pixel_theory_means_mm(const analysis::Mirror& mirror, const RegionMap& map,
-                                          const Disc& disc, double axis_deg) {
+                                          const Disc& disc, double axis_deg, int threads) {
   const double angle = axis_deg * std::numbers::pi / 180;
   const double cos_a = std::cos(angle);
   const double sin_a = std::sin(angle);
   const double mm_per_px = mirror.diameter_mm / 2 / disc.radius_px;
-  std::vector<double> weighted(static_cast<std::size_t>(map.zones), 0);
-  std::vector<double> weights(static_cast<std::size_t>(map.zones), 0);
-  for (int r = 0; r < map.height; ++r) {
-    const double dy = disc.y_px - (r + 0.5);
-    for (int c = 0; c < map.width; ++c) {
-      const int label =
-          map.label[static_cast<std::size_t>(r) * static_cast<std::size_t>(map.width) +
-                    static_cast<std::size_t>(c)];
-      if (label < 0) continue;
-      const double dx = c + 0.5 - disc.x_px;
-      const double lever = std::abs(dx * cos_a + dy * sin_a);
-      const double rho_mm = std::hypot(dx, dy) * mm_per_px;
-      const std::size_t zone = static_cast<std::size_t>(label / (2 * map.parts));
-      weighted[zone] += lever * analysis::theoretical_reading(mirror, rho_mm);
-      weights[zone] += lever;
+  const std::size_t zones = static_cast<std::size_t>(map.zones);
+  std::vector<std::vector<double>> weighted(kRowBands, std::vector<double>(zones, 0));
+  std::vector<std::vector<double>> weights(kRowBands, std::vector<double>(zones, 0));
+  by_row_bands(map.height, threads, kRowBands, [&](int from, int to, int band) {
+    std::vector<double>& sum = weighted[static_cast<std::size_t>(band)];
+    std::vector<double>& weight = weights[static_cast<std::size_t>(band)];
+    for (int r = from; r < to; ++r) {
+      const double dy = disc.y_px - (r + 0.5);
+      const std::size_t end = map.row_start[static_cast<std::size_t>(r) + 1];
+      for (std::size_t i = map.row_start[static_cast<std::size_t>(r)]; i < end; ++i) {
+        const RegionMap::Run& run = map.runs[i];
+        const std::size_t zone = static_cast<std::size_t>(run.label / (2 * map.parts));
+        for (int c = run.from; c < run.to; ++c) {
+          const double dx = c + 0.5 - disc.x_px;
+          const double lever = std::abs(dx * cos_a + dy * sin_a);
+          const double rho_mm = std::sqrt(dx * dx + dy * dy) * mm_per_px;
+          sum[zone] += lever * analysis::theoretical_reading(mirror, rho_mm);
+          weight[zone] += lever;
+        }
+      }
     }
+  });
+  std::vector<double> means(zones, 0);
+  for (std::size_t z = 0; z < zones; ++z) {
+    double s = 0;
+    double w = 0;
+    for (int band = 0; band < kRowBands; ++band) {
+      s += weighted[static_cast<std::size_t>(band)][z];
+      w += weights[static_cast<std::size_t>(band)][z];
+    }
+    means[z] = w > 0 ? s / w : 0;
   }
-  for (std::size_t z = 0; z < weighted.size(); ++z) {
-    weighted[z] = weights[z] > 0 ? weighted[z] / weights[z] : 0;
-  }
-  return weighted;
+  return means;
 }
 
 std::vector<double> window_theory_means_mm(const analysis::Mirror& mirror) {

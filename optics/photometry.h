@@ -30,7 +30,12 @@ struct Disc {
 // of a zone screen's windows and the centre drop out. Through a screen, the
 // lit windows reach D/2 along the axis; without one, the whole disc is lit.
 // Nothing when too few pixels are lit to make a disc of.
-std::optional<Disc> find_disc(const Image& brightest);
+// `lit_fraction` is the part of the bright level a lit pixel passes: a
+// quarter for frames sampled at pixel centres, where any threshold between
+// the dark and the dimmest window finds the same edge; a half for frames
+// reduced by averaging, whose rim pixels are as bright as the part of them
+// the disc covers.
+std::optional<Disc> find_disc(const Image& brightest, double lit_fraction = 0.25);
 
 // Where the windows are: each zone's annulus (as fractions of D/2, the
 // outer edges increasing, the first zone from the centre) within
@@ -46,23 +51,33 @@ struct RegionLayout {
   int parts = 1;
 };
 
-// Which window part each pixel's centre falls in: 2 (i parts + j) for part
-// j of zone i's left window, one more for its right, -1 for none (zones
-// and parts counted from 0).
+// Which window part each pixel's centre falls in, as runs of pixels along
+// each row: label 2 (i parts + j) for part j of zone i's left window, one
+// more for its right (zones and parts counted from 0). Pixels in no window
+// belong to no run.
 struct RegionMap {
+  struct Run {
+    int from = 0;  // columns [from, to)
+    int to = 0;
+    int label = 0;
+  };
   int width = 0;
   int height = 0;
   int zones = 0;
   int parts = 1;
-  std::vector<std::int16_t> label;
-  std::vector<long long> pixels;  // the pixels of each window part
+  std::vector<Run> runs;               // row by row
+  std::vector<std::size_t> row_start;  // row r's runs: [row_start[r], row_start[r + 1])
+  std::vector<long long> pixels;       // the pixels of each window part
 };
 
 // At most this many zones or rings times parts: two windows each in a
 // 16-bit label.
 inline constexpr int kMaxRegionZones = 8000;
 
-RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout& layout);
+// Rows are worked out on `threads` threads (0: one per core); the map is
+// the same whatever their number.
+RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout& layout,
+                     int threads = 1);
 
 // Adds one row of luminance to the sums of the windows (2 per zone).
 void add_row(const RegionMap& map, int row, const float* luminance, double* sums);
@@ -155,7 +170,7 @@ std::vector<double> window_offsets_mm(const analysis::Mirror& mirror);
 // is what sampling the windows at pixel centres moves the null by, to
 // first order.
 std::vector<double> pixel_theory_means_mm(const analysis::Mirror& mirror, const RegionMap& map,
-                                          const Disc& disc, double axis_deg);
+                                          const Disc& disc, double axis_deg, int threads = 1);
 
 // The rho^2-weighted mean of the theory t(rho) over each zone's annulus.
 std::vector<double> window_theory_means_mm(const analysis::Mirror& mirror);

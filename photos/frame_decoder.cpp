@@ -256,7 +256,8 @@ struct JpegState {
   }
 };
 
-bool jpeg_decode(JpegState& s, std::string_view bytes, double gamma, const RowSink& sink) {
+bool jpeg_decode(JpegState& s, std::string_view bytes, double gamma, const RowSink& sink,
+                 int reduce) {
   if (setjmp(s.errors.jump)) return false;
   jpeg_create_decompress(&s.cinfo);
   s.made = true;
@@ -265,6 +266,8 @@ bool jpeg_decode(JpegState& s, std::string_view bytes, double gamma, const RowSi
   jpeg_read_header(&s.cinfo, TRUE);
   const bool colour = s.cinfo.num_components >= 3;
   s.cinfo.out_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
+  s.cinfo.scale_num = 1;
+  s.cinfo.scale_denom = static_cast<unsigned>(reduce);
   jpeg_start_decompress(&s.cinfo);
   const JDIMENSION width = s.cinfo.output_width;
   const int channels = s.cinfo.output_components;
@@ -289,13 +292,13 @@ bool jpeg_decode(JpegState& s, std::string_view bytes, double gamma, const RowSi
   return true;
 }
 
-void decode_jpeg(std::string_view bytes, const std::string& name, double gamma,
-                 const RowSink& sink) {
+void decode_jpeg(std::string_view bytes, const std::string& name, double gamma, const RowSink& sink,
+                 int reduce) {
   JpegState s;
   s.cinfo.err = jpeg_std_error(&s.errors.manager);
   s.errors.manager.error_exit = jpeg_fail;
   s.errors.manager.emit_message = jpeg_note;
-  if (!jpeg_decode(s, bytes, gamma, sink)) {
+  if (!jpeg_decode(s, bytes, gamma, sink, reduce)) {
     throw PhotoError(name + ": a damaged JPEG (" + std::string(s.errors.message.data()) + ")");
   }
   if (s.errors.manager.num_warnings > 0) {
@@ -343,19 +346,19 @@ FrameHeader read_frame_header(const std::string& path) {
 }
 
 void decode_frame(std::string_view bytes, const std::string& name, double gamma,
-                  const RowSink& sink) {
+                  const RowSink& sink, int reduce) {
   const FrameHeader header = frame_header(bytes, name);
   if (header.format == FrameFormat::png) {
     decode_png(bytes, name, gamma, sink);
   } else {
-    decode_jpeg(bytes, name, gamma, sink);
+    decode_jpeg(bytes, name, gamma, sink, reduce == 2 || reduce == 4 || reduce == 8 ? reduce : 1);
   }
 }
 
 std::string read_frame_bytes(const std::string& path) { return read_some(path, 0); }
 
-void decode_frame_file(const std::string& path, double gamma, const RowSink& sink) {
-  decode_frame(read_frame_bytes(path), path, gamma, sink);
+void decode_frame_file(const std::string& path, double gamma, const RowSink& sink, int reduce) {
+  decode_frame(read_frame_bytes(path), path, gamma, sink, reduce);
 }
 
 }  // namespace foucault::photos

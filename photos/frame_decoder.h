@@ -40,11 +40,16 @@ using RowSink = std::function<void(int row, const float* luminance)>;
 // Rec. 709 weights on the linearised channels; each sample v (0 ... 1) is
 // linearised as v^gamma. Throws PhotoError for a frame that is damaged or
 // cut short (even after some rows were given to `sink`).
+//
+// With `reduce` 2, 4 or 8, a JPEG is decoded at that fraction of its size
+// in each direction (the library's scaled inverse transform, much quicker
+// than the whole: each output pixel the mean of a block of the frame's),
+// its rows ceil(width / reduce) wide; a PNG is always decoded whole.
 void decode_frame(std::string_view bytes, const std::string& name, double gamma,
-                  const RowSink& sink);
+                  const RowSink& sink, int reduce = 1);
 
 // Reads the file at `path` and decodes it. Throws PhotoError.
-void decode_frame_file(const std::string& path, double gamma, const RowSink& sink);
+void decode_frame_file(const std::string& path, double gamma, const RowSink& sink, int reduce = 1);
 
 // The whole file's bytes. Throws PhotoError.
 std::string read_frame_bytes(const std::string& path);

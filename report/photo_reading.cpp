@@ -53,10 +53,6 @@ void on_every_core(std::size_t count, int threads, const Job& job) {
   if (failure) std::rethrow_exception(failure);
 }
 
-// Rows of the brightest image, each guarded by one of a few locks: the
-// workers merge their frames into it band by band.
-constexpr int kBands = 64;
-
 std::string knife_text(double mm, double mm_per_unit) {
   char text[32];
   std::snprintf(text, sizeof text, mm_per_unit == 1 ? "%.2f" : "%.4f", mm / mm_per_unit);
@@ -93,7 +89,6 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
   }
   const int width = result.header.width;
   const int height = result.header.height;
-  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   const auto check_rows = [&](const std::string& path, int row) {
     if (row < 0 || row >= height) throw photos::PhotoError(path + ": a damaged image");
   };
@@ -132,23 +127,40 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
       const std::size_t at = take == 1 ? 0 : j * (n - 1) / (take - 1);
       if (sample.empty() || sample.back() != by_knife[at]) sample.push_back(by_knife[at]);
     }
+    const int reduce =
+        result.header.format == photos::FrameFormat::jpeg && width >= kHalfSizeDiscWidth ? 2 : 1;
     optics::Image brightest;
-    brightest.width = width;
-    brightest.height = height;
-    brightest.value.assign(pixels, 0.0);
-    std::vector<std::mutex> bands(kBands);
+    brightest.width = (width + reduce - 1) / reduce;
+    brightest.height = (height + reduce - 1) / reduce;
+    brightest.value.assign(
+        static_cast<std::size_t>(brightest.width) * static_cast<std::size_t>(brightest.height),
+        0.0);
+    // A lock for each row: the workers merge their frames into it row by row.
+    std::vector<std::mutex> rows(static_cast<std::size_t>(brightest.height));
     on_every_core(sample.size(), options.threads, [&](std::size_t j) {
       const std::string& path = result.frames[sample[j]].path;
-      photos::decode_frame_file(path, options.gamma, [&](int row, const float* luminance) {
-        check_rows(path, row);
-        std::lock_guard<std::mutex> lock(bands[static_cast<std::size_t>(row % kBands)]);
-        double* out = brightest.value.data() +
-                      static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-        for (int c = 0; c < width; ++c)
-          out[c] = std::max(out[c], static_cast<double>(luminance[c]));
-      });
+      photos::decode_frame_file(
+          path, options.gamma,
+          [&](int row, const float* luminance) {
+            if (row < 0 || row >= brightest.height) {
+              throw photos::PhotoError(path + ": a damaged image");
+            }
+            std::lock_guard<std::mutex> lock(rows[static_cast<std::size_t>(row)]);
+            double* out = brightest.value.data() +
+                          static_cast<std::size_t>(row) * static_cast<std::size_t>(brightest.width);
+            for (int c = 0; c < brightest.width; ++c) {
+              out[c] = std::max(out[c], static_cast<double>(luminance[c]));
+            }
+          },
+          reduce);
     });
-    const std::optional<optics::Disc> found = optics::find_disc(brightest);
+    std::optional<optics::Disc> found = optics::find_disc(brightest, reduce > 1 ? 0.5 : 0.25);
+    if (found) {
+      // A pixel of the reduced frame covers reduce x reduce of the frame's.
+      found->x_px *= reduce;
+      found->y_px *= reduce;
+      found->radius_px *= reduce;
+    }
     if (!found) {
       throw photos::PhotoError(frames_csv +
                                ": no mirror found on the frames (too few lit pixels); "
@@ -163,7 +175,8 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
   layout.axis_deg = options.axis_deg;
   layout.window_deg = options.window_deg;
   layout.parts = kWindowParts;
-  const optics::RegionMap map = optics::region_map(width, height, result.disc, layout);
+  const optics::RegionMap map =
+      optics::region_map(width, height, result.disc, layout, options.threads);
   const std::size_t zones = result.mirror.zones_mm.size();
   const std::size_t parts = static_cast<std::size_t>(kWindowParts);
   const std::size_t regions = 2 * zones * parts;
@@ -223,8 +236,8 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
 
   const std::vector<double> offsets = optics::window_offsets_mm(result.mirror);
   const std::vector<double> annulus_means = optics::window_theory_means_mm(result.mirror);
-  const std::vector<double> pixel_means =
-      optics::pixel_theory_means_mm(result.mirror, map, result.disc, options.axis_deg);
+  const std::vector<double> pixel_means = optics::pixel_theory_means_mm(
+      result.mirror, map, result.disc, options.axis_deg, options.threads);
   std::vector<double> knife(n);
   for (std::size_t i = 0; i < n; ++i) knife[i] = result.frames[i].knife_mm;
   result.zones.resize(zones);

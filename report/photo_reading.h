@@ -29,10 +29,15 @@ struct PhotoOptions {
 // The disc is found on the brightest value of each pixel over at most this
 // many frames, spread evenly over the knife positions (the first and the
 // last among them), so that finding it costs a fraction of the run.
-inline constexpr int kDiscFrames = 8;
+inline constexpr int kDiscFrames = 5;
 
 // Each window is measured in this many rings, each on its own scale.
 inline constexpr int kWindowParts = 4;
+
+// JPEG frames at least this wide are searched for the disc at half their
+// size: the disc is then still over 500 pixels across, found to a small
+// fraction of a pixel, for a quarter of the decoding.
+inline constexpr int kHalfSizeDiscWidth = 2000;
 
 // The first frame, reduced to at most this width for the page.
 inline constexpr int kPreviewWidth = 640;
