@@ -578,8 +578,18 @@ Element contrast_chart(const ContrastChart& chart) {
   svg.add(frame_axes(f, chart.axes, numeric_labels(f.x)));
   Element plot = clipped_group(clip);
   if (chart.null) {
+    // The line's ends where it leaves the plot, so that no end is held
+    // back and the line keeps its slope.
+    double from = f.x.lo;
+    double to = f.x.hi;
+    if (chart.slope != 0) {
+      const double a = (f.y.lo - chart.intercept) / chart.slope;
+      const double b = (f.y.hi - chart.intercept) / chart.slope;
+      from = std::max(from, std::min(a, b));
+      to = std::min(to, std::max(a, b));
+    }
     std::vector<std::pair<double, double>> fitted;
-    for (double x : {f.x.lo, f.x.hi}) {
+    for (double x : {from, to}) {
       fitted.emplace_back(f.px(x), f.py_held(chart.intercept + chart.slope * x));
     }
     plot.add(polyline(fitted, kRed, 1.5)).attr("class", "fit");

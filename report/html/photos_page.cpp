@@ -69,7 +69,7 @@ constexpr PhotoTexts kFrench = {
     "Les zones",
     "Zone",
     "Lecture",
-    "Écart type",
+    "Erreur type",
     "Nul des fenêtres",
     "Photographies retenues",
     "Zone %d : contraste selon la position du couteau",
