@@ -95,8 +95,9 @@ FrameHeader parse_header(std::string_view b, const std::string& name) {
     throw PhotoError(name + ": not a PNG or JPEG image");
   }
   if (width == 0 || height == 0) throw PhotoError(name + ": an image of no pixels");
-  const long long pixels = static_cast<long long>(width) * static_cast<long long>(height);
-  if (width > 0x7FFFFFFFu || height > 0x7FFFFFFFu || pixels > kMaxFramePixels) {
+  // Two 32-bit sides multiply without overflow in 64 bits unsigned.
+  const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;
+  if (pixels > static_cast<std::uint64_t>(kMaxFramePixels)) {
     throw PhotoError(name + ": " + std::to_string(width) + " x " + std::to_string(height) +
                      " pixels, over the 100 megapixels a frame may have");
   }

@@ -100,6 +100,9 @@ TEST(FrameDecoder, RefusesAHugeHeaderBeforeDecoding) {
               std::string::npos)
         << error.what();
   }
+  // A PNG of 3 048 584 629 pixels a side: its area is past any 64-bit signed number.
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\xB5\xB5\xB5\xB5\xB5\xB5\xB5\xB5", 24);
+  EXPECT_THROW(frame_header(png, "wide.png"), PhotoError);
   EXPECT_THROW(frame_header(std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10), "cut.jpg"),
                PhotoError);
   EXPECT_THROW(frame_header("GIF89a", "x.gif"), PhotoError);
