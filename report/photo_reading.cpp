@@ -128,7 +128,7 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
       if (sample.empty() || sample.back() != by_knife[at]) sample.push_back(by_knife[at]);
     }
     const int reduce =
-        result.header.format == photos::FrameFormat::jpeg && width >= kHalfSizeDiscWidth ? 2 : 1;
+        result.header.format == photos::FrameFormat::jpeg && width >= kReducedDiscWidth ? 4 : 1;
     optics::Image brightest;
     brightest.width = (width + reduce - 1) / reduce;
     brightest.height = (height + reduce - 1) / reduce;

@@ -34,10 +34,11 @@ inline constexpr int kDiscFrames = 5;
 // Each window is measured in this many rings, each on its own scale.
 inline constexpr int kWindowParts = 4;
 
-// JPEG frames at least this wide are searched for the disc at half their
-// size: the disc is then still over 500 pixels across, found to a small
-// fraction of a pixel, for a quarter of the decoding.
-inline constexpr int kHalfSizeDiscWidth = 2000;
+// JPEG frames at least this wide are searched for the disc at a quarter of
+// their size (the decoder's scaled transform): the disc is then still over
+// 250 pixels across and found to a tenth of a frame pixel or so, and the
+// search costs a small part of the run.
+inline constexpr int kReducedDiscWidth = 2000;
 
 // The first frame, reduced to at most this width for the page.
 inline constexpr int kPreviewWidth = 640;
