@@ -145,7 +145,7 @@ TEST_F(PhotosCliTest, BadInputsAreRefusedWithOneMessageAndNothingWritten) {
   };
   const auto list_with = [&](const std::string& text) { put("frames.csv", text); };
   // A PNG header claiming 100 000 x 100 000 pixels, and nothing after it.
-  std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\0\0\0\0", 33);
+  std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\0\0\0\0", 29);
   const std::vector<Case> cases = {
       {"missing", [&] { fs::remove(folder + "/frame_001.png"); }, "frame_001.png: cannot be read"},
       {"truncated", [&] { put("frame_001.png", frame.substr(0, frame.size() / 2)); },
