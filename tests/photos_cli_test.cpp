@@ -81,6 +81,37 @@ TEST_F(PhotosCliTest, APerfectMirrorReadsItsTheoryAtTheEffectiveRadii) {
   EXPECT_NEAR(out["disc"]["x_px"].get<double>(), 320, 0.3);
 }
 
+TEST_F(PhotosCliTest, AFlatFrameTakesOutTheVignetting) {
+  const notebook::Notebook book = notebook::read_notebook(kExample);
+  frames::FrameRun r;
+  r.mirror = book.mirror;
+  r.width = 640;
+  r.height = 480;
+  r.radius_px = 216;
+  r.centre_x_px = 320;
+  r.centre_y_px = 240;
+  r.vignetting = 0.3;
+  r.knife_mm = frames::knife_steps(-0.6, 2.5, 0.05);
+  fs::create_directories(path("run"));
+  const std::string list = frames::write_frame_run(r, path("run"));
+  // A slit so wide that every window is half lit whatever the knife: the
+  // light of the frame with the knife withdrawn, up to a factor.
+  r.slit_mm = 1e6;
+  r.knife_mm = {0};
+  fs::create_directories(path("flat"));
+  frames::write_frame_run(r, path("flat"));
+  ASSERT_EQ(run("photos " + kExample + " " + list + " --json --flat " + path("flat/frame_000.png")),
+            0)
+      << err_;
+  const nlohmann::json out = nlohmann::json::parse(out_);
+  const std::vector<double> h = analysis::effective_radii(book.mirror);
+  for (std::size_t i = 0; i < h.size(); ++i) {
+    const double theory = analysis::theoretical_reading(book.mirror, h[i]) -
+                          analysis::theoretical_reading(book.mirror, h[0]);
+    EXPECT_NEAR(out["zones"][i]["reading_mm"].get<double>(), theory, 0.002) << "zone " << i + 1;
+  }
+}
+
 TEST_F(PhotosCliTest, AppendAddsASetThatTheReportAveragesWithTheTypedOnes) {
   const std::string list = frames("run", 320, 0.1);
   const std::string notebook = path("mirror.toml");
