@@ -152,6 +152,8 @@ struct PngState {
   std::vector<float> out;
   std::vector<float> table;
   std::vector<png_bytep> pointers;
+  png_uint_32 expected_width = 0;
+  png_uint_32 expected_height = 0;
   ~PngState() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
 };
 
@@ -163,6 +165,10 @@ bool png_decode(PngState& s, double gamma, const RowSink& sink) {
   png_read_info(s.png, s.info);
   const png_uint_32 width = png_get_image_width(s.png, s.info);
   const png_uint_32 height = png_get_image_height(s.png, s.info);
+  // The rows must be as wide as the header said: the caller sized for it.
+  if (width != s.expected_width || height != s.expected_height) {
+    png_error(s.png, "the image is not the size its header gives");
+  }
   const int colour = png_get_color_type(s.png, s.info);
   if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(s.png);
   if (colour == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(s.png, s.info) < 8) {
@@ -208,9 +214,11 @@ bool png_decode(PngState& s, double gamma, const RowSink& sink) {
   return true;
 }
 
-void decode_png(std::string_view bytes, const std::string& name, double gamma,
-                const RowSink& sink) {
+void decode_png(std::string_view bytes, const std::string& name, double gamma, const RowSink& sink,
+                const FrameHeader& header) {
   PngState s;
+  s.expected_width = static_cast<png_uint_32>(header.width);
+  s.expected_height = static_cast<png_uint_32>(header.height);
   s.input.bytes = bytes;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s.failure, png_fail, png_warn);
   if (s.png == nullptr) throw PhotoError(name + ": out of memory");
@@ -249,6 +257,8 @@ struct JpegState {
   jpeg_decompress_struct cinfo{};
   JpegErrors errors{};
   bool made = false;
+  JDIMENSION expected_width = 0;
+  JDIMENSION expected_height = 0;
   std::vector<unsigned char> row;
   std::vector<float> out;
   std::vector<float> table;
@@ -265,6 +275,12 @@ bool jpeg_decode(JpegState& s, std::string_view bytes, double gamma, const RowSi
   jpeg_mem_src(&s.cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&s.cinfo, TRUE);
+  // The rows must be as wide as the header said: the caller sized for it.
+  if (s.cinfo.image_width != s.expected_width || s.cinfo.image_height != s.expected_height) {
+    std::snprintf(s.errors.message.data(), s.errors.message.size(),
+                  "the image is not the size its header gives");
+    return false;
+  }
   const bool colour = s.cinfo.num_components >= 3;
   s.cinfo.out_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
   s.cinfo.scale_num = 1;
@@ -294,8 +310,10 @@ bool jpeg_decode(JpegState& s, std::string_view bytes, double gamma, const RowSi
 }
 
 void decode_jpeg(std::string_view bytes, const std::string& name, double gamma, const RowSink& sink,
-                 int reduce) {
+                 int reduce, const FrameHeader& header) {
   JpegState s;
+  s.expected_width = static_cast<JDIMENSION>(header.width);
+  s.expected_height = static_cast<JDIMENSION>(header.height);
   s.cinfo.err = jpeg_std_error(&s.errors.manager);
   s.errors.manager.error_exit = jpeg_fail;
   s.errors.manager.emit_message = jpeg_note;
@@ -350,9 +368,10 @@ void decode_frame(std::string_view bytes, const std::string& name, double gamma,
                   const RowSink& sink, int reduce) {
   const FrameHeader header = frame_header(bytes, name);
   if (header.format == FrameFormat::png) {
-    decode_png(bytes, name, gamma, sink);
+    decode_png(bytes, name, gamma, sink, header);
   } else {
-    decode_jpeg(bytes, name, gamma, sink, reduce == 2 || reduce == 4 || reduce == 8 ? reduce : 1);
+    decode_jpeg(bytes, name, gamma, sink, reduce == 2 || reduce == 4 || reduce == 8 ? reduce : 1,
+                header);
   }
 }
 
