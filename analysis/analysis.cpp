@@ -144,7 +144,9 @@ Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets,
                      detail::strehl(2 * figures.rms_waves)};
   }
 
-  if (options.monte_carlo_draws > 0 && (sets.size() >= 2 || options.reading_sd_mm)) {
+  const bool stated_sd = std::any_of(
+      sets.begin(), sets.end(), [](const ReadingSet& set) { return !set.readings_sd_mm.empty(); });
+  if (options.monte_carlo_draws > 0 && (sets.size() >= 2 || options.reading_sd_mm || stated_sd)) {
     // The scatter of each averaged reading: its standard error, or the
     // given scatter of one reading over the square root of the readings
     // averaged.
@@ -154,6 +156,24 @@ Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets,
       sigma[i] = options.reading_sd_mm
                      ? *options.reading_sd_mm / std::sqrt(static_cast<double>(averaged.n[i]))
                      : (std::isnan(sem) ? 0 : sem);
+    }
+    if (stated_sd) {
+      // Sets that state the standard error of their readings are drawn
+      // with it; the others with the scatter of one reading (given, or the
+      // zone's sample deviation). The mean of the n readings then has the
+      // root of the summed variances over n.
+      const double n = static_cast<double>(sets.size());
+      for (std::size_t i = 0; i < z; ++i) {
+        const double sd = averaged.sd_mm[i];
+        const double one =
+            options.reading_sd_mm ? *options.reading_sd_mm : (std::isnan(sd) ? 0 : sd);
+        double variance = 0;
+        for (const ReadingSet& set : sets) {
+          const double s = set.readings_sd_mm.empty() ? one : set.readings_sd_mm[i];
+          variance += s * s;
+        }
+        sigma[i] = std::sqrt(variance) / n;
+      }
     }
     a.confidence = detail::confidence(g, averaged.reading_mm, sigma, options);
   }

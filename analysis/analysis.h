@@ -45,6 +45,10 @@ struct ReadingSet {
   // Whether the micrometer was set to a new zero before this set; when not,
   // its zero is the one of the set before it (a rotated mirror read on one zero).
   bool rezeroed = true;
+  // The standard error of each reading, when the set states it (readings
+  // from photographs); empty otherwise. The confidence draws this set's
+  // readings with it in place of the zone's scatter.
+  std::vector<double> readings_sd_mm{};
 };
 
 // Sets that belong together: an explicitly named session, or a calendar day.

@@ -412,7 +412,8 @@ class Reader {
     for (std::size_t s = 0; s < sets->size(); ++s) {
       const toml::table& table = *sets->get(s)->as_table();
       const std::string prefix = "set[" + std::to_string(s + 1) + "].";
-      check_keys(table, prefix, {"date", "session", "angle", "notes", "readings", "rezeroed"});
+      check_keys(table, prefix,
+                 {"date", "session", "angle", "notes", "readings", "rezeroed", "readings_sd"});
       analysis::ReadingSet set;
       set.date = date_of(table, prefix + "date");
       set.angle_deg = optional_number(table, "angle", prefix + "angle");
@@ -435,6 +436,22 @@ class Reader {
         check_length(*reading_nodes.get(i), prefix + "readings[" + std::to_string(i + 1) + "]",
                      readings[i], scale);
         set.readings_mm.push_back(readings[i] * scale);
+      }
+      if (table.get("readings_sd") != nullptr) {
+        const std::vector<double> sd = numbers(table, "readings_sd", prefix + "readings_sd");
+        if (sd.size() != zone_count) {
+          fail(*table.get("readings_sd"), prefix + "readings_sd",
+               "expected " + std::to_string(zone_count) + " standard errors, one per zone, found " +
+                   std::to_string(sd.size()));
+        }
+        for (std::size_t i = 0; i < sd.size(); ++i) {
+          if (sd[i] < 0) {
+            fail(*table.get("readings_sd")->as_array()->get(i),
+                 prefix + "readings_sd[" + std::to_string(i + 1) + "]",
+                 "a standard error cannot be negative");
+          }
+          set.readings_sd_mm.push_back(sd[i] * scale);
+        }
       }
 
       std::optional<std::string> named = optional_string(table, "session", prefix + "session");

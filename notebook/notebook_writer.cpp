@@ -87,6 +87,9 @@ std::string notebook_toml(const Notebook& notebook) {
       out += "notes = " + quoted(set.notes) + "\n";
       if (!set.rezeroed) out += "rezeroed = false\n";
       out += "readings = " + lengths(set.readings_mm) + "\n";
+      if (!set.readings_sd_mm.empty()) {
+        out += "readings_sd = " + lengths(set.readings_sd_mm) + "\n";
+      }
     }
   }
   return out;

@@ -16,6 +16,7 @@
 #include "report/image_command.h"
 #include "report/option_checks.h"
 #include "report/page_commands.h"
+#include "report/photos_command.h"
 #include "report/print/sheet.h"
 #include "report/report.h"
 #include "report/star_command.h"
@@ -337,15 +338,18 @@ int run(int argc, const char* const* argv, Streams streams) {
   CLI::App* image_app = add_image_options(app, image);
   StarCommand star;
   CLI::App* star_app = add_star_options(app, star);
+  PhotosCommand photos;
+  CLI::App* photos_app = add_photos_options(app, photos);
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    const CLI::App* asked = mask_app->parsed()    ? mask_app
-                            : sheet_app->parsed() ? sheet_app
-                            : image_app->parsed() ? image_app
-                            : star_app->parsed()  ? star_app
-                                                  : &app;
+    const CLI::App* asked = mask_app->parsed()     ? mask_app
+                            : sheet_app->parsed()  ? sheet_app
+                            : image_app->parsed()  ? image_app
+                            : star_app->parsed()   ? star_app
+                            : photos_app->parsed() ? photos_app
+                                                   : &app;
     // A subcommand's usage line names the program before it, as git's do.
     print(streams.out,
           wrap_help(asked == &app ? app.help() : asked->help(app.get_name()), kHelpColumns));
@@ -366,6 +370,7 @@ int run(int argc, const char* const* argv, Streams streams) {
     if (sheet_app->parsed()) return static_cast<int>(run_sheet(sheet, streams));
     if (image_app->parsed()) return static_cast<int>(run_image(image, streams));
     if (star_app->parsed()) return static_cast<int>(run_star(star, streams));
+    if (photos_app->parsed()) return static_cast<int>(run_photos(photos, streams));
     return static_cast<int>(run_report(command, streams));
   } catch (const std::exception& error) {
     complain(streams.err, std::string("cannot report: ") + error.what());

@@ -604,6 +604,60 @@ Element history_chart(const HistoryChart& chart) {
   return svg;
 }
 
+Element contrast_chart(const ContrastChart& chart) {
+  constexpr double kHeight = 240;
+  const std::vector<LegendItem> items = {{chart.legend_frames, Swatch::marker, kBlue},
+                                         {chart.legend_line, Swatch::line, kRed}};
+  Frame f;
+  f.box = plot_box(items, kHeight);
+  Extent xs;
+  xs.add(chart.knife);
+  Extent ys;
+  ys.add(chart.contrast);
+  ys.add(-0.5);
+  ys.add(0.5);
+  f.x = scale_for(xs, Zero::free, f.box.width, Direction::horizontal);
+  f.y = scale_for(ys, Zero::include, f.box.height, Direction::vertical);
+  const std::string clip = "clip-contrast-" + chart.id;
+  Element svg = chart_svg(chart.title, kHeight, "chart-contrast-" + chart.id);
+  svg.add(clip_rect(clip, f.box));
+  svg.add(frame_axes(f, chart.axes, numeric_labels(f.x)));
+  Element plot = clipped_group(clip);
+  if (chart.null) {
+    // The line's ends where it leaves the plot, so that no end is held
+    // back and the line keeps its slope.
+    double from = f.x.lo;
+    double to = f.x.hi;
+    if (chart.slope != 0) {
+      const double a = (f.y.lo - chart.intercept) / chart.slope;
+      const double b = (f.y.hi - chart.intercept) / chart.slope;
+      from = std::max(from, std::min(a, b));
+      to = std::min(to, std::max(a, b));
+    }
+    std::vector<std::pair<double, double>> fitted;
+    for (double x : {from, to}) {
+      fitted.emplace_back(f.px(x), f.py_held(chart.intercept + chart.slope * x));
+    }
+    plot.add(polyline(fitted, kRed, 1.5)).attr("class", "fit");
+    plot.add(line(f.px(*chart.null), f.box.top, f.px(*chart.null), f.box.bottom(), kRed, 1))
+        .attr("stroke-dasharray", "4 3")
+        .attr("class", "null");
+  }
+  svg.add(std::move(plot));
+  Element frames("g");
+  for (std::size_t i = 0; i < chart.knife.size() && i < chart.contrast.size(); ++i) {
+    if (!std::isfinite(chart.contrast[i])) continue;
+    const bool in_fit = i < chart.used.size() && chart.used[i];
+    frames
+        .add(
+            marker(f.px(chart.knife[i]), f.py_held(chart.contrast[i]), in_fit ? kBlue : kGrey, 2.5))
+        .attr("class", in_fit ? "frame used" : "frame");
+  }
+  svg.add(std::move(frames));
+  svg.add(legend(items, f.box.left, 8, f.box.width));
+  return svg;
+}
+
 }  // namespace foucault::report
 
 namespace foucault::report {

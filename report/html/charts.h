@@ -97,11 +97,28 @@ struct ComparisonChart {
   std::string legend_change;
 };
 
+// The contrast of a zone's windows against the knife position, from
+// photographs: the frames, the line fitted to those used, and its null.
+struct ContrastChart {
+  std::string title;
+  std::string id;  // unique on the page: names the chart's clip region
+  AxisTitles axes;
+  std::vector<double> knife;     // per frame, in the units of the labels
+  std::vector<double> contrast;  // C = (L - R) / (L + R)
+  std::vector<bool> used;        // whether the frame entered the fit
+  std::optional<double> null;    // the fitted line's root
+  double intercept = 0;          // C = intercept + slope knife
+  double slope = 0;
+  std::string legend_frames;
+  std::string legend_line;
+};
+
 Element profile_chart(const ProfileChart& chart);
 Element comparison_chart(const ComparisonChart& chart);
 Element transverse_chart(const TransverseChart& chart);
 Element readings_chart(const ReadingsChart& chart);
 Element history_chart(const HistoryChart& chart);
+Element contrast_chart(const ContrastChart& chart);
 
 }  // namespace foucault::report
 

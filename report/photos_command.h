@@ -1,0 +1,37 @@
+// foucault-report photos: zone readings from photographs of the knife-edge
+// test, written as a set of the notebook (TOML or JSON), added to it, or
+// with --rings, the report of a dense set of thin rings.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <optional>
+#include <string>
+
+#include "report/cli.h"
+#include "report/photo_reading.h"
+#include "report/texts.h"
+
+namespace foucault::report {
+
+struct PhotosCommand {
+  std::string notebook_path;
+  std::string frames_path;
+  PhotoOptions photo;
+  std::string disc_text;  // --disc X,Y,R
+  bool json = false;
+  bool append = false;
+  std::string date;     // --date, else now
+  std::string session;  // --session NAME for the set written
+  std::string html_path;
+  std::optional<Language> language;
+};
+
+CLI::App* add_photos_options(CLI::App& app, PhotosCommand& command);
+
+ExitStatus run_photos(const PhotosCommand& command, Streams streams);
+
+// The [[set]] table of the readings, in the notebook's units, as appended.
+std::string photo_set_toml(const PhotoReading& reading, double mm_per_unit, const std::string& date,
+                           const std::string& session, const std::string& frames_name);
+
+}  // namespace foucault::report
