@@ -74,8 +74,42 @@ double percentile(std::vector<double>& values, double p) {
   return low + (position - static_cast<double>(below)) * (high - low);
 }
 
-Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
-                      const std::vector<double>& sigma_mm, const Options& options) {
+namespace {
+
+// A mirror whose radius and zone radii are drawn within their uncertainty,
+// the zones kept increasing, positive and within reach of the surface; the
+// nominal mirror when a hundred draws in a row fail that.
+Mirror drawn_mirror(const Mirror& nominal, NormalDeviate& normal) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Mirror m = nominal;
+    if (nominal.radius_sd_mm > 0) m.radius_of_curvature_mm += nominal.radius_sd_mm * normal();
+    if (nominal.zones_sd_mm > 0) {
+      for (double& r : m.zones_mm) r += nominal.zones_sd_mm * normal();
+    }
+    bool valid = m.radius_of_curvature_mm > 0 && !m.zones_mm.empty() && m.zones_mm.front() > 0;
+    for (std::size_t i = 1; valid && i < m.zones_mm.size(); ++i) {
+      valid = m.zones_mm[i] > m.zones_mm[i - 1];
+    }
+    if (valid && m.obstruction_mm / 2 >= m.zones_mm.back()) valid = false;
+    if (valid && m.effective_radius == EffectiveRadius::listed) {
+      // Listed effective radii move with their zones.
+      for (std::size_t i = 0; i < m.effective_radii_mm.size() && i < m.zones_mm.size(); ++i) {
+        m.effective_radii_mm[i] += m.zones_mm[i] - nominal.zones_mm[i];
+      }
+    }
+    if (valid && surface_exists(m)) return m;
+  }
+  return nominal;
+}
+
+}  // namespace
+
+Confidence confidence(const Mirror& mirror, const Geometry& nominal,
+                      const std::vector<double>& reading_mm, const std::vector<double>& sigma_mm,
+                      const Options& options) {
+  const bool lengths_drawn = mirror.radius_sd_mm > 0 || mirror.zones_sd_mm > 0;
+  Geometry drawn = nominal;
+  const Geometry& g = nominal;
   const std::size_t draws = static_cast<std::size_t>(std::max(options.monte_carlo_draws, 0));
   const std::size_t z = static_cast<std::size_t>(g.zones);
   Confidence c;
@@ -96,15 +130,21 @@ Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
   NormalDeviate normal(options.seed);
   for (std::size_t d = 0; d < draws; ++d) {
     for (std::size_t i = 0; i < z; ++i) x[i] = reading_mm[i] + sigma_mm[i] * normal();
-    reduce(g, x.data(), profile);
-    const double delta = correction(g, profile, options.reference);
-    const ProfileFigures f = profile_figures(g, profile, delta);
+    // The lengths are drawn after the readings, and only when uncertain, so
+    // that the readings' draws are the same with or without them.
+    if (lengths_drawn) drawn = make_geometry(drawn_mirror(mirror, normal));
+    const Geometry& gd = lengths_drawn ? drawn : g;
+    // A zone drawn across the obstruction's edge changes the aperture's points.
+    if (profile.base_aperture.size() != gd.aperture_radius_mm.size()) profile = Profile(gd);
+    reduce(gd, x.data(), profile);
+    const double delta = correction(gd, profile, options.reference);
+    const ProfileFigures f = profile_figures(gd, profile, delta);
     rms[d] = 2 * f.rms_waves;
     pv[d] = 2 * f.pv_waves;
     strehls[d] = strehl(rms[d]);
-    fits[d] = best_fit_conic(g, x.data());
+    fits[d] = best_fit_conic(gd, x.data());
     for (std::size_t j = 0; j < band_nodes; ++j) {
-      nodes[j * draws + d] = profile.base_nodes[j] + delta * g.unit_profile[j];
+      nodes[j * draws + d] = profile.base_nodes[j] + delta * gd.unit_profile[j];
     }
   }
   c.wavefront_rms_waves = distribution(rms);

@@ -107,8 +107,8 @@ constexpr PageTexts kEnglishPages{
     .col_sem = "± sem",
     .col_n = "n",
     .col_theory = "theory",
-    .col_error = "error",
-    .col_corrected = "corrected",
+    .col_error = "uncorrected error",
+    .col_corrected = "error",
     .col_height = "height",
     .col_ta = "TA/ρ",
     .col_tolerance = "tolerance",
@@ -135,6 +135,19 @@ constexpr PageTexts kEnglishPages{
     .mask_advised = "advised at f/{}: {} zones",
     .mask_cut = "radii in mm; cut out the grey windows",
     .mask_scale = "{} mm: check the print",
+    .strehl_diffraction = "Strehl ratio (diffraction)",
+    .approximation_note =
+        "The wavefront RMS exceeds 0.15 waves: the two approximate Strehl ratios lie "
+        "outside their range, and the diffraction Strehl judges.",
+    .two_foci =
+        "Couder is judged at the focus of the {} reference, Millies-Lacroix at its own "
+        "best focus: the mirror passes at that best focus, which lies {} from the "
+        "reference's.",
+    .ta_at_focus = "TA/ρ at the {} focus",
+    .hidden = "hidden",
+    .hidden_note =
+        "hidden: wholly behind the central obstruction; the zone takes no part in TA/ρ, "
+        "the verdicts, the best-fit conic or the warnings.",
 };
 
 constexpr PageTexts kFrenchPages{
@@ -238,8 +251,8 @@ constexpr PageTexts kFrenchPages{
     .col_sem = "± e.t.",
     .col_n = "n",
     .col_theory = "théorie",
-    .col_error = "écart",
-    .col_corrected = "corrigé",
+    .col_error = "erreur non corrigée",
+    .col_corrected = "erreur",
     .col_height = "hauteur",
     .col_ta = "TA/ρ",
     .col_tolerance = "tolérance",
@@ -266,6 +279,19 @@ constexpr PageTexts kFrenchPages{
     .mask_advised = "conseillé à f/{} : {} zones",
     .mask_cut = "rayons en mm ; découper les fenêtres grises",
     .mask_scale = "{} mm : vérifier l'impression",
+    .strehl_diffraction = "Rapport de Strehl (diffraction)",
+    .approximation_note =
+        "Le RMS de l'onde dépasse 0.15 onde : les deux rapports de Strehl approchés "
+        "sortent de leur domaine, et le Strehl de diffraction juge.",
+    .two_foci =
+        "Couder est jugé au foyer de la référence {}, Millies-Lacroix à son propre "
+        "meilleur foyer : le miroir réussit à ce meilleur foyer, qui est à {} de "
+        "celui de la référence.",
+    .ta_at_focus = "TA/ρ au foyer {}",
+    .hidden = "cachée",
+    .hidden_note =
+        "cachée : entièrement derrière l'obstruction centrale ; la zone ne prend part "
+        "ni à TA/ρ, ni aux verdicts, ni à la conique ajustée, ni aux avertissements.",
 };
 
 constexpr Texts kEnglish{
@@ -326,27 +352,30 @@ constexpr Texts kEnglish{
     .verdict_strehl_pass = "Strehl {} ≥ 0.8: diffraction-limited.",
     .verdict_strehl_fail = "Strehl {} < 0.8: not yet diffraction-limited.",
     .verdict_couder_pass =
-        "Couder: every zone's transverse aberration is within the Airy disc "
-        "(largest |TA/ρ| {}): passes.",
+        "Couder, at the focus of the {} reference: every zone's transverse aberration is "
+        "within the Airy disc (largest |TA/ρ| {}): passes.",
     .verdict_couder_fail =
-        "Couder: some zone's transverse aberration falls outside the Airy disc "
-        "(largest |TA/ρ| {}): fails.",
+        "Couder, at the focus of the {} reference: some zone's transverse aberration falls "
+        "outside the Airy disc (largest |TA/ρ| {}): fails.",
     .verdict_ml_pass =
-        "Millies-Lacroix: ratio {} at a correction of {}, within the tolerance of "
-        "every zone: passes.",
+        "Millies-Lacroix, at its own best focus: ratio {} at a correction of {}, within the "
+        "tolerance of every zone: passes.",
     .verdict_ml_fail =
-        "Millies-Lacroix: ratio {} at a correction of {}, beyond the tolerance of "
-        "some zone: fails.",
+        "Millies-Lacroix, at its own best focus: ratio {} at a correction of {}, beyond the "
+        "tolerance of some zone: fails.",
     .warnings = "Warnings",
     .warning_readings_reversed =
         "The readings run the wrong way: the best-fit conic {} has the opposite sign to the "
         "mirror's. The micrometer may count the other way; --flip negates the readings.",
     .warning_radius_is_focal_length =
-        "The best-fit conic {} is near -0.5: the radius of curvature given may be the focal "
-        "length (the radius is twice the focal length).",
+        "The best-fit conic {} is near -0.5, which the readings cannot tell apart from: an "
+        "under-corrected mirror (about halfway from the sphere); a radius of curvature given "
+        "as the focal length (the radius is twice the focal length); or readings taken on a "
+        "moving-source tester entered as fixed-source ones.",
     .warning_radius_is_doubled =
-        "The best-fit conic {} is near -2: the radius of curvature "
-        "given may be twice the true one.",
+        "The best-fit conic {} is near -2, which the readings cannot tell apart from: an "
+        "over-corrected mirror; a radius of curvature given as twice the true one; or "
+        "readings taken on a fixed-source tester entered as moving-source ones.",
     .warning_few_zones = "Few zones ({}): fewer than 3 zones say little about the surface.",
     .warning_outliers =
         "Readings far from the others of their zone: {}, marked * in the table; "
@@ -361,6 +390,23 @@ constexpr Texts kEnglish{
     .col_pv = "PV",
     .col_rms = "RMS",
     .col_lambda_over_n = "surf. λ/N",
+    .strehl_diffraction = "Strehl (diffraction)",
+    .approximation_mark = "(!)",
+    .approximation_note =
+        "(!) The wavefront RMS exceeds 0.15 waves: these approximations of the Strehl "
+        "ratio lie outside their range; the diffraction Strehl judges.",
+    .verdict_two_foci =
+        "The mirror passes at its best focus, which lies {} from the focus of the {} "
+        "reference.",
+    .ta_focus_note = "TA/ρ at the focus of the {} reference (correction {}).",
+    .hidden = "hidden",
+    .hidden_note =
+        "hidden: wholly behind the obstruction; the zone takes no part in TA/ρ, the "
+        "verdicts, the best-fit conic or the warnings.",
+    .warning_implausible_readings =
+        "Readings no mirror of this size can show: zone {} lies more than 20 "
+        "Millies-Lacroix tolerances from the best focus (up to {:.0f}). A typing slip "
+        "(52 for 0.52) or a unit slip?",
     .pages = kEnglishPages,
 };
 
@@ -462,6 +508,23 @@ constexpr Texts kFrench{
     .col_pv = "PV",
     .col_rms = "RMS",
     .col_lambda_over_n = "surf. λ/N",
+    .strehl_diffraction = "Strehl (diffraction)",
+    .approximation_mark = "(!)",
+    .approximation_note =
+        "(!) Le RMS de l'onde dépasse 0.15 onde : ces approximations du rapport de "
+        "Strehl sortent de leur domaine ; le Strehl de diffraction juge.",
+    .verdict_two_foci =
+        "Le miroir réussit à son meilleur foyer, qui est à {} du foyer de la référence "
+        "{}.",
+    .ta_focus_note = "AT/ρ au foyer de la référence {} (correction {}).",
+    .hidden = "cachée",
+    .hidden_note =
+        "cachée : entièrement derrière l'obstruction ; la zone ne prend part ni à AT/ρ, "
+        "ni aux verdicts, ni à la conique ajustée, ni aux avertissements.",
+    .warning_implausible_readings =
+        "Lectures qu'aucun miroir de cette taille ne peut montrer : zone {} à plus de 20 "
+        "tolérances de Millies-Lacroix du meilleur foyer (jusqu'à {:.0f}). Une faute de "
+        "frappe (52 pour 0.52) ou d'unité ?",
     .pages = kFrenchPages,
 };
 
@@ -499,6 +562,12 @@ std::string warning_sentence(const Texts& t, const analysis::Warning& warning,
     case analysis::WarningCode::outliers:
       return fmt::format(
           fmt::runtime(outliers_dropped ? t.warning_outliers_dropped : t.warning_outliers), count);
+    case analysis::WarningCode::implausible_readings: {
+      std::string zones;
+      for (int zone : warning.zones)
+        zones.append(zones.empty() ? "" : ", ").append(std::to_string(zone));
+      return fmt::format(fmt::runtime(t.warning_implausible_readings), zones, warning.value);
+    }
   }
   return {};
 }

@@ -27,6 +27,9 @@ std::string fixed(double value, int decimals) {
   return format_fixed(value, decimals);
 }
 
+// N of λ/N, or ">1000" past a thousand, where any profile is flat.
+std::string lambda_n(double n) { return std::isfinite(n) && n > 1000 ? ">1000" : fixed(n, 1); }
+
 std::string length(double mm, const Lengths& len, int decimals) {
   return fixed(mm * len.per_mm, decimals) + " " + std::string(len.unit);
 }
@@ -123,19 +126,29 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
   table.add(table_row({t.col_figure, t.col_value, t.col_confidence, t.col_verdict}, true));
   const std::string waves = std::string(" ").append(t.waves);
   const double lambda = r.notebook->mirror.wavelength_nm;
-  const Element strehl_verdict = verdict_cell(a.wavefront.strehl >= kStrehlLimit, t);
+  // Past the approximations' range the diffraction Strehl judges.
+  const bool approximate = !(a.wavefront.rms_waves <= analysis::kStrehlApproximationLimitWaves);
+  const double judged = approximate ? a.wavefront.strehl_diffraction : a.wavefront.strehl;
+  const Element strehl_verdict = verdict_cell(judged >= kStrehlLimit, t);
+  const std::string mark = approximate ? " (!)" : "";
   const Element pv_verdict = verdict_cell(a.wavefront.pv_waves <= kWavefrontPvLimit, t);
   const Element rms_verdict = verdict_cell(a.wavefront.rms_waves <= kWavefrontRmsLimit, t);
   const Element couder_verdict = verdict_cell(a.couder_pass, t);
   const Element ml_verdict = verdict_cell(a.millies_lacroix_pass, t);
 
-  Element& strehl = table.add(figure_row(t.strehl, fixed(a.wavefront.strehl, 3),
-                                         interval(c, &C::strehl, 3), &strehl_verdict));
+  Element& strehl =
+      table.add(figure_row(t.strehl, fixed(a.wavefront.strehl, 3) + mark,
+                           interval(c, &C::strehl, 3), approximate ? nullptr : &strehl_verdict));
   strehl.attr("id", "figure-strehl");
-  table.add(figure_row(t.strehl_marechal, fixed(a.wavefront.strehl_marechal, 3), "", nullptr));
+  table.add(
+      figure_row(t.strehl_marechal, fixed(a.wavefront.strehl_marechal, 3) + mark, "", nullptr));
+  table
+      .add(figure_row(t.strehl_diffraction, fixed(a.wavefront.strehl_diffraction, 3), "",
+                      approximate ? &strehl_verdict : nullptr))
+      .attr("id", "figure-strehl-diffraction");
   table.add(figure_row(
       t.wavefront_pv,
-      fixed(a.wavefront.pv_waves, 3) + waves + " (λ/" + fixed(a.wavefront.lambda_over_n, 1) + ")",
+      fixed(a.wavefront.pv_waves, 3) + waves + " (λ/" + lambda_n(a.wavefront.lambda_over_n) + ")",
       interval(c, &C::wavefront_pv_waves, 3), &pv_verdict));
   table.add(figure_row(t.wavefront_rms,
                        fixed(a.wavefront.rms_waves, 3) + waves + " (" +
@@ -143,7 +156,7 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
                        interval(c, &C::wavefront_rms_waves, 3), &rms_verdict));
   table.add(figure_row(
       t.surface_pv,
-      fixed(a.surface.pv_waves, 3) + waves + " (λ/" + fixed(a.surface.lambda_over_n, 1) + ")", "",
+      fixed(a.surface.pv_waves, 3) + waves + " (λ/" + lambda_n(a.surface.lambda_over_n) + ")", "",
       nullptr));
   table.add(figure_row(t.surface_rms, fixed(a.surface.rms_waves, 3) + waves, "", nullptr));
   table.add(figure_row(t.couder, fixed(a.couder_max_ratio, 2), "", &couder_verdict));
@@ -161,6 +174,15 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
                          nullptr));
   }
   s.add(std::move(table));
+  if (approximate)
+    s.add("p").attr("class", "note").text("(!) " + std::string(t.approximation_note));
+  if (a.couder_pass != a.millies_lacroix_pass) {
+    s.add("p")
+        .attr("class", "note")
+        .text(fill(t.two_foci, {std::string(reference_name(t, a.reference)),
+                                length(std::abs(a.millies_lacroix_correction_mm - a.correction_mm),
+                                       len, len.reading_decimals + 1)}));
+  }
   Element& note = s.add("p");
   note.attr("class", "note");
   if (c) {
@@ -214,15 +236,21 @@ Element zones_section(const HtmlReport& r, const PageTexts& t, const Lengths& le
   const std::string corrected = std::string(t.col_corrected) + u;
   const std::string height = std::string(t.col_height) + " (nm)";
   const std::string tolerance = std::string(t.col_tolerance) + u;
+  const std::string ta = fill(t.ta_at_focus, {std::string(reference_name(t, a.reference))});
   table.add(table_row({t.col_zone, outer, h, reading, t.col_sem, t.col_n, theory, error, corrected,
-                       height, t.col_ta, tolerance},
+                       height, ta, tolerance},
                       true));
+  bool any_hidden = false;
   const int rd = len.radius_decimals;
   const int xd = len.reading_decimals;
   std::string outlier_sets;
   for (std::size_t i = 0; i < a.zones.size(); ++i) {
     const analysis::ZoneResult& z = a.zones[i];
     std::string zone = std::to_string(i + 1);
+    if (z.hidden) {
+      zone += " " + std::string(t.hidden);
+      any_hidden = true;
+    }
     if (!z.outliers.empty()) {
       zone += " *";
       for (int set : z.outliers) {
@@ -245,6 +273,7 @@ Element zones_section(const HtmlReport& r, const PageTexts& t, const Lengths& le
   if (!outlier_sets.empty()) {
     s.add("p").attr("class", "note").text(fill(t.outlier_note, {outlier_sets}));
   }
+  if (any_hidden) s.add("p").attr("class", "note").text(t.hidden_note);
   return s;
 }
 
@@ -258,7 +287,7 @@ Element history_section(const HtmlReport& r, const PageTexts& t) {
   for (const analysis::HistoryEntry& e : *r.history) {
     Element tr = table_row({e.session, readable_date(e.date), std::to_string(e.sets),
                             fixed(e.wavefront_pv_waves, 3), fixed(e.wavefront_rms_waves, 3),
-                            fixed(e.strehl, 3), fixed(e.surface_lambda_over_n, 1)});
+                            fixed(e.strehl, 3), lambda_n(e.surface_lambda_over_n)});
     if (e.session == r.session->name) tr.attr("class", "current");
     table.add(std::move(tr));
   }
