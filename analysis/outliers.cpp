@@ -178,6 +178,13 @@ Outliers find_outliers(const std::vector<std::vector<double>>& x) {
         others > 0 ? largest / std::sqrt(others * spread) : std::numeric_limits<double>::infinity();
     const double cells = nz - static_cast<double>(flagged);
     if (!(student_tail(t, nu) < kSessionRisk / cells)) break;
+    // A zone, or a set, keeps two readings at least: a slip is told apart
+    // only from readings that remain.
+    std::size_t left_in_zone = 0;
+    for (std::size_t s = 0; s < n; ++s) left_in_zone += result.flagged[s][at_i] == 0;
+    std::size_t left_in_set = 0;
+    for (std::size_t i = 0; i < z; ++i) left_in_set += result.flagged[at_s][i] == 0;
+    if (left_in_zone <= 2 || left_in_set <= 2) break;
     result.flagged[at_s][at_i] = 1;
     ++flagged;
     fit(x, result.flagged, filled, result.zero_mm, column, true);

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "notebook/number_text.h"
+#include "notebook/sessions.h"
 
 namespace foucault::notebook {
 
@@ -156,6 +157,9 @@ JournalSet read_line(std::string_view line) {
     if (set.zones_mm[i] > set.diameter_mm / 2) {
       throw LineFault{item, "beyond the mirror's edge (diameter / 2)"};
     }
+    if (set.zones_mm[i] - (i > 0 ? set.zones_mm[i - 1] : 0) < 0.1) {
+      throw LineFault{item, "a zone narrower than 0.1 mm"};
+    }
   }
   if (set.readings_mm.size() != set.zones_mm.size()) {
     throw LineFault{"readings_mm", "expected " + std::to_string(set.zones_mm.size()) +
@@ -223,24 +227,16 @@ JournalReading read_journal(const std::string& path) {
   mirror.effective_radius = analysis::EffectiveRadius::mean;
   mirror.wavelength_nm = 560;
 
+  // Nights of testing, as a notebook's unnamed sets.
+  std::vector<DatedSet> dated;
   for (const JournalSet& set : sets) {
     if (!set.same_mirror(latest)) continue;
-    const std::string day = set.local_time.substr(0, 10);
-    auto session = notebook.sessions.begin();
-    while (session != notebook.sessions.end() && session->name != day) ++session;
-    if (session == notebook.sessions.end()) {
-      notebook.sessions.push_back({day, set.local_time, {}});
-      session = notebook.sessions.end() - 1;
-    }
-    session->date = std::min(session->date, set.local_time);
     analysis::ReadingSet reading_set;
     reading_set.date = set.local_time;
     reading_set.readings_mm = set.readings_mm;
-    session->sets.push_back(std::move(reading_set));
+    dated.push_back({std::move(reading_set), std::nullopt});
   }
-  std::stable_sort(
-      notebook.sessions.begin(), notebook.sessions.end(),
-      [](const analysis::Session& a, const analysis::Session& b) { return a.date < b.date; });
+  notebook.sessions = group_sessions(std::move(dated));
   return reading;
 }
 

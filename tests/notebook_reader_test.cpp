@@ -84,7 +84,12 @@ readings = [0, 0.02, 0.05]
   EXPECT_EQ(m.wavelength_nm, 550);  // not a length
 }
 
-TEST_F(NotebookTest, SetsFormSessionsByNameOrDayOldestFirst) {
+// Unnamed sets form nights: one session while each follows the previous by
+// less than 8 hours, across midnight, their dates compared as instants with
+// their offsets (local ones in the time zone, UTC here).
+TEST_F(NotebookTest, SetsFormSessionsByNameOrNightOldestFirst) {
+  setenv("TZ", "UTC", 1);
+  tzset();
   Notebook book = read_notebook(write(kMirror + R"(
 [[set]]
 date = 2026-12-21T20:00:00
@@ -106,10 +111,19 @@ readings = [0, 1, 2, 3]
 date = 2026-12-19
 readings = [0, 1, 2, 3]
 [[set]]
-date = 2026-12-22T08:00:00+01:30
+date = 2026-12-22T00:20:00+01:00
+readings = [0, 1, 2, 3]
+[[set]]
+date = 2026-12-22T12:30:00+05:00
+readings = [0, 1, 2, 3]
+[[set]]
+date = 2026-12-22T08:00:00Z
+readings = [0, 1, 2, 3]
+[[set]]
+date = 2026-12-22T20:00:00Z
 readings = [0, 1, 2, 3]
 )"));
-  ASSERT_EQ(book.sessions.size(), 4u);
+  ASSERT_EQ(book.sessions.size(), 5u);
   const std::vector<analysis::Session>& s = book.sessions;
   EXPECT_EQ(s[0].name, "2026-12-19");
   EXPECT_EQ(s[0].date, "2026-12-19");
@@ -120,12 +134,19 @@ readings = [0, 1, 2, 3]
   EXPECT_EQ(s[1].sets[0].angle_deg, 90);
   EXPECT_EQ(s[1].sets[0].notes, "rotated");
   EXPECT_FALSE(s[1].sets[1].angle_deg);
-  // Sets of one day keep the order of the file; the date is the earliest.
+  // A night across midnight (19:00Z, 20:00, 23:20Z) stays whole, named by
+  // its first set's date; the sets follow their instants.
   EXPECT_EQ(s[2].name, "2026-12-21");
-  EXPECT_EQ(s[2].date, "2026-12-21T19:00:00Z");
-  ASSERT_EQ(s[2].sets.size(), 2u);
-  EXPECT_EQ(s[2].sets[0].date, "2026-12-21T20:00:00");
-  EXPECT_EQ(s[3].sets[0].date, "2026-12-22T08:00:00+01:30");
+  ASSERT_EQ(s[2].sets.size(), 3u);
+  EXPECT_EQ(s[2].sets[0].date, "2026-12-21T19:00:00Z");
+  EXPECT_EQ(s[2].sets[1].date, "2026-12-21T20:00:00");
+  EXPECT_EQ(s[2].sets[2].date, "2026-12-22T00:20:00+01:00");
+  // 07:30Z (12:30+05:00), 8 h 10 min after 23:20Z, starts a night and
+  // comes before 08:00Z; 20:00Z is another night of the same day.
+  EXPECT_EQ(s[3].name, "2026-12-22");
+  ASSERT_EQ(s[3].sets.size(), 2u);
+  EXPECT_EQ(s[3].sets[0].date, "2026-12-22T12:30:00+05:00");
+  EXPECT_EQ(s[4].name, "2026-12-22 (2)");
 }
 
 // Each bad notebook, and the message it must give: the place of the value at

@@ -69,9 +69,9 @@ TEST_F(ReportCliTest, JsonHoldsEveryKeyOfTheSchema) {
             (Keys{"mirror", "session", "average", "reference", "correction_mm", "zones", "surface",
                   "wavefront", "by_reference", "best_fit_conic", "airy_radius_mm", "couder",
                   "millies_lacroix", "warnings", "confidence", "history"}));
-  EXPECT_EQ(keys(report["mirror"]),
-            (Keys{"name", "diameter_mm", "radius_of_curvature_mm", "conic", "tester",
-                  "obstruction_mm", "wavelength_nm", "effective_radius"}));
+  EXPECT_EQ(keys(report["mirror"]), (Keys{"name", "diameter_mm", "radius_of_curvature_mm", "conic",
+                                          "tester", "obstruction_mm", "wavelength_nm",
+                                          "effective_radius", "radius_sd_mm", "zones_sd_mm"}));
   EXPECT_EQ(keys(report["session"]), (Keys{"name", "sets", "dates"}));
   EXPECT_EQ(report["session"]["name"], "after 30 min of W strokes");
   EXPECT_EQ(report["session"]["sets"], 4);
@@ -83,19 +83,19 @@ TEST_F(ReportCliTest, JsonHoldsEveryKeyOfTheSchema) {
     EXPECT_EQ(keys(zone),
               (Keys{"outer_radius_mm", "effective_radius_mm", "reading_mm", "sd_mm", "sem_mm", "n",
                     "outliers", "theoretical_mm", "error_mm", "corrected_error_mm", "height_waves",
-                    "ta_over_airy", "ml_tolerance_mm"}));
+                    "ta_over_airy", "ml_tolerance_mm", "hidden"}));
     EXPECT_TRUE(zone["outliers"].is_array());
     EXPECT_EQ(zone["n"], 4);
   }
   EXPECT_EQ(keys(report["surface"]), (Keys{"pv_waves", "rms_waves", "lambda_over_n"}));
-  EXPECT_EQ(keys(report["wavefront"]),
-            (Keys{"pv_waves", "rms_waves", "lambda_over_n", "strehl", "strehl_marechal"}));
+  EXPECT_EQ(keys(report["wavefront"]), (Keys{"pv_waves", "rms_waves", "lambda_over_n", "strehl",
+                                             "strehl_marechal", "strehl_diffraction"}));
   EXPECT_EQ(keys(report["by_reference"]), (Keys{"edge", "rms", "pv"}));
   for (const char* name : {"edge", "rms", "pv"}) {
     EXPECT_EQ(keys(report["by_reference"][name]),
               (Keys{"correction_mm", "surface_pv_waves", "wavefront_rms_waves", "strehl"}));
   }
-  EXPECT_EQ(keys(report["couder"]), (Keys{"max_ratio", "pass"}));
+  EXPECT_EQ(keys(report["couder"]), (Keys{"max_ratio", "correction_mm", "pass"}));
   EXPECT_EQ(keys(report["millies_lacroix"]), (Keys{"ratio", "correction_mm", "pass"}));
   for (const nlohmann::json& warning : report["warnings"]) {
     EXPECT_EQ(keys(warning), (Keys{"code", "message"}));

@@ -1,0 +1,120 @@
+// Nights of testing: dates read as instants, sets chained into sessions.
+#include "notebook/sessions.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <limits>
+#include <map>
+
+namespace foucault::notebook {
+
+namespace {
+
+std::optional<int> digits(const std::string& text, std::size_t at, std::size_t count) {
+  if (at + count > text.size()) return std::nullopt;
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// A date's instant, or the latest possible one for a text that is not a
+// date, so that such a set sorts last rather than nowhere.
+long long sort_key(const std::string& date) {
+  return instant_seconds(date).value_or(std::numeric_limits<long long>::max());
+}
+
+}  // namespace
+
+std::optional<long long> instant_seconds(const std::string& date) {
+  const auto year = digits(date, 0, 4), month = digits(date, 5, 2), day = digits(date, 8, 2);
+  if (!year || !month || !day || date[4] != '-' || date[7] != '-') return std::nullopt;
+  using namespace std::chrono;
+  const year_month_day ymd{std::chrono::year{*year}, std::chrono::month{unsigned(*month)},
+                           std::chrono::day{unsigned(*day)}};
+  if (!ymd.ok()) return std::nullopt;
+  int hour = 0, minute = 0, second = 0;
+  std::size_t at = 10;
+  if (date.size() > 10) {
+    if (date[10] != 'T' && date[10] != ' ') return std::nullopt;
+    const auto h = digits(date, 11, 2), m = digits(date, 14, 2), s = digits(date, 17, 2);
+    if (!h || !m || !s || date[13] != ':' || date[16] != ':') return std::nullopt;
+    hour = *h;
+    minute = *m;
+    second = *s;
+    at = 19;
+  }
+  const long long days = sys_days{ymd}.time_since_epoch().count();
+  const long long clock = hour * 3600LL + minute * 60LL + second;
+  if (at == date.size()) {
+    // Local time: what the system's time zone makes of that wall clock.
+    std::tm local{};
+    local.tm_year = *year - 1900;
+    local.tm_mon = *month - 1;
+    local.tm_mday = *day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    const std::time_t t = std::mktime(&local);
+    if (t == static_cast<std::time_t>(-1)) return days * 86400 + clock;
+    return static_cast<long long>(t);
+  }
+  if (date.substr(at) == "Z") return days * 86400 + clock;
+  const auto oh = digits(date, at + 1, 2), om = digits(date, at + 4, 2);
+  if (date.size() != at + 6 || (date[at] != '+' && date[at] != '-') || !oh || !om ||
+      date[at + 3] != ':') {
+    return std::nullopt;
+  }
+  const long long offset = (*oh * 3600LL + *om * 60LL) * (date[at] == '-' ? -1 : 1);
+  return days * 86400 + clock - offset;
+}
+
+std::vector<analysis::Session> group_sessions(std::vector<DatedSet> sets) {
+  std::vector<analysis::Session> sessions;
+  std::map<std::string, std::size_t> named;
+  std::vector<analysis::ReadingSet> unnamed;
+  for (DatedSet& dated : sets) {
+    if (!dated.session) {
+      unnamed.push_back(std::move(dated.set));
+      continue;
+    }
+    auto [where, added] = named.try_emplace(*dated.session, sessions.size());
+    if (added) sessions.push_back({*dated.session, dated.set.date, {}});
+    sessions[where->second].sets.push_back(std::move(dated.set));
+  }
+  std::stable_sort(unnamed.begin(), unnamed.end(),
+                   [](const analysis::ReadingSet& a, const analysis::ReadingSet& b) {
+                     return sort_key(a.date) < sort_key(b.date);
+                   });
+  std::optional<long long> previous;
+  for (analysis::ReadingSet& set : unnamed) {
+    const std::optional<long long> instant = instant_seconds(set.date);
+    const bool follows = previous && instant && *instant - *previous < kSessionGapSeconds;
+    if (!follows) {
+      const std::string day = set.date.substr(0, 10);
+      std::string name = day;
+      for (int n = 2; named.count(name) > 0; ++n) name = day + " (" + std::to_string(n) + ")";
+      named.emplace(name, sessions.size());
+      sessions.push_back({name, set.date, {}});
+    }
+    previous = instant;
+    sessions.back().sets.push_back(std::move(set));
+  }
+  // Each session dated by its earliest set, the sessions oldest first.
+  for (analysis::Session& session : sessions) {
+    for (const analysis::ReadingSet& set : session.sets) {
+      if (sort_key(set.date) < sort_key(session.date)) session.date = set.date;
+    }
+  }
+  std::stable_sort(sessions.begin(), sessions.end(),
+                   [](const analysis::Session& a, const analysis::Session& b) {
+                     return sort_key(a.date) < sort_key(b.date);
+                   });
+  return sessions;
+}
+
+}  // namespace foucault::notebook
