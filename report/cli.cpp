@@ -85,6 +85,20 @@ CLI::Validator finite_number() {
       "");
 }
 
+// A whole number from 0 to 2^64 - 1, written in decimal digits.
+CLI::Validator seed_number() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const bool digits = !text.empty() && text.size() <= 20 &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || (text.size() == 20 && text > "18446744073709551615")) {
+          return "expected a whole number from 0 to 18446744073709551615, not \"" + text + "\"";
+        }
+        return "";
+      },
+      "");
+}
+
 CLI::App* add_mask_options(CLI::App& app, MaskCommand& command) {
   CLI::App* mask = app.add_subcommand(
       "mask", "Writes a zone mask to print at 1:1 (SVG in millimetres) and cut from card.");
@@ -178,6 +192,7 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
       ->type_name("M");
   app.add_option("--seed", command.analysis.seed,
                  "The seed of the draws: the same seed gives the same figures (default 1)")
+      ->check(seed_number())
       ->type_name("S");
   app.add_option("--reading-sd", command.analysis.reading_sd_mm,
                  "The scatter of one reading in mm, for the confidence of a single set")

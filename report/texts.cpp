@@ -281,16 +281,16 @@ constexpr PageTexts kFrenchPages{
     .mask_scale = "{} mm : vérifier l'impression",
     .strehl_diffraction = "Rapport de Strehl (diffraction)",
     .approximation_note =
-        "Le RMS de l'onde dépasse 0.15 onde : les deux rapports de Strehl approchés "
+        "Le RMS de l'onde dépasse 0.15 onde : les deux rapports de Strehl approchés "
         "sortent de leur domaine, et le Strehl de diffraction juge.",
     .two_foci =
         "Couder est jugé au foyer de la référence {}, Millies-Lacroix à son propre "
-        "meilleur foyer : le miroir réussit à ce meilleur foyer, qui est à {} de "
+        "meilleur foyer : le miroir réussit à ce meilleur foyer, qui est à {} de "
         "celui de la référence.",
     .ta_at_focus = "TA/ρ au foyer {}",
     .hidden = "cachée",
     .hidden_note =
-        "cachée : entièrement derrière l'obstruction centrale ; la zone ne prend part "
+        "cachée : entièrement derrière l'obstruction centrale ; la zone ne prend part "
         "ni à TA/ρ, ni aux verdicts, ni à la conique ajustée, ni aux avertissements.",
 };
 
@@ -472,28 +472,31 @@ constexpr Texts kFrench{
     .verdict_strehl_pass = "Strehl {} ≥ 0.8 : limité par la diffraction.",
     .verdict_strehl_fail = "Strehl {} < 0.8 : pas encore limité par la diffraction.",
     .verdict_couder_pass =
-        "Couder : l'aberration transversale de chaque zone reste dans la tache "
-        "d'Airy (|AT/ρ| au plus {}) : réussi.",
+        "Couder, au foyer de la référence {} : l'aberration transversale de chaque zone "
+        "reste dans la tache d'Airy (|AT/ρ| au plus {}) : réussi.",
     .verdict_couder_fail =
-        "Couder : l'aberration transversale d'une zone sort de la tache "
-        "d'Airy (|AT/ρ| jusqu'à {}) : échoue.",
+        "Couder, au foyer de la référence {} : l'aberration transversale d'une zone sort de "
+        "la tache d'Airy (|AT/ρ| jusqu'à {}) : échoue.",
     .verdict_ml_pass =
-        "Millies-Lacroix : rapport {} pour une correction de {}, dans la "
-        "tolérance de chaque zone : réussi.",
+        "Millies-Lacroix, à son propre meilleur foyer : rapport {} pour une correction de {}, "
+        "dans la tolérance de chaque zone : réussi.",
     .verdict_ml_fail =
-        "Millies-Lacroix : rapport {} pour une correction de {}, hors de la "
-        "tolérance d'une zone : échoue.",
+        "Millies-Lacroix, à son propre meilleur foyer : rapport {} pour une correction de {}, "
+        "hors de la tolérance d'une zone : échoue.",
     .warnings = "Avertissements",
     .warning_readings_reversed =
         "Les lectures vont dans le mauvais sens : la conique ajustée {} est de signe opposé à "
         "celle du miroir. Le micromètre compte peut-être à l'envers ; --flip inverse les "
         "lectures.",
     .warning_radius_is_focal_length =
-        "La conique ajustée {} est proche de -0.5 : le rayon de courbure donné est peut-être la "
-        "focale (le rayon vaut deux fois la focale).",
+        "La conique ajustée {} est proche de -0.5, ce que les lectures ne distinguent pas "
+        "de : un miroir sous-corrigé (à mi-chemin de la sphère) ; un rayon de courbure donné "
+        "pour la focale (le rayon vaut deux fois la focale) ; ou des lectures prises à source "
+        "mobile et saisies comme à source fixe.",
     .warning_radius_is_doubled =
-        "La conique ajustée {} est proche de -2 : le rayon de courbure "
-        "donné est peut-être le double du vrai.",
+        "La conique ajustée {} est proche de -2, ce que les lectures ne distinguent pas de : "
+        "un miroir surcorrigé ; un rayon de courbure donné pour le double du vrai ; ou des "
+        "lectures prises à source fixe et saisies comme à source mobile.",
     .warning_few_zones = "Peu de zones ({}) : moins de 3 zones disent peu de la surface.",
     .warning_outliers =
         "Lectures éloignées des autres de leur zone : {}, marquées * dans le "
@@ -511,20 +514,20 @@ constexpr Texts kFrench{
     .strehl_diffraction = "Strehl (diffraction)",
     .approximation_mark = "(!)",
     .approximation_note =
-        "(!) Le RMS de l'onde dépasse 0.15 onde : ces approximations du rapport de "
-        "Strehl sortent de leur domaine ; le Strehl de diffraction juge.",
+        "(!) Le RMS de l'onde dépasse 0.15 onde : ces approximations du rapport de "
+        "Strehl sortent de leur domaine ; le Strehl de diffraction juge.",
     .verdict_two_foci =
         "Le miroir réussit à son meilleur foyer, qui est à {} du foyer de la référence "
         "{}.",
     .ta_focus_note = "AT/ρ au foyer de la référence {} (correction {}).",
     .hidden = "cachée",
     .hidden_note =
-        "cachée : entièrement derrière l'obstruction ; la zone ne prend part ni à AT/ρ, "
+        "cachée : entièrement derrière l'obstruction ; la zone ne prend part ni à AT/ρ, "
         "ni aux verdicts, ni à la conique ajustée, ni aux avertissements.",
     .warning_implausible_readings =
-        "Lectures qu'aucun miroir de cette taille ne peut montrer : zone {} à plus de 20 "
+        "Lectures qu'aucun miroir de cette taille ne peut montrer : zone {} à plus de 20 "
         "tolérances de Millies-Lacroix du meilleur foyer (jusqu'à {:.0f}). Une faute de "
-        "frappe (52 pour 0.52) ou d'unité ?",
+        "frappe (52 pour 0.52) ou d'unité ?",
     .pages = kFrenchPages,
 };
 

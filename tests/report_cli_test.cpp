@@ -217,6 +217,7 @@ TEST_F(ReportCliTest, ABadCommandLineNamesTheOption) {
       {kExample + " --wavelength 0", "--wavelength"},
       {kExample + " --reading-sd -0.01", "--reading-sd"},
       {kExample + " --seed", "--seed"},
+      {kExample + " --seed abc", "--seed: expected a whole number"},
       {kExample + " --lang de", "--lang"},
       {kExample + " --colour", "--colour"},
       {kExample + " " + kExample, kExample},
@@ -359,6 +360,73 @@ TEST(LanguageFromLocale, TheFirstVariableSetDecides) {
                  (c.lc_messages ? c.lc_messages : "-") + " " + (c.lang ? c.lang : "-"));
     EXPECT_EQ(language_from_locale(c.lc_all, c.lc_messages, c.lang), c.expected);
   }
+}
+
+namespace {
+
+const std::string kMirror200 = "[mirror]\ndiameter = 200\nradius_of_curvature = 2400\nconic = -1\n";
+
+}  // namespace
+
+// The report's judgements as a user reads them: the approximations of the
+// Strehl ratio marked past their range and the diffraction Strehl judging, a
+// zero never negative, λ/N past a thousand, hidden zones, and the two foci.
+TEST_F(ReportCliTest, SaysWhereEachJudgementHolds) {
+  // A sphere read as a 200 mm f/4 paraboloid: far past 0.15 waves RMS.
+  const std::string sphere =
+      write("sphere.toml",
+            "[mirror]\ndiameter = 200\nradius_of_curvature = 1600\nconic = -1\n"
+            "zones = [40, 60, 80, 100]\n[[set]]\ndate = 2026-12-20\n"
+            "readings = [0, 0, 0, 0]\n");
+  ASSERT_EQ(run(sphere), 0) << err_;
+  EXPECT_NE(out_.find("Strehl (diffraction)"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("(!) The wavefront RMS exceeds 0.15 waves"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("< 0.8: not yet diffraction-limited"), std::string::npos) << out_;
+  EXPECT_EQ(out_.find("-0.00 "), std::string::npos) << out_;
+  ASSERT_EQ(run(sphere + " --json"), 0) << err_;
+  const nlohmann::json report = nlohmann::json::parse(out_);
+  EXPECT_EQ(report["wavefront"]["strehl_marechal"], 0.0);
+  EXPECT_GT(report["wavefront"]["strehl_diffraction"].get<double>(), 0);
+  EXPECT_LT(report["wavefront"]["strehl_diffraction"].get<double>(), 0.5);
+  for (const char* negative_zero : {"-0.0,", "-0.0}", "-0.0]"}) {
+    EXPECT_EQ(out_.find(negative_zero), std::string::npos) << negative_zero;
+  }
+
+  // Readings within 0.0001 mm of the theory: a surface of λ/>1000.
+  const std::string fine = write("fine.toml", kMirror200 +
+                                                  "zones = [50, 100]\n[[set]]\ndate = 2026-12-20\n"
+                                                  "readings = [0, 1.0417]\n");
+  ASSERT_EQ(run(fine), 0) << err_;
+  EXPECT_NE(out_.find("λ/>1000"), std::string::npos) << out_;
+
+  // Zone 1 behind a 50 mm obstruction, read 1.8 mm off, is shown as hidden
+  // and decides nothing.
+  const std::string hidden =
+      write("hidden.toml", kMirror200 +
+                               "obstruction = 50\nzones = [20, 40, 60, 80, 100]\n[[set]]\n"
+                               "date = 2026-12-20\nreadings = [1.8, 0.19921875, 0.5, 1, "
+                               "1.6666667]\n");
+  ASSERT_EQ(run(hidden + " --json"), 0) << err_;
+  const nlohmann::json h = nlohmann::json::parse(out_);
+  EXPECT_TRUE(h["zones"][0]["hidden"].get<bool>());
+  EXPECT_TRUE(h["zones"][0]["ta_over_airy"].is_null());
+  EXPECT_TRUE(h["couder"]["pass"].get<bool>());
+  EXPECT_TRUE(h["millies_lacroix"]["pass"].get<bool>());
+  EXPECT_NEAR(h["best_fit_conic"].get<double>(), -1, 1e-3);
+  EXPECT_TRUE(h["warnings"].empty()) << h["warnings"];
+  ASSERT_EQ(run(hidden), 0) << err_;
+  EXPECT_NE(out_.find("hidden: wholly behind the obstruction"), std::string::npos) << out_;
+
+  // An edge zone 0.15 mm off: Couder fails at the least-RMS focus, and
+  // Millies-Lacroix passes at its own; the report says where that focus lies.
+  const std::string edge =
+      write("edge.toml", kMirror200 +
+                             "zones = [30, 50, 70, 85, 100]\n[[set]]\ndate = 2026-12-20\n"
+                             "readings = [0, 0.2864583, 0.703125, 1.2044271, 1.5856771]\n");
+  ASSERT_EQ(run(edge), 0) << err_;
+  EXPECT_NE(out_.find("fails."), std::string::npos) << out_;
+  EXPECT_NE(out_.find("The mirror passes at its best focus, which lies"), std::string::npos)
+      << out_;
 }
 
 }  // namespace

@@ -231,11 +231,11 @@ void zone_part(std::string& out, const Report& report, const Texts& t, const Len
     }
     out += line + "\n";
   }
-  wrap(
-      out,
-      say(t.ta_focus_note, reference_name(t.pages, a.reference),
-          fmt::format("{} {}", fixed(a.correction_mm * len.per_mm, dd + 1, Sign::shown), len.unit)),
-      "  ", "    ");
+  wrap(out,
+       say(t.ta_focus_note, reference_name(t.pages, a.reference),
+           fmt::format("{}\u00a0{}", fixed(a.correction_mm * len.per_mm, dd + 1, Sign::shown),
+                       len.unit)),
+       "  ", "    ");
   if (any_hidden) wrap(out, t.hidden_note, "  ", "    ");
   if (any_outlier) {
     std::string list;
@@ -335,18 +335,22 @@ void verdict_part(std::string& out, const Report& report, const Texts& t, const 
   wrap(out, say(a.couder_pass ? t.verdict_couder_pass : t.verdict_couder_fail, reference, couder),
        "  ", "    ");
   std::string ml = fixed(a.millies_lacroix_ratio, 2);
-  std::string at = fmt::format("{:+.{}f} {}", a.millies_lacroix_correction_mm * len.per_mm,
-                               len.reading_decimals + 1, len.unit);
+  // A no-break space keeps a length with its unit when the line is broken.
+  std::string at = fmt::format(
+      "{}\u00a0{}",
+      fixed(a.millies_lacroix_correction_mm * len.per_mm, len.reading_decimals + 1, Sign::shown),
+      len.unit);
   wrap(out, say(a.millies_lacroix_pass ? t.verdict_ml_pass : t.verdict_ml_fail, ml, at), "  ",
        "    ");
   if (a.couder_pass != a.millies_lacroix_pass) {
     const double apart_mm = a.millies_lacroix_correction_mm - a.correction_mm;
-    wrap(out,
-         say(t.verdict_two_foci,
-             fmt::format("{} {}", fixed(std::abs(apart_mm) * len.per_mm, len.reading_decimals + 1),
-                         len.unit),
-             reference),
-         "  ", "    ");
+    wrap(
+        out,
+        say(t.verdict_two_foci,
+            fmt::format("{}\u00a0{}",
+                        fixed(std::abs(apart_mm) * len.per_mm, len.reading_decimals + 1), len.unit),
+            reference),
+        "  ", "    ");
   }
 }
 
