@@ -377,6 +377,7 @@ TransverseChart transverse_chart_data(const HtmlReport& r, const PageTexts& t) {
   chart.legend_band = std::string(t.ta_band);
   chart.radius_max = r.notebook->mirror.diameter_mm / 2 * len.per_mm;
   for (const analysis::ZoneResult& z : a.zones) {
+    if (z.hidden) continue;  // behind the obstruction: no transverse aberration to judge
     chart.radius.push_back(z.effective_radius_mm * len.per_mm);
     chart.ratio.push_back(z.ta_over_airy);
   }

@@ -185,7 +185,8 @@ void session_part(std::string& out, const Report& report, const Texts& t, const 
   const analysis::Analysis& a = report.analysis;
   wrap(out,
        say(t.reduction_line, average_name(t.pages, a.average), reference_name(t.pages, a.reference),
-           fmt::format("{:+.{}f} {}", a.correction_mm * len.per_mm, len.reading_decimals + 1,
+           fmt::format("{} {}",
+                       fixed(a.correction_mm * len.per_mm, len.reading_decimals + 1, Sign::shown),
                        len.unit)),
        "  ", "  ");
   for (std::size_t i = 0; i < session.sets.size(); ++i) {
@@ -310,10 +311,11 @@ void figure_part(std::string& out, const Report& report, const Texts& t, const L
                      t.col_surface_pv, t.col_wavefront_rms, t.strehl);
   auto reference_row = [&](analysis::Reference which, const analysis::ReferenceFigures& f) {
     std::string unit(len.unit);
-    out += fmt::format("{} {:<12}{:>+11.{}f} {:<2}{:>13.3f}{:>15.3f}{:>9.3f}\n",
-                       which == a.reference ? ">" : " ", reference_name(t.pages, which),
-                       f.correction_mm * len.per_mm, len.reading_decimals + 1, unit,
-                       f.surface_pv_waves, f.wavefront_rms_waves, f.strehl);
+    out += fmt::format("{} {:<12}{:>11} {:<2}{:>13}{:>15}{:>9}\n", which == a.reference ? ">" : " ",
+                       reference_name(t.pages, which),
+                       fixed(f.correction_mm * len.per_mm, len.reading_decimals + 1, Sign::shown),
+                       unit, fixed(f.surface_pv_waves, 3), fixed(f.wavefront_rms_waves, 3),
+                       fixed(f.strehl, 3));
   };
   reference_row(analysis::Reference::edge, a.by_edge);
   reference_row(analysis::Reference::rms, a.by_rms);
