@@ -81,14 +81,11 @@ void fit(const std::vector<std::vector<double>>& x, const std::vector<std::vecto
   for (const auto& row : x)
     for (double v : row) scale = std::max(scale, std::abs(v));
   for (int pass = 0; pass < 10000; ++pass) {
-    double grand = 0;
     for (std::size_t s = 0; s < n; ++s) {
       zero[s] = 0;
       for (std::size_t i = 0; i < z; ++i) zero[s] += filled[s][i];
       zero[s] /= static_cast<double>(z);
-      grand += zero[s];
     }
-    grand /= static_cast<double>(n);
     for (std::size_t i = 0; i < z; ++i) {
       column[i] = 0;
       for (std::size_t s = 0; s < n; ++s) column[i] += filled[s][i] - zero[s];
