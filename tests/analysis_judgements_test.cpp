@@ -191,8 +191,17 @@ TEST(AnalysisJudgements, StudentTailMatchesTables) {
 std::complex<double> linear_phase_integral(double alpha, double beta, double u, double v) {
   const std::complex<double> i(0, 1);
   const double k = 2 * std::numbers::pi * beta;
-  if (std::abs(k) < 1e-12)
-    return std::exp(2 * std::numbers::pi * i * alpha) * (v * v - u * u) / 2.0;
+  if (std::abs(k) * v < 0.5) {
+    // The power series of exp(i k rho): the closed form would lose its
+    // digits to the cancellation of its 1 / k^2 terms.
+    std::complex<double> series = 0;
+    std::complex<double> term = 1;
+    for (int n = 0; n < 40; ++n) {
+      series += term * (std::pow(v, n + 2) - std::pow(u, n + 2)) / double(n + 2);
+      term *= i * k / double(n + 1);
+    }
+    return std::exp(2 * std::numbers::pi * i * alpha) * series;
+  }
   auto antiderivative = [&](double rho) {
     return std::exp(i * (2 * std::numbers::pi * alpha + k * rho)) * (rho / (i * k) + 1 / (k * k));
   };

@@ -520,8 +520,14 @@ def strehl_diffraction(m, errors, delta, outer):
         wu, wv = w(u), w(v)
         k = 2 * math.pi * (wv - wu) / (v - u)
         phase0 = 2 * math.pi * wu - k * u
-        if abs(k) < 1e-12:
-            total += cmath.exp(1j * phase0) * (v * v - u * u) / 2
+        if abs(k) * v < 0.5:
+            # The power series of exp(i k rho), where the closed form would
+            # lose its digits to the cancellation of its 1 / k^2 terms.
+            series, term = 0j, 1 + 0j
+            for n in range(40):
+                series += term * (v ** (n + 2) - u ** (n + 2)) / (n + 2)
+                term *= 1j * k / (n + 1)
+            total += cmath.exp(1j * phase0) * series
         else:
             f = lambda r: cmath.exp(1j * (phase0 + k * r)) * (r / (1j * k) + 1 / (k * k))
             total += f(v) - f(u)
