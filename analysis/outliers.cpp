@@ -77,9 +77,14 @@ void fit(const std::vector<std::vector<double>>& x, const std::vector<std::vecto
          std::vector<double>& column, bool any_flagged) {
   const std::size_t n = x.size();
   const std::size_t z = x.front().size();
+  // The readings that are kept set the scale of the convergence: a slip of
+  // 1e300 must not stop it early.
   double scale = 0;
-  for (const auto& row : x)
-    for (double v : row) scale = std::max(scale, std::abs(v));
+  for (std::size_t s = 0; s < n; ++s) {
+    for (std::size_t i = 0; i < z; ++i) {
+      if (!flagged[s][i]) scale = std::max(scale, std::abs(x[s][i]));
+    }
+  }
   for (int pass = 0; pass < 10000; ++pass) {
     for (std::size_t s = 0; s < n; ++s) {
       zero[s] = 0;

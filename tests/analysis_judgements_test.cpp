@@ -162,6 +162,15 @@ TEST(AnalysisJudgements, OutliersAreRareInNoiseAndFoundWhenASlipIsThere) {
   EXPECT_GE(slip_rate, 0.95);
 }
 
+// Two slips, one of them absurd, are both found, and nothing else: the
+// absurd one, left out, no longer hides the other.
+TEST(AnalysisJudgements, TwoSlipsOfAnySizeAreBothFound) {
+  const detail::Outliers found =
+      detail::find_outliers({{0, 0.52, 1.06, 1.66}, {0, 52, 1.05, 1.67}, {0, 0.53, 1.07, 1e300}});
+  const std::vector<std::vector<char>> expected = {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
+  EXPECT_EQ(found.flagged, expected);
+}
+
 // Readings that differ by less than twice their resolution are never
 // outliers, however close the others agree.
 TEST(AnalysisJudgements, NoOutlierWithinTwiceTheResolution) {
