@@ -906,7 +906,9 @@ def random_notebook(rng):
     while True:
         cuts = sorted(rng.uniform(0.08, 1) for _ in range(z - 1)) + [1.0]
         zones_file = [math.floor(c * semi_file * 1000) / 1000 for c in cuts]
-        if zones_file[0] >= 0.2 and all(b - a >= 0.2 for a, b in zip(zones_file, zones_file[1:])):
+        # The reader refuses a zone narrower than 0.1 mm.
+        gap = max(0.02, 0.11 / unit)
+        if zones_file[0] >= gap and all(b - a >= gap for a, b in zip(zones_file, zones_file[1:])):
             break
     zones = [r * unit for r in zones_file]
     semi = zones[-1]
