@@ -48,6 +48,8 @@ TEST_F(NotebookTest, ReadsTheMirrorWithItsDefaults) {
   EXPECT_EQ(m.zones_mm, (std::vector<double>{44, 66, 84, 100}));
   EXPECT_EQ(m.effective_radius, analysis::EffectiveRadius::mean);
   EXPECT_EQ(m.wavelength_nm, 560);
+  EXPECT_EQ(m.radius_sd_mm, 0);
+  EXPECT_EQ(m.zones_sd_mm, 0);
   ASSERT_EQ(book.sessions.size(), 1u);
   EXPECT_EQ(book.sessions[0].name, "2026-12-20");
   EXPECT_EQ(book.sessions[0].sets[0].readings_mm, (std::vector<double>{0, 0.52, 1.06, 1.66}));
@@ -64,6 +66,8 @@ obstruction = 1.5
 zones = [2, 3, 4]
 effective_radii = [1.2, 2.6, 3.6]
 wavelength_nm = 550
+radius_sd = 0.5
+zones_sd = 0.02
 [[set]]
 date = 2026-12-20
 readings = [0, 0.02, 0.05]
@@ -82,6 +86,8 @@ readings = [0, 0.02, 0.05]
   EXPECT_DOUBLE_EQ(m.zones_mm[2], 101.6);
   EXPECT_DOUBLE_EQ(book.sessions[0].sets[0].readings_mm[2], 0.05 * 25.4);
   EXPECT_EQ(m.wavelength_nm, 550);  // not a length
+  EXPECT_DOUBLE_EQ(m.radius_sd_mm, 0.5 * 25.4);
+  EXPECT_DOUBLE_EQ(m.zones_sd_mm, 0.02 * 25.4);
 }
 
 // Unnamed sets form nights: one session while each follows the previous by
@@ -211,6 +217,14 @@ TEST_F(NotebookTest, RefusesEveryBadNotebookAtItsPlace) {
        "5:14: mirror.zones[2]: the zone radii must increase outwards"},
       {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100.5]\n",
        "5:14: mirror.zones[2]: beyond the mirror's edge (diameter / 2)"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 50.05]\n",
+       "5:14: mirror.zones[2]: a zone narrower than 0.1 mm"},
+      {"[mirror]\nunits = \"in\"\ndiameter = 8\nfocal_length = 48\nconic = -1\n"
+       "zones = [0.003, 4]\n",
+       "6:10: mirror.zones[1]: a zone narrower than 0.1 mm"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100]\n"
+       "radius_sd = -2\n",
+       "6:13: mirror.radius_sd: must not be negative"},
       {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100]\n"
        "obstruction = 200\n",
        "6:15: mirror.obstruction: as large as the last zone: no aperture is left"},
