@@ -73,6 +73,13 @@ std::optional<long long> instant_seconds(const std::string& date) {
   return days * 86400 + clock - offset;
 }
 
+bool earlier(const std::string& a, const std::string& b) {
+  const std::optional<long long> ta = instant_seconds(a);
+  const std::optional<long long> tb = instant_seconds(b);
+  if (ta && tb) return *ta < *tb;
+  return a < b;
+}
+
 std::vector<analysis::Session> group_sessions(std::vector<DatedSet> sets) {
   std::vector<analysis::Session> sessions;
   std::map<std::string, std::size_t> named;

@@ -20,6 +20,10 @@ inline constexpr long long kSessionGapSeconds = 8 * 3600;
 // when the text is not such a date.
 std::optional<long long> instant_seconds(const std::string& date);
 
+// Whether date a comes before date b as instants (as text where either is
+// not a date).
+bool earlier(const std::string& a, const std::string& b);
+
 struct DatedSet {
   analysis::ReadingSet set;
   std::optional<std::string> session;  // the name the notebook gave, if any

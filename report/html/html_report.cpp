@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "notebook/sessions.h"
 #include "report/html/axis.h"
 #include "report/html/html_page.h"
 
@@ -301,8 +302,8 @@ std::string session_dates(const analysis::Session& session) {
   std::string first;
   std::string last;
   for (const analysis::ReadingSet& set : session.sets) {
-    if (first.empty() || set.date < first) first = set.date;
-    if (last.empty() || set.date > last) last = set.date;
+    if (first.empty() || notebook::earlier(set.date, first)) first = set.date;
+    if (last.empty() || notebook::earlier(last, set.date)) last = set.date;
   }
   if (first.empty()) return readable_date(session.date);
   if (first == last) return readable_date(first);

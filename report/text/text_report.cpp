@@ -9,6 +9,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "notebook/sessions.h"
+
 namespace foucault::report {
 
 namespace {
@@ -174,8 +176,8 @@ void session_part(std::string& out, const Report& report, const Texts& t, const 
   std::string first = session.date;
   std::string last = session.date;
   for (const analysis::ReadingSet& set : session.sets) {
-    first = std::min(first, set.date);
-    last = std::max(last, set.date);
+    if (notebook::earlier(set.date, first)) first = set.date;
+    if (notebook::earlier(last, set.date)) last = set.date;
   }
   std::string dates = first == last ? first : say(t.date_range, first, last);
   std::size_t n = session.sets.size();
