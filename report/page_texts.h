@@ -75,7 +75,7 @@ struct PageTexts {
   std::string_view mask_scale;
   // The diffraction Strehl, the foci the verdicts are judged at, hidden zones.
   std::string_view strehl_diffraction, approximation_note, two_foci, ta_at_focus, hidden,
-      hidden_note;
+      hidden_note, ta_focus_note;
 };
 
 // The text with each "{}" replaced by the next value.

@@ -107,7 +107,7 @@ constexpr PageTexts kEnglishPages{
     .col_sem = "± sem",
     .col_n = "n",
     .col_theory = "theory",
-    .col_error = "uncorrected error",
+    .col_error = "raw error",
     .col_corrected = "error",
     .col_height = "height",
     .col_ta = "TA/ρ",
@@ -143,11 +143,12 @@ constexpr PageTexts kEnglishPages{
         "Couder is judged at the focus of the {} reference, Millies-Lacroix at its own "
         "best focus: the mirror passes at that best focus, which lies {} from the "
         "reference's.",
-    .ta_at_focus = "TA/ρ at the {} focus",
+    .ta_at_focus = "TA/ρ ({})",
     .hidden = "hidden",
     .hidden_note =
         "hidden: wholly behind the central obstruction; the zone takes no part in TA/ρ, "
         "the verdicts, the best-fit conic or the warnings.",
+    .ta_focus_note = "TA/ρ at the focus of the {} reference (correction {}).",
 };
 
 constexpr PageTexts kFrenchPages{
@@ -251,7 +252,7 @@ constexpr PageTexts kFrenchPages{
     .col_sem = "± e.t.",
     .col_n = "n",
     .col_theory = "théorie",
-    .col_error = "erreur non corrigée",
+    .col_error = "erreur brute",
     .col_corrected = "erreur",
     .col_height = "hauteur",
     .col_ta = "TA/ρ",
@@ -287,11 +288,12 @@ constexpr PageTexts kFrenchPages{
         "Couder est jugé au foyer de la référence {}, Millies-Lacroix à son propre "
         "meilleur foyer : le miroir réussit à ce meilleur foyer, qui est à {} de "
         "celui de la référence.",
-    .ta_at_focus = "TA/ρ au foyer {}",
+    .ta_at_focus = "TA/ρ ({})",
     .hidden = "cachée",
     .hidden_note =
         "cachée : entièrement derrière l'obstruction centrale ; la zone ne prend part "
         "ni à TA/ρ, ni aux verdicts, ni à la conique ajustée, ni aux avertissements.",
+    .ta_focus_note = "TA/ρ au foyer de la référence {} (correction {}).",
 };
 
 constexpr Texts kEnglish{

@@ -237,7 +237,12 @@ Element zones_section(const HtmlReport& r, const PageTexts& t, const Lengths& le
   const std::string corrected = std::string(t.col_corrected) + u;
   const std::string height = std::string(t.col_height) + " (nm)";
   const std::string tolerance = std::string(t.col_tolerance) + u;
-  const std::string ta = fill(t.ta_at_focus, {std::string(reference_name(t, a.reference))});
+  // The column names its focus by the reference's short name; a note under
+  // the table spells it out.
+  const char* focus = a.reference == analysis::Reference::edge ? "edge"
+                      : a.reference == analysis::Reference::pv ? "pv"
+                                                               : "rms";
+  const std::string ta = fill(t.ta_at_focus, {focus});
   table.add(table_row({t.col_zone, outer, h, reading, t.col_sem, t.col_n, theory, error, corrected,
                        height, ta, tolerance},
                       true));
@@ -274,6 +279,10 @@ Element zones_section(const HtmlReport& r, const PageTexts& t, const Lengths& le
   if (!outlier_sets.empty()) {
     s.add("p").attr("class", "note").text(fill(t.outlier_note, {outlier_sets}));
   }
+  s.add("p")
+      .attr("class", "note")
+      .text(fill(t.ta_focus_note, {std::string(reference_name(t, a.reference)),
+                                   length(a.correction_mm, len, len.reading_decimals + 1)}));
   if (any_hidden) s.add("p").attr("class", "note").text(t.hidden_note);
   return s;
 }
