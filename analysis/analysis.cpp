@@ -8,7 +8,9 @@
 #include <numbers>
 
 #include "analysis/detail.h"
+#include "analysis/diffraction.h"
 #include "analysis/model_reduction.h"
+#include "analysis/surface.h"
 
 namespace foucault::analysis {
 namespace {
@@ -29,6 +31,9 @@ constexpr double kFocalLengthTolerance = 0.15;
 constexpr double kDoubledFit = -2;
 constexpr double kDoubledTolerance = 0.4;
 constexpr int kFewZones = 3;
+// No mirror of this size shows a zone this many Millies-Lacroix tolerances
+// from the focus of the others: a typing slip (52 for 0.52) or a unit slip.
+constexpr double kImplausibleTolerances = 20;
 
 double inverse(double pv) { return pv > 0 ? 1 / pv : pv == 0 ? kInf : kNan; }
 
@@ -46,22 +51,41 @@ ReferenceFigures reference_figures(detail::ModelReduction& p, Reference referenc
   return r;
 }
 
-std::vector<Warning> warnings(const Mirror& mirror, double fit, int zones, int outliers) {
+std::vector<Warning> warnings(const Mirror& mirror, double fit, const detail::Geometry& g,
+                              int outliers, const std::vector<double>& error_mm, double ml_ratio) {
   std::vector<Warning> w;
   const double b = mirror.conic;
   if (std::abs(b) >= kReversedMinConic && fit * b < 0) {
-    w.push_back({WarningCode::readings_reversed, fit});
+    w.push_back({WarningCode::readings_reversed, fit, {}});
   }
   if (std::abs(b + 1) <= kParaboloidTolerance) {
     if (std::abs(fit - kFocalLengthFit) <= kFocalLengthTolerance) {
-      w.push_back({WarningCode::radius_is_focal_length, fit});
+      w.push_back({WarningCode::radius_is_focal_length, fit, {}});
     }
     if (std::abs(fit - kDoubledFit) <= kDoubledTolerance) {
-      w.push_back({WarningCode::radius_is_doubled, fit});
+      w.push_back({WarningCode::radius_is_doubled, fit, {}});
     }
   }
-  if (zones < kFewZones) w.push_back({WarningCode::few_zones, static_cast<double>(zones)});
-  if (outliers > 0) w.push_back({WarningCode::outliers, static_cast<double>(outliers)});
+  if (g.zones < kFewZones) w.push_back({WarningCode::few_zones, static_cast<double>(g.zones), {}});
+  if (outliers > 0) w.push_back({WarningCode::outliers, static_cast<double>(outliers), {}});
+  // When no focus brings every zone within the bound (the Millies-Lacroix
+  // ratio beyond it), the zones beyond it at the focus most zones agree on,
+  // the median of -e(i), are named: a slip then pulls no other zone with it.
+  std::vector<double> foci;
+  for (std::size_t i = 0; i < error_mm.size(); ++i) {
+    if (g.visible[i]) foci.push_back(-error_mm[i]);
+  }
+  const double focus_mm = foci.empty() ? 0 : detail::median(foci);
+  Warning implausible{WarningCode::implausible_readings, 0, {}};
+  for (std::size_t i = 0; i < error_mm.size(); ++i) {
+    if (!g.visible[i] || !std::isfinite(g.tolerance_mm[i])) continue;
+    const double ratio = std::abs(error_mm[i] + focus_mm) / g.tolerance_mm[i];
+    if (!(ml_ratio <= kImplausibleTolerances) && !(ratio <= kImplausibleTolerances)) {
+      implausible.zones.push_back(static_cast<int>(i) + 1);
+      implausible.value = std::max(implausible.value, ratio);
+    }
+  }
+  if (!implausible.zones.empty()) w.push_back(std::move(implausible));
   return w;
 }
 
@@ -110,9 +134,14 @@ Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets,
     zone.error_mm = profile.error_mm()[i];
     zone.corrected_error_mm = zone.error_mm + delta;
     zone.height_waves = a.node_height_waves[i + 1];
+    zone.ml_tolerance_mm = g.tolerance_mm[i];
+    zone.hidden = !g.visible[i];
+    if (zone.hidden) {
+      zone.ta_over_airy = kNan;
+      continue;
+    }
     const double transverse_mm = g.k * zone.corrected_error_mm * g.effective_mm[i] / g.radius_mm;
     zone.ta_over_airy = transverse_mm / g.airy_radius_mm;
-    zone.ml_tolerance_mm = g.tolerance_mm[i];
     // A ratio that is not finite is the largest of all: std::max would pass it over.
     const double ratio = std::abs(zone.ta_over_airy);
     if (!(ratio <= a.couder_max_ratio)) a.couder_max_ratio = ratio;
@@ -124,15 +153,26 @@ Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets,
   a.surface = {f.pv_waves, f.rms_waves, inverse(f.pv_waves)};
   const double rms_w = 2 * f.rms_waves;
   const double marechal = 2 * std::numbers::pi * rms_w;
-  a.wavefront = {2 * f.pv_waves, rms_w, inverse(2 * f.pv_waves), detail::strehl(rms_w),
-                 1 - marechal * marechal};
+  a.wavefront = {2 * f.pv_waves,
+                 rms_w,
+                 inverse(2 * f.pv_waves),
+                 detail::strehl(rms_w),
+                 std::max(0.0, 1 - marechal * marechal),
+                 kNan};
+  a.wavefront.strehl_diffraction = strehl_diffraction(
+      make_surface(mirror, a, options.surface), g.inner_radius_mm, mirror.diameter_mm / 2, delta);
 
   a.best_fit_conic = detail::best_fit_conic(g, averaged.reading_mm.data());
   const detail::MilliesLacroix ml = detail::millies_lacroix(g, profile.error_mm());
   a.millies_lacroix_ratio = ml.ratio;
   a.millies_lacroix_correction_mm = ml.correction_mm;
   a.millies_lacroix_pass = std::isfinite(ml.ratio) && ml.ratio <= 1;
-  a.warnings = warnings(mirror, a.best_fit_conic, g.zones, averaged.outlier_count);
+  int visible_outliers = 0;
+  for (std::size_t i = 0; i < z; ++i) {
+    if (g.visible[i]) visible_outliers += static_cast<int>(averaged.outliers[i].size());
+  }
+  a.warnings =
+      warnings(mirror, a.best_fit_conic, g, visible_outliers, profile.error_mm(), ml.ratio);
 
   {
     // The same readings and reference under the other model.
@@ -175,7 +215,7 @@ Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets,
         sigma[i] = std::sqrt(variance) / n;
       }
     }
-    a.confidence = detail::confidence(g, averaged.reading_mm, sigma, options);
+    a.confidence = detail::confidence(mirror, g, averaged.reading_mm, sigma, options);
   }
   return a;
 }

@@ -34,6 +34,10 @@ struct Mirror {
   EffectiveRadius effective_radius = EffectiveRadius::mean;
   std::vector<double> effective_radii_mm;  // used when effective_radius is `listed`
   double wavelength_nm = 560;
+  // The uncertainty (one standard deviation) of the radius of curvature and
+  // of each zone radius as measured; the confidence draws them too.
+  double radius_sd_mm = 0;
+  double zones_sd_mm = 0;
 };
 
 // One set of readings, one per zone, in millimetres, in the user's own zero.
@@ -99,6 +103,9 @@ struct ZoneResult {
   double height_waves = 0;        // surface height H at the outer radius
   double ta_over_airy = 0;        // TA(i) / rho
   double ml_tolerance_mm = 0;     // Millies-Lacroix t(i)
+  // Wholly behind the central obstruction (r(i) <= a0): shown, but it takes
+  // no part in TA / rho (NaN), the verdicts, the best-fit conic or the warnings.
+  bool hidden = false;
 };
 
 struct SurfaceFigures {
@@ -112,8 +119,18 @@ struct WavefrontFigures {
   double rms_waves = 0;
   double lambda_over_n = 0;
   double strehl = 0;           // exp(-(2 pi sigma)^2)
-  double strehl_marechal = 0;  // 1 - (2 pi sigma)^2
+  double strehl_marechal = 0;  // 1 - (2 pi sigma)^2, never below 0
+  // PSF(0) from the diffraction integral over the annulus a0 ... D/2, at the
+  // chosen reference's focus, over that of the perfect mirror of the same
+  // obstruction: valid at any aberration. NaN when the phase varies too fast
+  // to integrate (readings far beyond any mirror's).
+  double strehl_diffraction = 0;
 };
+
+// The wavefront RMS (waves) beyond which the approximations exp(-(2 pi
+// sigma)^2) and 1 - (2 pi sigma)^2 no longer hold: the diffraction Strehl
+// judges then.
+inline constexpr double kStrehlApproximationLimitWaves = 0.15;
 
 // The figures the same readings give under one reference.
 struct ReferenceFigures {
@@ -129,6 +146,7 @@ enum class WarningCode {
   radius_is_doubled,       // target paraboloid and b_fit near -2
   few_zones,               // fewer than 3 zones
   outliers,                // some readings were flagged
+  implausible_readings,    // |e(i) + Delta| beyond 20 Millies-Lacroix tolerances
 };
 
 // The report turns a code into a sentence in its own language; `value` is the
@@ -136,6 +154,7 @@ enum class WarningCode {
 struct Warning {
   WarningCode code;
   double value = 0;
+  std::vector<int> zones;  // the 1-based zones it is about, where it names them
 };
 
 // Over the draws: the mean, the sample standard deviation (n - 1) and the
@@ -188,6 +207,9 @@ struct Analysis {
   ReferenceFigures by_pv;
   double best_fit_conic = 0;  // NaN when the zones' h(i)^2 do not spread (one zone)
   double airy_radius_mm = 0;
+  // Couder is judged at the chosen reference's focus (correction_mm),
+  // Millies-Lacroix at its own best focus (millies_lacroix_correction_mm);
+  // neither counts a hidden zone.
   double couder_max_ratio = 0;  // the largest |TA / rho|
   bool couder_pass = false;
   double millies_lacroix_ratio = 0;
@@ -208,7 +230,8 @@ struct HistoryEntry {
   std::vector<double> node_height_waves;  // its profile, for charts
 };
 
-// The effective radius h(i) of every zone.
+// The effective radius h(i) of every zone: over r(i-1) ... r(i), or over the
+// part that shows, a0 ... r(i), for a zone the obstruction partly hides.
 std::vector<double> effective_radii(const Mirror& mirror);
 
 // The sag of the conic at height h; NaN where the surface does not exist.

@@ -12,11 +12,6 @@ namespace {
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
-// A reading is an outlier when it lies further from the zone's median than
-// this many median absolute deviations: 3.5 standard deviations of a normal
-// scatter, whose deviation is 1.4826 MADs.
-constexpr double kOutlierMads = 3.5 * 1.4826;
-
 double mean(const std::vector<double>& values) {
   double sum = 0;
   for (double v : values) sum += v;
@@ -54,26 +49,27 @@ Averaged average_sets(const std::vector<ReadingSet>& sets, int zones, const Opti
   const std::size_t z = static_cast<std::size_t>(zones);
   const double sign = options.flip ? -1 : 1;
 
-  // Each set moved by its own mean over the zones: a micrometer re-zeroed
-  // between sets then changes nothing. The scatter and the outliers are
-  // judged on these moved readings (with one zone they are exactly 0). The
-  // mean of the means is added back, so that the averages read in the user's
-  // own zero; averaging the sets moved by the difference of the two at once
-  // keeps one set exactly as it was read.
-  std::vector<double> set_mean(sets.size(), 0.0);
-  double mean_of_means = 0;
+  // Each set moved by its own zero: a micrometer re-zeroed between sets then
+  // changes nothing. The zero is the set's mean over the zones, its flagged
+  // readings replaced by what the other readings predict, so that one slip
+  // moves its own zone alone. The scatter is judged on these moved readings
+  // (with one zone they are exactly 0). The mean of the zeros is added back,
+  // so that the averages read in the user's own zero; averaging the sets
+  // moved by the difference of the two at once keeps one set exactly as it
+  // was read.
+  std::vector<std::vector<double>> signed_mm(sets.size(), std::vector<double>(z));
   for (std::size_t s = 0; s < sets.size(); ++s) {
     assert(sets[s].readings_mm.size() == z);
-    for (std::size_t i = 0; i < z; ++i) set_mean[s] += sign * sets[s].readings_mm[i];
-    set_mean[s] /= static_cast<double>(z);
-    mean_of_means += set_mean[s];
+    for (std::size_t i = 0; i < z; ++i) signed_mm[s][i] = sign * sets[s].readings_mm[i];
   }
-  mean_of_means /= static_cast<double>(sets.size());
-  auto moved = [&](std::size_t s, std::size_t i) {
-    return sign * sets[s].readings_mm[i] - set_mean[s];
-  };
+  const Outliers flags = find_outliers(signed_mm);
+  const std::vector<double>& set_zero = flags.zero_mm;
+  double mean_of_zeros = 0;
+  for (double zero : set_zero) mean_of_zeros += zero;
+  mean_of_zeros /= static_cast<double>(sets.size());
+  auto moved = [&](std::size_t s, std::size_t i) { return signed_mm[s][i] - set_zero[s]; };
   auto shifted = [&](std::size_t s, std::size_t i) {
-    return sign * sets[s].readings_mm[i] - (set_mean[s] - mean_of_means);
+    return signed_mm[s][i] - (set_zero[s] - mean_of_zeros);
   };
 
   Averaged result;
@@ -82,23 +78,14 @@ Averaged average_sets(const std::vector<ReadingSet>& sets, int zones, const Opti
   result.sem_mm.assign(z, kNan);
   result.n.resize(z);
   result.outliers.resize(z);
-  std::vector<double> column(sets.size());
   for (std::size_t i = 0; i < z; ++i) {
-    for (std::size_t s = 0; s < sets.size(); ++s) column[s] = moved(s, i);
-
-    // With a MAD of 0 (more than half the readings equal) no reading is
-    // flagged: the threshold would call every other reading an outlier.
-    const double centre = median(column);
-    std::vector<double> deviation(sets.size());
-    for (std::size_t s = 0; s < sets.size(); ++s) deviation[s] = std::abs(column[s] - centre);
-    const double mad = median(deviation);
     std::vector<double> kept;
     std::vector<double> kept_shifted;
     for (std::size_t s = 0; s < sets.size(); ++s) {
-      const bool outlier = mad > 0 && deviation[s] > kOutlierMads * mad;
+      const bool outlier = flags.flagged[s][i] != 0;
       if (outlier) result.outliers[i].push_back(static_cast<int>(s) + 1);
       if (!outlier || !options.drop_outliers) {
-        kept.push_back(column[s]);
+        kept.push_back(moved(s, i));
         kept_shifted.push_back(shifted(s, i));
       }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "analysis/detail.h"
 #include "analysis/model_reduction.h"
@@ -75,16 +76,52 @@ double percentile(std::vector<double>& values, double p) {
   return low + (position - static_cast<double>(below)) * (high - low);
 }
 
-Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
-                      const std::vector<double>& sigma_mm, const Options& options) {
+namespace {
+
+// A mirror whose radius and zone radii are drawn within their uncertainty,
+// the zones kept increasing, positive and within reach of the surface; the
+// nominal mirror when a hundred draws in a row fail that.
+Mirror drawn_mirror(const Mirror& nominal, NormalDeviate& normal) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Mirror m = nominal;
+    if (nominal.radius_sd_mm > 0) m.radius_of_curvature_mm += nominal.radius_sd_mm * normal();
+    if (nominal.zones_sd_mm > 0) {
+      for (double& r : m.zones_mm) r += nominal.zones_sd_mm * normal();
+    }
+    bool valid = m.radius_of_curvature_mm > 0 && !m.zones_mm.empty() && m.zones_mm.front() > 0;
+    for (std::size_t i = 1; valid && i < m.zones_mm.size(); ++i) {
+      valid = m.zones_mm[i] > m.zones_mm[i - 1];
+    }
+    if (valid && m.obstruction_mm / 2 >= m.zones_mm.back()) valid = false;
+    if (valid && m.effective_radius == EffectiveRadius::listed) {
+      // Listed effective radii move with their zones.
+      for (std::size_t i = 0; i < m.effective_radii_mm.size() && i < m.zones_mm.size(); ++i) {
+        m.effective_radii_mm[i] += m.zones_mm[i] - nominal.zones_mm[i];
+      }
+    }
+    if (valid && surface_exists(m)) return m;
+  }
+  return nominal;
+}
+
+}  // namespace
+
+Confidence confidence(const Mirror& mirror, const Geometry& nominal,
+                      const std::vector<double>& reading_mm, const std::vector<double>& sigma_mm,
+                      const Options& options) {
+  const bool lengths_drawn = mirror.radius_sd_mm > 0 || mirror.zones_sd_mm > 0;
+  Geometry drawn = nominal;
+  const Geometry& g = nominal;
   const std::size_t draws = static_cast<std::size_t>(std::max(options.monte_carlo_draws, 0));
   const std::size_t z = static_cast<std::size_t>(g.zones);
   Confidence c;
   c.draws = static_cast<int>(draws);
   c.seed = options.seed;
 
-  // Everything the loop writes is allocated here, once.
-  ModelReduction profile(g, options.surface);
+  // Everything the loop writes is allocated here, once (but for the
+  // reductions of drawn lengths).
+  ModelReduction nominal_reduction(g, options.surface);
+  std::optional<ModelReduction> drawn_reduction;
   std::vector<double> x(z);
   std::vector<double> rms(draws);
   std::vector<double> pv(draws);
@@ -97,13 +134,23 @@ Confidence confidence(const Geometry& g, const std::vector<double>& reading_mm,
   NormalDeviate normal(options.seed);
   for (std::size_t d = 0; d < draws; ++d) {
     for (std::size_t i = 0; i < z; ++i) x[i] = reading_mm[i] + sigma_mm[i] * normal();
+    // The lengths are drawn after the readings, and only when uncertain, so
+    // that the readings' draws are the same with or without them. A drawn
+    // geometry has its own reduction (a zone drawn across the obstruction's
+    // edge changes even the aperture's points).
+    if (lengths_drawn) {
+      drawn = make_geometry(drawn_mirror(mirror, normal));
+      drawn_reduction.emplace(drawn, options.surface);
+    }
+    const Geometry& gd = lengths_drawn ? drawn : g;
+    ModelReduction& profile = lengths_drawn ? *drawn_reduction : nominal_reduction;
     profile.reduce(x.data());
     const double delta = profile.correction(options.reference);
     const ProfileFigures f = profile.figures(delta);
     rms[d] = 2 * f.rms_waves;
     pv[d] = 2 * f.pv_waves;
     strehls[d] = strehl(rms[d]);
-    fits[d] = best_fit_conic(g, x.data());
+    fits[d] = best_fit_conic(gd, x.data());
     for (std::size_t j = 0; j < band_nodes; ++j) {
       nodes[j * draws + d] = profile.node_height(j, delta);
     }

@@ -24,6 +24,31 @@ struct Averaged {
 
 Averaged average_sets(const std::vector<ReadingSet>& sets, int zones, const Options& options);
 
+// The readings of a session that stand far beyond its scatter, and each
+// set's zero estimated without them. The readings are taken as one table,
+// x(s, i) = mu(i) + zero(s) + noise: one scatter for every reading of the
+// session, fitted by least squares. The reading with the largest residual is
+// tested against the others by its externally studentised residual (Student's
+// t with the degrees of freedom that remain), at a risk of 1 % for the whole
+// session (Bonferroni); when it stands beyond, it is flagged, replaced by
+// what the others predict, and the next is tested. A reading is never
+// flagged when it lies within twice the resolution of the readings of what
+// the others predict; nor with fewer than 3 sets or 3 zones, where one slip
+// cannot be told from its neighbours'.
+struct Outliers {
+  std::vector<std::vector<char>> flagged;  // [set][zone]
+  std::vector<double> zero_mm;             // each set's zero, without its flagged readings
+};
+
+Outliers find_outliers(const std::vector<std::vector<double>>& readings_mm);
+
+// The finest decimal step among the readings (in millimetres, or in inches
+// for readings that were typed in inches): 0.01 for 0.52 and 1.06.
+double reading_resolution(const std::vector<std::vector<double>>& readings_mm);
+
+// The two-sided tail P(|T| >= t) of Student's t with nu degrees of freedom.
+double student_tail(double t, double nu);
+
 // The median of a few values (taken by value: they are reordered).
 double median(std::vector<double> values);
 
@@ -32,7 +57,8 @@ double median(std::vector<double> values);
 // r(1) ... r(Z); the aperture points are a0 followed by the nodes beyond it.
 struct Geometry {
   int zones = 0;
-  double k = 1;  // 1 for a moving source, 1/2 for a fixed one
+  std::vector<char> visible;  // zone i shows beyond the obstruction (r(i) > a0)
+  double k = 1;               // 1 for a moving source, 1/2 for a fixed one
   double radius_mm = 0;
   double wavelength_mm = 0;
   double airy_radius_mm = 0;
@@ -149,7 +175,11 @@ class NormalDeviate {
 
 // The Monte Carlo confidence of the figures of readings x(i) read with a
 // scatter sigma(i) per zone.
-Confidence confidence(const Geometry& geometry, const std::vector<double>& reading_mm,
-                      const std::vector<double>& sigma_mm, const Options& options);
+// With a radius or zone radii measured to within a standard deviation (the
+// mirror's radius_sd_mm, zones_sd_mm), each draw also draws them and reduces
+// the readings on that geometry.
+Confidence confidence(const Mirror& mirror, const Geometry& geometry,
+                      const std::vector<double>& reading_mm, const std::vector<double>& sigma_mm,
+                      const Options& options);
 
 }  // namespace foucault::analysis::detail

@@ -114,6 +114,8 @@ Geometry make_geometry(const Mirror& mirror) {
   g.node_radius_mm.insert(g.node_radius_mm.end(), mirror.zones_mm.begin(), mirror.zones_mm.end());
   g.effective_mm = effective_radii(mirror);
   assert(g.effective_mm.size() == z);
+  g.visible.resize(z);
+  for (std::size_t i = 0; i < z; ++i) g.visible[i] = mirror.zones_mm[i] > g.inner_radius_mm;
 
   const double r2 = g.radius_mm * g.radius_mm;
   const double t1 = z > 0 ? theoretical_reading(mirror, g.effective_mm[0]) : 0;
@@ -190,11 +192,19 @@ Geometry make_geometry(const Mirror& mirror) {
     }
   }
 
+  // The conic is fitted to the zones that show: a hidden zone's abscissa is
+  // 0, so that its reading takes no part.
   double mean_square = 0;
-  for (double h : g.effective_mm) mean_square += h * h;
-  if (z > 0) mean_square /= static_cast<double>(z);
-  g.fit_abscissa.resize(z);
+  std::size_t shown = 0;
   for (std::size_t i = 0; i < z; ++i) {
+    if (!g.visible[i]) continue;
+    mean_square += g.effective_mm[i] * g.effective_mm[i];
+    ++shown;
+  }
+  if (shown > 0) mean_square /= static_cast<double>(shown);
+  g.fit_abscissa.assign(z, 0.0);
+  for (std::size_t i = 0; i < z; ++i) {
+    if (!g.visible[i]) continue;
     g.fit_abscissa[i] = g.effective_mm[i] * g.effective_mm[i] - mean_square;
     g.fit_denominator += g.fit_abscissa[i] * g.fit_abscissa[i];
   }
@@ -318,13 +328,14 @@ double best_fit_conic(const Geometry& g, const double* reading_mm) {
 // a rising line (e(i) + Delta) / t(i) crosses a falling one -(e(j) + Delta) /
 // t(j); in one dimension the pair whose crossing is highest decides it, at
 // |e(i) - e(j)| / (t(i) + t(j)). A zone read on the axis (h = 0) has no
-// tolerance to keep and takes no part.
+// tolerance to keep and takes no part, nor does a zone the obstruction hides.
 MilliesLacroix millies_lacroix(const Geometry& g, const std::vector<double>& e) {
   MilliesLacroix best;
   if (e.empty()) return best;
+  auto counts = [&](std::size_t i) { return g.visible[i] && std::isfinite(g.tolerance_mm[i]); };
   best.correction_mm = -e[0];
   for (std::size_t i = 0; i < e.size(); ++i) {
-    if (std::isfinite(g.tolerance_mm[i])) {
+    if (counts(i)) {
       best.correction_mm = -e[i];
       break;
     }
@@ -334,7 +345,7 @@ MilliesLacroix millies_lacroix(const Geometry& g, const std::vector<double>& e) 
     for (std::size_t j = i + 1; j < e.size(); ++j) {
       const double ti = g.tolerance_mm[i];
       const double tj = g.tolerance_mm[j];
-      if (!std::isfinite(ti) || !std::isfinite(tj)) continue;
+      if (!counts(i) || !counts(j)) continue;
       const double ratio = std::abs(e[i] - e[j]) / (ti + tj);
       if (ratio > worst) {
         worst = ratio;

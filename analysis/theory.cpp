@@ -10,8 +10,12 @@ std::vector<double> effective_radii(const Mirror& mirror) {
   if (mirror.effective_radius == EffectiveRadius::listed) return mirror.effective_radii_mm;
   std::vector<double> h;
   h.reserve(mirror.zones_mm.size());
-  double inner = 0;
+  const double a0 = mirror.obstruction_mm / 2;
+  double previous = 0;
   for (double outer : mirror.zones_mm) {
+    // A zone wholly hidden keeps its own annulus: it is shown, not used.
+    const double inner = previous < a0 && a0 < outer ? a0 : previous;
+    previous = outer;
     const double mean = (inner + outer) / 2;
     const double rms = std::sqrt((inner * inner + outer * outer) / 2);
     switch (mirror.effective_radius) {
@@ -26,7 +30,6 @@ std::vector<double> effective_radii(const Mirror& mirror) {
         h.push_back((mean + rms) / 2);
         break;
     }
-    inner = outer;
   }
   return h;
 }

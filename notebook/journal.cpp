@@ -19,6 +19,7 @@
 #include "notebook/input_file.h"
 #include "notebook/journal_format.h"
 #include "notebook/number_text.h"
+#include "notebook/sessions.h"
 #include "notebook/visible_text.h"
 
 namespace foucault::notebook {
@@ -39,7 +40,8 @@ struct JournalSet {
   double conic = 0;
   std::vector<double> zones_mm;
   std::vector<double> readings_mm;
-  std::string local_time;  // "2026-12-23T19:40:05", in the user's time zone
+  std::string local_time;     // "2026-12-23T19:40:05", in the user's time zone
+  long long utc_seconds = 0;  // the same instant, in seconds since 1970
 
   bool same_mirror(const JournalSet& other) const {
     return diameter_mm == other.diameter_mm && focal_length_mm == other.focal_length_mm &&
@@ -53,9 +55,15 @@ struct LineFault {
   std::string what;
 };
 
-// "2026-12-23T18:40:05Z" to the same instant in local time, written the way a
-// TOML local date-time is; nothing when the text is not such a time.
-std::optional<std::string> local_time_of(std::string_view utc) {
+// A journal's time: the instant, and the same in local time written the way
+// a TOML local date-time is.
+struct LocalTime {
+  std::string text;
+  long long utc_seconds = 0;
+};
+
+// "2026-12-23T18:40:05Z" as a local time; nothing when the text is not such a time.
+std::optional<LocalTime> local_time_of(std::string_view utc) {
   if (utc.size() != 20 || utc[4] != '-' || utc[7] != '-' || utc[10] != 'T' || utc[13] != ':' ||
       utc[16] != ':' || utc[19] != 'Z') {
     return std::nullopt;
@@ -98,7 +106,7 @@ std::optional<std::string> local_time_of(std::string_view utc) {
   put(11, local.tm_hour, 2);
   put(14, local.tm_min, 2);
   put(17, local.tm_sec, 2);
-  return text;
+  return LocalTime{std::move(text), static_cast<long long>(t)};
 }
 
 class LineReader {
@@ -232,10 +240,11 @@ bool read_written_line(std::string_view text, JournalSet& set) {
   set.zones_mm.clear();
   set.readings_mm.clear();
   if (!take(text, "{\"version\": 1, \"time\": \"") || text.size() < 20) return false;
-  std::optional<std::string> local = local_time_of(text.substr(0, 20));
+  std::optional<LocalTime> local = local_time_of(text.substr(0, 20));
   text.remove_prefix(20);
   if (!local || !take(text, "\", \"diameter_mm\": ")) return false;
-  set.local_time = std::move(*local);
+  set.local_time = std::move(local->text);
+  set.utc_seconds = local->utc_seconds;
   std::optional<double> diameter = take_number(text);
   if (!diameter || !take(text, ", \"focal_length_mm\": ")) return false;
   std::optional<double> focal_length = take_number(text);
@@ -264,14 +273,15 @@ JournalSet read_json_line(std::string_view line) {
                                              std::to_string(format::kVersion) + ")"};
   }
   const json& time = reader.field(format::kTimeKey);
-  std::optional<std::string> local;
+  std::optional<LocalTime> local;
   if (time.is_string()) local = local_time_of(time.get<std::string>());
   if (!local) {
     throw LineFault{format::kTimeKey, "expected a time in UTC such as 2026-12-23T18:40:05Z"};
   }
 
   JournalSet set;
-  set.local_time = *local;
+  set.local_time = local->text;
+  set.utc_seconds = local->utc_seconds;
   set.diameter_mm = reader.number(format::kDiameterKey);
   set.focal_length_mm = reader.number(format::kFocalLengthKey);
   set.conic = reader.number(format::kConicKey);
@@ -307,6 +317,9 @@ void check_mirror(const JournalSet& set) {
     }
     if (set.zones_mm[i] > set.diameter_mm / 2) {
       throw LineFault{item, "beyond the mirror's edge (diameter / 2)"};
+    }
+    if (set.zones_mm[i] - (i > 0 ? set.zones_mm[i - 1] : 0) < 0.1) {
+      throw LineFault{item, "a zone narrower than 0.1 mm"};
     }
   }
   analysis::Mirror mirror;
@@ -345,38 +358,10 @@ std::string mirror_name(const JournalSet& set) {
 
 // The sets of one mirror, grouped into sessions as the lines come.
 struct MirrorSets {
-  JournalSet mirror;  // its first line, for the mirror's values
-  std::vector<analysis::Session> sessions;
-  std::size_t sets = 0;
-  std::string last_time;  // its latest set's, local time
-  // The sessions by name, made only when a line comes out of time order.
-  std::map<std::string, std::size_t, std::less<>> session_index;
+  JournalSet mirror;           // its first line, for the mirror's values
+  std::vector<DatedSet> sets;  // in the order of the lines, with their instants
+  std::string last_time;       // its latest set's, local time
 };
-
-// The session a set of `local_time` belongs to: that of its local calendar
-// day. Lines come in time order, so the set joins the session of the line
-// before or starts the next one, in constant time. A line out of order (a
-// clock set back, journals joined) finds its day through an index of the
-// sessions by name, made the first time it is needed.
-analysis::Session& session_for(MirrorSets& mirror, const std::string& local_time) {
-  const std::string_view day = std::string_view(local_time).substr(0, 10);
-  std::vector<analysis::Session>& sessions = mirror.sessions;
-  std::map<std::string, std::size_t, std::less<>>& index = mirror.session_index;
-  if (sessions.empty() || (index.empty() && sessions.back().name < day)) {
-    sessions.push_back({std::string(day), local_time, {}});
-    return sessions.back();
-  }
-  if (sessions.back().name == day) return sessions.back();
-  if (index.empty()) {
-    for (std::size_t i = 0; i < sessions.size(); ++i) index.emplace(sessions[i].name, i);
-  }
-  auto found = index.find(day);
-  if (found == index.end()) {
-    found = index.emplace(std::string(day), sessions.size()).first;
-    sessions.push_back({std::string(day), local_time, {}});
-  }
-  return sessions[found->second];
-}
 
 // The mirrors met, each with its sets. A journal holds few mirrors, and a
 // line is nearly always of the mirror of the line before.
@@ -386,7 +371,7 @@ class MirrorBook {
     if (last_ < mirrors_.size() && mirrors_[last_].mirror.same_mirror(set)) return mirrors_[last_];
     const Key key{set.diameter_mm, set.focal_length_mm, set.conic, set.zones_mm};
     auto [where, added] = index_.try_emplace(key, mirrors_.size());
-    if (added) mirrors_.push_back({set, {}, 0, {}, {}});
+    if (added) mirrors_.push_back({set, {}, {}});
     last_ = where->second;
     return mirrors_[last_];
   }
@@ -418,14 +403,12 @@ JournalReading read_journal(const std::string& path, std::size_t mirror_number) 
     try {
       read_line(line, mirrors.empty() ? nullptr : &mirrors.latest().mirror, set);
       MirrorSets& sets = mirrors.of(set);
-      ++sets.sets;
       if (sets.last_time < set.local_time) sets.last_time = set.local_time;
-      analysis::Session& session = session_for(sets, set.local_time);
-      if (set.local_time < session.date) session.date = set.local_time;
-      analysis::ReadingSet reading_set;
-      reading_set.date = std::move(set.local_time);
-      reading_set.readings_mm = std::move(set.readings_mm);
-      session.sets.push_back(std::move(reading_set));
+      DatedSet dated;
+      dated.set.date = std::move(set.local_time);
+      dated.set.readings_mm = std::move(set.readings_mm);
+      dated.instant = set.utc_seconds;
+      sets.sets.push_back(std::move(dated));
     } catch (const LineFault& fault) {
       std::string message = path + ":" + std::to_string(number) + ": ";
       if (!fault.field.empty()) message += fault.field + ": ";
@@ -442,7 +425,8 @@ JournalReading read_journal(const std::string& path, std::size_t mirror_number) 
   std::vector<MirrorSets>& all = mirrors.all();
   for (const MirrorSets& sets : all) {
     reading.mirrors.push_back({sets.mirror.diameter_mm, sets.mirror.focal_length_mm,
-                               sets.mirror.conic, sets.mirror.zones_mm, sets.sets, sets.last_time});
+                               sets.mirror.conic, sets.mirror.zones_mm, sets.sets.size(),
+                               sets.last_time});
   }
   if (mirror_number > all.size()) {
     throw NoSuchMirror("the journal has " + std::to_string(all.size()) + " mirror" +
@@ -463,14 +447,9 @@ JournalReading read_journal(const std::string& path, std::size_t mirror_number) 
   mirror.effective_radius = analysis::EffectiveRadius::mean;
   mirror.wavelength_nm = 560;
 
-  notebook.sessions = std::move(latest.sessions);
-  // Already in order when the lines came in time order: then no sort at all.
-  const auto earlier = [](const analysis::Session& a, const analysis::Session& b) {
-    return a.date < b.date;
-  };
-  if (!std::is_sorted(notebook.sessions.begin(), notebook.sessions.end(), earlier)) {
-    std::stable_sort(notebook.sessions.begin(), notebook.sessions.end(), earlier);
-  }
+  // Nights of testing, as a notebook's unnamed sets: in time order when the
+  // lines came in it, then chained in one pass.
+  notebook.sessions = group_sessions(std::move(latest.sets));
   return reading;
 }
 

@@ -45,6 +45,8 @@ TOML_IMPL_NAMESPACE_END;
 #include <toml++/toml.h>
 #pragma pop_macro("NDEBUG")
 
+#include "notebook/sessions.h"
+
 namespace foucault::notebook {
 
 namespace {
@@ -227,10 +229,10 @@ class Reader {
   }
 
   void read_mirror(const toml::table& table, Notebook& notebook) const {
-    check_keys(
-        table, "mirror.",
-        {"name", "units", "diameter", "radius_of_curvature", "focal_length", "conic", "tester",
-         "obstruction", "zones", "effective_radius", "effective_radii", "wavelength_nm"});
+    check_keys(table, "mirror.",
+               {"name", "units", "diameter", "radius_of_curvature", "focal_length", "conic",
+                "tester", "obstruction", "zones", "effective_radius", "effective_radii",
+                "wavelength_nm", "radius_sd", "zones_sd"});
     analysis::Mirror& mirror = notebook.mirror;
     notebook.units =
         word(table, "units", "mirror.units", {{"mm", Units::mm}, {"in", Units::in}}, Units::mm);
@@ -287,6 +289,11 @@ class Reader {
         fail(node, field, "the zone radii must increase outwards");
       }
       if (zones[i] > diameter / 2) fail(node, field, "beyond the mirror's edge (diameter / 2)");
+      // No mask cuts, and no knife resolves, a zone narrower than this.
+      constexpr double kNarrowestZoneMm = 0.1;
+      if ((zones[i] - (i > 0 ? zones[i - 1] : 0)) * scale < kNarrowestZoneMm) {
+        fail(node, field, "a zone narrower than 0.1 mm");
+      }
     }
 
     const std::optional<double> obstruction =
@@ -337,6 +344,14 @@ class Reader {
       fail(*table.get("wavelength_nm"), "mirror.wavelength_nm",
            "must be from " + whole_text(kMinWavelengthNm) + " to " + whole_text(kMaxWavelengthNm) +
                " nm");
+    }
+
+    for (const char* key : {"radius_sd", "zones_sd"}) {
+      const std::string field = std::string("mirror.") + key;
+      const double sd = optional_number(table, key, field).value_or(0);
+      if (sd < 0) fail(*table.get(key), field, "must not be negative");
+      (std::string_view(key) == "radius_sd" ? mirror.radius_sd_mm : mirror.zones_sd_mm) =
+          sd * scale;
     }
 
     mirror.diameter_mm = diameter * scale;
@@ -406,9 +421,8 @@ class Reader {
 
     const double scale = notebook.units == Units::in ? kMmPerInch : 1.0;
     const std::size_t zone_count = notebook.mirror.zones_mm.size();
-    // Sessions keyed by name, in the order they first appear.
-    std::vector<analysis::Session> sessions;
-    std::map<std::string, std::size_t> index;
+    // Named sessions by name; unnamed sets into nights of testing.
+    std::vector<DatedSet> dated;
     for (std::size_t s = 0; s < sets->size(); ++s) {
       const toml::table& table = *sets->get(s)->as_table();
       const std::string prefix = "set[" + std::to_string(s + 1) + "].";
@@ -456,17 +470,9 @@ class Reader {
 
       std::optional<std::string> named = optional_string(table, "session", prefix + "session");
       if (named && named->empty()) fail(*table.get("session"), prefix + "session", "empty name");
-      const std::string name = named.value_or(set.date.substr(0, 10));
-      auto [where, added] = index.try_emplace(name, sessions.size());
-      if (added) sessions.push_back({name, set.date, {}});
-      analysis::Session& session = sessions[where->second];
-      session.date = std::min(session.date, set.date);
-      session.sets.push_back(std::move(set));
+      dated.push_back({std::move(set), std::move(named), std::nullopt});
     }
-    std::stable_sort(
-        sessions.begin(), sessions.end(),
-        [](const analysis::Session& a, const analysis::Session& b) { return a.date < b.date; });
-    notebook.sessions = std::move(sessions);
+    notebook.sessions = group_sessions(std::move(dated));
   }
 
   std::string path_;

@@ -75,6 +75,9 @@ struct PageTexts {
   std::string_view mask_cut;      // what the grey windows are
   std::string_view mask_scale;
   TesterTexts tester_images;  // the surface model and the tester's pictures
+  // The diffraction Strehl, the foci the verdicts are judged at, hidden zones.
+  std::string_view strehl_diffraction, approximation_note, two_foci, ta_at_focus, hidden,
+      hidden_note, ta_focus_note;
 };
 
 // The text with each "{}" replaced by the next value.

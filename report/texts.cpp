@@ -107,8 +107,8 @@ constexpr PageTexts kEnglishPages{
     .col_sem = "± sem",
     .col_n = "n",
     .col_theory = "theory",
-    .col_error = "error",
-    .col_corrected = "corrected",
+    .col_error = "raw error",
+    .col_corrected = "error",
     .col_height = "height",
     .col_ta = "TA/ρ",
     .col_tolerance = "tolerance",
@@ -136,6 +136,20 @@ constexpr PageTexts kEnglishPages{
     .mask_cut = "radii in mm; cut out the grey windows",
     .mask_scale = "{} mm: check the print",
     .tester_images = kEnglishTesterTexts,
+    .strehl_diffraction = "Strehl ratio (diffraction)",
+    .approximation_note =
+        "The wavefront RMS exceeds 0.15 waves: the two approximate Strehl ratios lie "
+        "outside their range, and the diffraction Strehl judges.",
+    .two_foci =
+        "Couder is judged at the focus of the {} reference, Millies-Lacroix at its own "
+        "best focus: the mirror passes at that best focus, which lies {} from the "
+        "reference's.",
+    .ta_at_focus = "TA/ρ ({})",
+    .hidden = "hidden",
+    .hidden_note =
+        "hidden: wholly behind the central obstruction; the zone takes no part in TA/ρ, "
+        "the verdicts, the best-fit conic or the warnings.",
+    .ta_focus_note = "TA/ρ at the focus of the {} reference (correction {}).",
 };
 
 constexpr PageTexts kFrenchPages{
@@ -239,8 +253,8 @@ constexpr PageTexts kFrenchPages{
     .col_sem = "± e.t.",
     .col_n = "n",
     .col_theory = "théorie",
-    .col_error = "écart",
-    .col_corrected = "corrigé",
+    .col_error = "erreur brute",
+    .col_corrected = "erreur",
     .col_height = "hauteur",
     .col_ta = "TA/ρ",
     .col_tolerance = "tolérance",
@@ -268,6 +282,20 @@ constexpr PageTexts kFrenchPages{
     .mask_cut = "rayons en mm ; découper les fenêtres grises",
     .mask_scale = "{} mm : vérifier l'impression",
     .tester_images = kFrenchTesterTexts,
+    .strehl_diffraction = "Rapport de Strehl (diffraction)",
+    .approximation_note =
+        "Le RMS de l'onde dépasse 0.15 onde : les deux rapports de Strehl approchés "
+        "sortent de leur domaine, et le Strehl de diffraction juge.",
+    .two_foci =
+        "Couder est jugé au foyer de la référence {}, Millies-Lacroix à son propre "
+        "meilleur foyer : le miroir réussit à ce meilleur foyer, qui est à {} de "
+        "celui de la référence.",
+    .ta_at_focus = "TA/ρ ({})",
+    .hidden = "cachée",
+    .hidden_note =
+        "cachée : entièrement derrière l'obstruction centrale ; la zone ne prend part "
+        "ni à TA/ρ, ni aux verdicts, ni à la conique ajustée, ni aux avertissements.",
+    .ta_focus_note = "TA/ρ au foyer de la référence {} (correction {}).",
 };
 
 constexpr Texts kEnglish{
@@ -330,27 +358,30 @@ constexpr Texts kEnglish{
     .verdict_strehl_pass = "Strehl {} ≥ 0.8: diffraction-limited.",
     .verdict_strehl_fail = "Strehl {} < 0.8: not yet diffraction-limited.",
     .verdict_couder_pass =
-        "Couder: every zone's transverse aberration is within the Airy disc "
-        "(largest |TA/ρ| {}): passes.",
+        "Couder, at the focus of the {} reference: every zone's transverse aberration is "
+        "within the Airy disc (largest |TA/ρ| {}): passes.",
     .verdict_couder_fail =
-        "Couder: some zone's transverse aberration falls outside the Airy disc "
-        "(largest |TA/ρ| {}): fails.",
+        "Couder, at the focus of the {} reference: some zone's transverse aberration falls "
+        "outside the Airy disc (largest |TA/ρ| {}): fails.",
     .verdict_ml_pass =
-        "Millies-Lacroix: ratio {} at a correction of {}, within the tolerance of "
-        "every zone: passes.",
+        "Millies-Lacroix, at its own best focus: ratio {} at a correction of {}, within the "
+        "tolerance of every zone: passes.",
     .verdict_ml_fail =
-        "Millies-Lacroix: ratio {} at a correction of {}, beyond the tolerance of "
-        "some zone: fails.",
+        "Millies-Lacroix, at its own best focus: ratio {} at a correction of {}, beyond the "
+        "tolerance of some zone: fails.",
     .warnings = "Warnings",
     .warning_readings_reversed =
         "The readings run the wrong way: the best-fit conic {} has the opposite sign to the "
         "mirror's. The micrometer may count the other way; --flip negates the readings.",
     .warning_radius_is_focal_length =
-        "The best-fit conic {} is near -0.5: the radius of curvature given may be the focal "
-        "length (the radius is twice the focal length).",
+        "The best-fit conic {} is near -0.5, which the readings cannot tell apart from: an "
+        "under-corrected mirror (about halfway from the sphere); a radius of curvature given "
+        "as the focal length (the radius is twice the focal length); or readings taken on a "
+        "moving-source tester entered as fixed-source ones.",
     .warning_radius_is_doubled =
-        "The best-fit conic {} is near -2: the radius of curvature "
-        "given may be twice the true one.",
+        "The best-fit conic {} is near -2, which the readings cannot tell apart from: an "
+        "over-corrected mirror; a radius of curvature given as twice the true one; or "
+        "readings taken on a fixed-source tester entered as moving-source ones.",
     .warning_few_zones = "Few zones ({}): fewer than 3 zones say little about the surface.",
     .warning_outliers =
         "Readings far from the others of their zone: {}, marked * in the table; "
@@ -365,6 +396,23 @@ constexpr Texts kEnglish{
     .col_pv = "PV",
     .col_rms = "RMS",
     .col_lambda_over_n = "surf. λ/N",
+    .strehl_diffraction = "Strehl (diffraction)",
+    .approximation_mark = "(!)",
+    .approximation_note =
+        "(!) The wavefront RMS exceeds 0.15 waves: these approximations of the Strehl "
+        "ratio lie outside their range; the diffraction Strehl judges.",
+    .verdict_two_foci =
+        "The mirror passes at its best focus, which lies {} from the focus of the {} "
+        "reference.",
+    .ta_focus_note = "TA/ρ at the focus of the {} reference (correction {}).",
+    .hidden = "hidden",
+    .hidden_note =
+        "hidden: wholly behind the obstruction; the zone takes no part in TA/ρ, the "
+        "verdicts, the best-fit conic or the warnings.",
+    .warning_implausible_readings =
+        "Readings no mirror of this size can show: zone {} lies more than 20 "
+        "Millies-Lacroix tolerances from the best focus (up to {}). A typing slip "
+        "(52 for 0.52) or a unit slip?",
     .pages = kEnglishPages,
 };
 
@@ -432,28 +480,31 @@ constexpr Texts kFrench{
     .verdict_strehl_pass = "Strehl {} ≥ 0.8 : limité par la diffraction.",
     .verdict_strehl_fail = "Strehl {} < 0.8 : pas encore limité par la diffraction.",
     .verdict_couder_pass =
-        "Couder : l'aberration transversale de chaque zone reste dans la tache "
-        "d'Airy (|AT/ρ| au plus {}) : réussi.",
+        "Couder, au foyer de la référence {} : l'aberration transversale de chaque zone "
+        "reste dans la tache d'Airy (|AT/ρ| au plus {}) : réussi.",
     .verdict_couder_fail =
-        "Couder : l'aberration transversale d'une zone sort de la tache "
-        "d'Airy (|AT/ρ| jusqu'à {}) : échoue.",
+        "Couder, au foyer de la référence {} : l'aberration transversale d'une zone sort de "
+        "la tache d'Airy (|AT/ρ| jusqu'à {}) : échoue.",
     .verdict_ml_pass =
-        "Millies-Lacroix : rapport {} pour une correction de {}, dans la "
-        "tolérance de chaque zone : réussi.",
+        "Millies-Lacroix, à son propre meilleur foyer : rapport {} pour une correction de {}, "
+        "dans la tolérance de chaque zone : réussi.",
     .verdict_ml_fail =
-        "Millies-Lacroix : rapport {} pour une correction de {}, hors de la "
-        "tolérance d'une zone : échoue.",
+        "Millies-Lacroix, à son propre meilleur foyer : rapport {} pour une correction de {}, "
+        "hors de la tolérance d'une zone : échoue.",
     .warnings = "Avertissements",
     .warning_readings_reversed =
         "Les lectures vont dans le mauvais sens : la conique ajustée {} est de signe opposé à "
         "celle du miroir. Le micromètre compte peut-être à l'envers ; --flip inverse les "
         "lectures.",
     .warning_radius_is_focal_length =
-        "La conique ajustée {} est proche de -0.5 : le rayon de courbure donné est peut-être la "
-        "focale (le rayon vaut deux fois la focale).",
+        "La conique ajustée {} est proche de -0.5, ce que les lectures ne distinguent pas "
+        "de : un miroir sous-corrigé (à mi-chemin de la sphère) ; un rayon de courbure donné "
+        "pour la focale (le rayon vaut deux fois la focale) ; ou des lectures prises à source "
+        "mobile et saisies comme à source fixe.",
     .warning_radius_is_doubled =
-        "La conique ajustée {} est proche de -2 : le rayon de courbure "
-        "donné est peut-être le double du vrai.",
+        "La conique ajustée {} est proche de -2, ce que les lectures ne distinguent pas de : "
+        "un miroir surcorrigé ; un rayon de courbure donné pour le double du vrai ; ou des "
+        "lectures prises à source fixe et saisies comme à source mobile.",
     .warning_few_zones = "Peu de zones ({}) : moins de 3 zones disent peu de la surface.",
     .warning_outliers =
         "Lectures éloignées des autres de leur zone : {}, marquées * dans le "
@@ -468,6 +519,23 @@ constexpr Texts kFrench{
     .col_pv = "PV",
     .col_rms = "RMS",
     .col_lambda_over_n = "surf. λ/N",
+    .strehl_diffraction = "Strehl (diffraction)",
+    .approximation_mark = "(!)",
+    .approximation_note =
+        "(!) Le RMS de l'onde dépasse 0.15 onde : ces approximations du rapport de "
+        "Strehl sortent de leur domaine ; le Strehl de diffraction juge.",
+    .verdict_two_foci =
+        "Le miroir réussit à son meilleur foyer, qui est à {} du foyer de la référence "
+        "{}.",
+    .ta_focus_note = "AT/ρ au foyer de la référence {} (correction {}).",
+    .hidden = "cachée",
+    .hidden_note =
+        "cachée : entièrement derrière l'obstruction ; la zone ne prend part ni à AT/ρ, "
+        "ni aux verdicts, ni à la conique ajustée, ni aux avertissements.",
+    .warning_implausible_readings =
+        "Lectures qu'aucun miroir de cette taille ne peut montrer : zone {} à plus de 20 "
+        "tolérances de Millies-Lacroix du meilleur foyer (jusqu'à {}). Une faute de "
+        "frappe (52 pour 0.52) ou d'unité ?",
     .pages = kFrenchPages,
 };
 
@@ -505,6 +573,15 @@ std::string warning_sentence(const Texts& t, const analysis::Warning& warning,
     case analysis::WarningCode::outliers:
       return fmt::format(
           fmt::runtime(outliers_dropped ? t.warning_outliers_dropped : t.warning_outliers), count);
+    case analysis::WarningCode::implausible_readings: {
+      std::string zones;
+      for (int zone : warning.zones)
+        zones.append(zones.empty() ? "" : ", ").append(std::to_string(zone));
+      // How many tolerances away, in whole ones; a dash when the readings overflow.
+      const std::string far =
+          std::isfinite(warning.value) ? fmt::format("{:.0f}", warning.value) : "—";
+      return fmt::format(fmt::runtime(t.warning_implausible_readings), zones, far);
+    }
   }
   return {};
 }

@@ -36,6 +36,10 @@ struct Texts {
   std::string_view warnings, warning_readings_reversed, warning_radius_is_focal_length,
       warning_radius_is_doubled, warning_few_zones, warning_outliers, warning_outliers_dropped;
   std::string_view history, col_session, col_date, col_sets, col_pv, col_rms, col_lambda_over_n;
+  // The diffraction Strehl, the foci the verdicts are judged at, hidden zones
+  // and readings beyond any mirror.
+  std::string_view strehl_diffraction, approximation_mark, approximation_note, verdict_two_foci,
+      ta_focus_note, hidden, hidden_note, warning_implausible_readings;
   PageTexts pages;  // the HTML report, the data sheet and the mask
 };
 

@@ -109,44 +109,49 @@ TEST(AnalysisAveraging, ScatterOfTheRezeroedReadings) {
   EXPECT_NEAR(*several.zones[0].sem_mm, std::sqrt(53.2 / 20), 1e-14);
 }
 
-// Five sets, the last with a blunder of 0.5 mm in zone 3. Re-zeroed (set
-// means 1, 1, 1.00333, 1, 1.16667), zone 3 holds 1, 0.98, 1.02667, 0.99 and
-// 1.33333 about their mean: median 1, MAD 0.02, and 0.33 is more than 3.5 x
-// 1.4826 x 0.02 = 0.104 away. The blunder also moved set 5's mean, so its zone
-// 2 (-0.1667, against a MAD of 0.02) is flagged too; its zone 1 is not,
-// because four sets agree exactly there and the MAD is 0.
-TEST(AnalysisAveraging, OutliersAreFlaggedAndDroppedOnlyWhenAsked) {
-  const std::vector<std::vector<double>> r = {
-      {0, 1.00, 2.00}, {0, 1.02, 1.98}, {0, 0.98, 2.03}, {0, 1.01, 1.99}, {0, 1.00, 2.50}};
-  const detail::Averaged kept = detail::average_sets(sets_of(r), 3, with(Average::mean));
+// Five sets, the last with a slip of about 0.5 mm in zone 3. The slip is
+// flagged alone: the set's zero is taken without it, so zones 1 and 2 of set
+// 5 stay where they were read, and however large the slip, only zone 3's
+// average moves (by a fifth of it while kept, not at all once dropped).
+TEST(AnalysisAveraging, OneSlipIsFlaggedAloneAndMovesOnlyItsZone) {
+  auto with_slip = [](double zone3) {
+    return std::vector<std::vector<double>>{
+        {0, 1.00, 2.00}, {0, 1.02, 1.98}, {0, 0.98, 2.03}, {0, 1.01, 1.99}, {0, 1.00, zone3}};
+  };
+  const detail::Averaged kept =
+      detail::average_sets(sets_of(with_slip(2.50)), 3, with(Average::mean));
   EXPECT_TRUE(kept.outliers[0].empty());
-  EXPECT_EQ(kept.outliers[1], std::vector<int>{5});
+  EXPECT_TRUE(kept.outliers[1].empty());
   EXPECT_EQ(kept.outliers[2], std::vector<int>{5});
-  EXPECT_EQ(kept.outlier_count, 2);
+  EXPECT_EQ(kept.outlier_count, 1);
   EXPECT_EQ(kept.n[2], 5);
-  const double mean_of_means = (1 + 1 + 3.01 / 3 + 1 + 3.5 / 3) / 5;
-  EXPECT_NEAR(kept.reading_mm[2],
-              ((2.00 - 1) + (1.98 - 1) + (2.03 - 3.01 / 3) + (1.99 - 1) + (2.50 - 3.5 / 3)) / 5 +
-                  mean_of_means,
-              1e-14);
+
+  const detail::Averaged larger =
+      detail::average_sets(sets_of(with_slip(3.50)), 3, with(Average::mean));
+  EXPECT_EQ(larger.outliers[2], std::vector<int>{5});
+  EXPECT_NEAR(larger.reading_mm[0], kept.reading_mm[0], 1e-12);
+  EXPECT_NEAR(larger.reading_mm[1], kept.reading_mm[1], 1e-12);
+  EXPECT_NEAR(larger.reading_mm[2] - kept.reading_mm[2], 1.0 / 5, 1e-12);
+  EXPECT_NEAR(larger.sd_mm[1], kept.sd_mm[1], 1e-12);
 
   const detail::Averaged dropped =
-      detail::average_sets(sets_of(r), 3, with(Average::mean, false, true));
-  EXPECT_EQ(dropped.outliers[2], std::vector<int>{5});
+      detail::average_sets(sets_of(with_slip(2.50)), 3, with(Average::mean, false, true));
+  const detail::Averaged dropped_larger =
+      detail::average_sets(sets_of(with_slip(3.50)), 3, with(Average::mean, false, true));
   EXPECT_EQ(dropped.n[0], 5);
   EXPECT_EQ(dropped.n[2], 4);
-  EXPECT_NEAR(dropped.reading_mm[2],
-              ((2.00 - 1) + (1.98 - 1) + (2.03 - 3.01 / 3) + (1.99 - 1)) / 4 + mean_of_means,
-              1e-14);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(dropped.reading_mm[i], dropped_larger.reading_mm[i], 1e-12) << "zone " << i + 1;
+  }
 
   Mirror m;
   m.diameter_mm = 200;
   m.radius_of_curvature_mm = 2400;
   m.zones_mm = {40, 70, 100};
-  const Analysis a = analyse(m, sets_of(r), with(Average::mean));
+  const Analysis a = analyse(m, sets_of(with_slip(2.50)), with(Average::mean));
   ASSERT_FALSE(a.warnings.empty());
   EXPECT_EQ(a.warnings.back().code, WarningCode::outliers);
-  EXPECT_EQ(a.warnings.back().value, 2);
+  EXPECT_EQ(a.warnings.back().value, 1);
   EXPECT_EQ(a.zones[2].outliers, std::vector<int>{5});
 }
 

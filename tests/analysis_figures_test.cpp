@@ -220,7 +220,7 @@ TEST(AnalysisFigures, StrehlOfAKnownRms) {
     const Analysis a = analyse(c.mirror, one_set(c.readings_mm), no_monte_carlo());
     const double phase = 2 * std::numbers::pi * a.wavefront.rms_waves;
     EXPECT_NEAR(a.wavefront.strehl, std::exp(-phase * phase), 1e-15);
-    EXPECT_NEAR(a.wavefront.strehl_marechal, 1 - phase * phase, 1e-15);
+    EXPECT_NEAR(a.wavefront.strehl_marechal, std::max(0.0, 1 - phase * phase), 1e-15);
     EXPECT_DOUBLE_EQ(a.wavefront.rms_waves, 2 * a.surface.rms_waves);
     EXPECT_DOUBLE_EQ(a.wavefront.pv_waves, 2 * a.surface.pv_waves);
     EXPECT_DOUBLE_EQ(a.wavefront.lambda_over_n, 1 / a.wavefront.pv_waves);

@@ -125,6 +125,21 @@ TEST_F(JournalReaderTest, TheSetsOfTheLatestMirrorBySessionOfTheLocalDay) {
   EXPECT_EQ(other_last.notebook.sessions[0].sets.size(), 1u);
 }
 
+// A night of testing across local midnight stays one session, named by
+// the date of its first set; a set 8 hours or more later starts another.
+TEST_F(JournalReaderTest, SetsAcrossMidnightStayOneNight) {
+  const JournalReading reading =
+      read_journal(write(line("2026-12-21T04:50:00Z", "0, 0.52, 1.06, 1.66") +   // 23:50 local
+                         line("2026-12-21T05:20:00Z", "0, 0.55, 1.02, 1.7") +    // 00:20
+                         line("2026-12-21T14:00:00Z", "0, 0.53, 1.05, 1.68")));  // 09:00
+  const std::vector<analysis::Session>& sessions = reading.notebook.sessions;
+  ASSERT_EQ(sessions.size(), 2u);
+  EXPECT_EQ(sessions[0].name, "2026-12-20");
+  EXPECT_EQ(sessions[0].sets.size(), 2u);
+  EXPECT_EQ(sessions[1].name, "2026-12-21");
+  EXPECT_EQ(sessions[1].sets.size(), 1u);
+}
+
 TEST_F(JournalReaderTest, ALineThatCannotBeTakenIsLeftOutWithItsNumber) {
   const std::string good = line("2026-12-23T18:40:05Z", "0, 0.53, 1.05, 1.68");
   const std::string mirror = "\"diameter_mm\": 200, \"focal_length_mm\": 1200, \"conic\": -1";

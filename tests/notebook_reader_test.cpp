@@ -50,6 +50,8 @@ TEST_F(NotebookTest, ReadsTheMirrorWithItsDefaults) {
   EXPECT_EQ(m.zones_mm, (std::vector<double>{44, 66, 84, 100}));
   EXPECT_EQ(m.effective_radius, analysis::EffectiveRadius::mean);
   EXPECT_EQ(m.wavelength_nm, 560);
+  EXPECT_EQ(m.radius_sd_mm, 0);
+  EXPECT_EQ(m.zones_sd_mm, 0);
   ASSERT_EQ(book.sessions.size(), 1u);
   EXPECT_EQ(book.sessions[0].name, "2026-12-20");
   EXPECT_EQ(book.sessions[0].sets[0].readings_mm, (std::vector<double>{0, 0.52, 1.06, 1.66}));
@@ -66,6 +68,8 @@ obstruction = 1.5
 zones = [2, 3, 4]
 effective_radii = [1.2, 2.6, 3.6]
 wavelength_nm = 550
+radius_sd = 0.5
+zones_sd = 0.02
 [[set]]
 date = 2026-12-20
 readings = [0, 0.02, 0.05]
@@ -84,9 +88,16 @@ readings = [0, 0.02, 0.05]
   EXPECT_DOUBLE_EQ(m.zones_mm[2], 101.6);
   EXPECT_DOUBLE_EQ(book.sessions[0].sets[0].readings_mm[2], 0.05 * 25.4);
   EXPECT_EQ(m.wavelength_nm, 550);  // not a length
+  EXPECT_DOUBLE_EQ(m.radius_sd_mm, 0.5 * 25.4);
+  EXPECT_DOUBLE_EQ(m.zones_sd_mm, 0.02 * 25.4);
 }
 
-TEST_F(NotebookTest, SetsFormSessionsByNameOrDayOldestFirst) {
+// Unnamed sets form nights: one session while each follows the previous by
+// less than 8 hours, across midnight, their dates compared as instants with
+// their offsets (local ones in the time zone, UTC here).
+TEST_F(NotebookTest, SetsFormSessionsByNameOrNightOldestFirst) {
+  setenv("TZ", "UTC", 1);
+  tzset();
   Notebook book = read_notebook(write(kMirror + R"(
 [[set]]
 date = 2026-12-21T20:00:00
@@ -109,10 +120,19 @@ readings = [0, 1, 2, 3]
 date = 2026-12-19
 readings = [0, 1, 2, 3]
 [[set]]
-date = 2026-12-22T08:00:00+01:30
+date = 2026-12-22T00:20:00+01:00
+readings = [0, 1, 2, 3]
+[[set]]
+date = 2026-12-22T12:30:00+05:00
+readings = [0, 1, 2, 3]
+[[set]]
+date = 2026-12-22T08:00:00Z
+readings = [0, 1, 2, 3]
+[[set]]
+date = 2026-12-22T20:00:00Z
 readings = [0, 1, 2, 3]
 )"));
-  ASSERT_EQ(book.sessions.size(), 4u);
+  ASSERT_EQ(book.sessions.size(), 5u);
   const std::vector<analysis::Session>& s = book.sessions;
   EXPECT_EQ(s[0].name, "2026-12-19");
   EXPECT_EQ(s[0].date, "2026-12-19");
@@ -126,12 +146,19 @@ readings = [0, 1, 2, 3]
   // A set read on the zero of the one before it; by default, each is re-zeroed.
   EXPECT_FALSE(s[1].sets[0].rezeroed);
   EXPECT_TRUE(s[1].sets[1].rezeroed);
-  // Sets of one day keep the order of the file; the date is the earliest.
+  // A night across midnight (19:00Z, 20:00, 23:20Z) stays whole, named by
+  // its first set's date; the sets follow their instants.
   EXPECT_EQ(s[2].name, "2026-12-21");
-  EXPECT_EQ(s[2].date, "2026-12-21T19:00:00Z");
-  ASSERT_EQ(s[2].sets.size(), 2u);
-  EXPECT_EQ(s[2].sets[0].date, "2026-12-21T20:00:00");
-  EXPECT_EQ(s[3].sets[0].date, "2026-12-22T08:00:00+01:30");
+  ASSERT_EQ(s[2].sets.size(), 3u);
+  EXPECT_EQ(s[2].sets[0].date, "2026-12-21T19:00:00Z");
+  EXPECT_EQ(s[2].sets[1].date, "2026-12-21T20:00:00");
+  EXPECT_EQ(s[2].sets[2].date, "2026-12-22T00:20:00+01:00");
+  // 07:30Z (12:30+05:00), 8 h 10 min after 23:20Z, starts a night and
+  // comes before 08:00Z; 20:00Z is another night of the same day.
+  EXPECT_EQ(s[3].name, "2026-12-22");
+  ASSERT_EQ(s[3].sets.size(), 2u);
+  EXPECT_EQ(s[3].sets[0].date, "2026-12-22T12:30:00+05:00");
+  EXPECT_EQ(s[4].name, "2026-12-22 (2)");
 }
 
 // Each bad notebook, and the message it must give: the place of the value at
@@ -196,6 +223,14 @@ TEST_F(NotebookTest, RefusesEveryBadNotebookAtItsPlace) {
        "5:14: mirror.zones[2]: the zone radii must increase outwards"},
       {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100.5]\n",
        "5:14: mirror.zones[2]: beyond the mirror's edge (diameter / 2)"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 50.05]\n",
+       "5:14: mirror.zones[2]: a zone narrower than 0.1 mm"},
+      {"[mirror]\nunits = \"in\"\ndiameter = 8\nfocal_length = 48\nconic = -1\n"
+       "zones = [0.003, 4]\n",
+       "6:10: mirror.zones[1]: a zone narrower than 0.1 mm"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100]\n"
+       "radius_sd = -2\n",
+       "6:13: mirror.radius_sd: must not be negative"},
       {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100]\n"
        "obstruction = 200\n",
        "6:15: mirror.obstruction: as large as the last zone: no aperture is left"},

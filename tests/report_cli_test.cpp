@@ -77,9 +77,9 @@ TEST_F(ReportCliTest, JsonHoldsEveryKeyOfTheSchema) {
   EXPECT_EQ(report["surface_model"], "steps");
   EXPECT_EQ(keys(report["other_model"]),
             (Keys{"wavefront_pv_waves", "wavefront_rms_waves", "strehl"}));
-  EXPECT_EQ(keys(report["mirror"]),
-            (Keys{"name", "diameter_mm", "radius_of_curvature_mm", "conic", "tester",
-                  "obstruction_mm", "wavelength_nm", "effective_radius"}));
+  EXPECT_EQ(keys(report["mirror"]), (Keys{"name", "diameter_mm", "radius_of_curvature_mm", "conic",
+                                          "tester", "obstruction_mm", "wavelength_nm",
+                                          "effective_radius", "radius_sd_mm", "zones_sd_mm"}));
   EXPECT_EQ(keys(report["session"]), (Keys{"name", "sets", "dates"}));
   EXPECT_EQ(report["session"]["name"], "after 30 min of W strokes");
   EXPECT_EQ(report["session"]["sets"], 4);
@@ -91,19 +91,19 @@ TEST_F(ReportCliTest, JsonHoldsEveryKeyOfTheSchema) {
     EXPECT_EQ(keys(zone),
               (Keys{"outer_radius_mm", "effective_radius_mm", "reading_mm", "sd_mm", "sem_mm", "n",
                     "outliers", "theoretical_mm", "error_mm", "corrected_error_mm", "height_waves",
-                    "ta_over_airy", "ml_tolerance_mm"}));
+                    "ta_over_airy", "ml_tolerance_mm", "hidden"}));
     EXPECT_TRUE(zone["outliers"].is_array());
     EXPECT_EQ(zone["n"], 4);
   }
   EXPECT_EQ(keys(report["surface"]), (Keys{"pv_waves", "rms_waves", "lambda_over_n"}));
-  EXPECT_EQ(keys(report["wavefront"]),
-            (Keys{"pv_waves", "rms_waves", "lambda_over_n", "strehl", "strehl_marechal"}));
+  EXPECT_EQ(keys(report["wavefront"]), (Keys{"pv_waves", "rms_waves", "lambda_over_n", "strehl",
+                                             "strehl_marechal", "strehl_diffraction"}));
   EXPECT_EQ(keys(report["by_reference"]), (Keys{"edge", "rms", "pv"}));
   for (const char* name : {"edge", "rms", "pv"}) {
     EXPECT_EQ(keys(report["by_reference"][name]),
               (Keys{"correction_mm", "surface_pv_waves", "wavefront_rms_waves", "strehl"}));
   }
-  EXPECT_EQ(keys(report["couder"]), (Keys{"max_ratio", "pass"}));
+  EXPECT_EQ(keys(report["couder"]), (Keys{"max_ratio", "correction_mm", "pass"}));
   EXPECT_EQ(keys(report["millies_lacroix"]), (Keys{"ratio", "correction_mm", "pass"}));
   for (const nlohmann::json& warning : report["warnings"]) {
     EXPECT_EQ(keys(warning), (Keys{"code", "message"}));
@@ -211,7 +211,7 @@ TEST_F(ReportCliTest, CsvHasAHeaderAndOneRowPerZone) {
   }
   // The latest session's mean of zone 1, 0.18600000000000008 in binary.
   ASSERT_EQ(run(kExample + " --csv"), 0) << err_;
-  EXPECT_NE(out_.find("\n1,30,15,0.186,"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("\n1,30,25,0.186,"), std::string::npos) << out_;
 }
 
 TEST_F(ReportCliTest, ABadNotebookGivesItsPlaceAndNoReport) {
@@ -250,6 +250,7 @@ TEST_F(ReportCliTest, ABadCommandLineNamesTheOption) {
       {kExample + " --wavelength 0", "--wavelength"},
       {kExample + " --reading-sd -0.01", "--reading-sd"},
       {kExample + " --seed", "--seed"},
+      {kExample + " --seed abc", "--seed: expected a whole number"},
       {kExample + " --lang de", "--lang"},
       {kExample + " --colour", "--colour"},
       {kExample + " " + kExample, kExample},
@@ -450,6 +451,73 @@ TEST(LanguageFromLocale, TheFirstVariableSetDecides) {
                  (c.lc_messages ? c.lc_messages : "-") + " " + (c.lang ? c.lang : "-"));
     EXPECT_EQ(language_from_locale(c.lc_all, c.lc_messages, c.lang), c.expected);
   }
+}
+
+namespace {
+
+const std::string kMirror200 = "[mirror]\ndiameter = 200\nradius_of_curvature = 2400\nconic = -1\n";
+
+}  // namespace
+
+// The report's judgements as a user reads them: the approximations of the
+// Strehl ratio marked past their range and the diffraction Strehl judging, a
+// zero never negative, λ/N past a thousand, hidden zones, and the two foci.
+TEST_F(ReportCliTest, SaysWhereEachJudgementHolds) {
+  // A sphere read as a 200 mm f/4 paraboloid: far past 0.15 waves RMS.
+  const std::string sphere =
+      write("sphere.toml",
+            "[mirror]\ndiameter = 200\nradius_of_curvature = 1600\nconic = -1\n"
+            "zones = [40, 60, 80, 100]\n[[set]]\ndate = 2026-12-20\n"
+            "readings = [0, 0, 0, 0]\n");
+  ASSERT_EQ(run(sphere), 0) << err_;
+  EXPECT_NE(out_.find("Strehl (diffraction)"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("(!) The wavefront RMS exceeds 0.15 waves"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("< 0.8: not yet diffraction-limited"), std::string::npos) << out_;
+  EXPECT_EQ(out_.find("-0.00 "), std::string::npos) << out_;
+  ASSERT_EQ(run(sphere + " --json"), 0) << err_;
+  const nlohmann::json report = nlohmann::json::parse(out_);
+  EXPECT_EQ(report["wavefront"]["strehl_marechal"], 0.0);
+  EXPECT_GT(report["wavefront"]["strehl_diffraction"].get<double>(), 0);
+  EXPECT_LT(report["wavefront"]["strehl_diffraction"].get<double>(), 0.5);
+  for (const char* negative_zero : {"-0.0,", "-0.0}", "-0.0]"}) {
+    EXPECT_EQ(out_.find(negative_zero), std::string::npos) << negative_zero;
+  }
+
+  // Readings within 0.0001 mm of the theory: a surface of λ/>1000.
+  const std::string fine = write("fine.toml", kMirror200 +
+                                                  "zones = [50, 100]\n[[set]]\ndate = 2026-12-20\n"
+                                                  "readings = [0, 1.0417]\n");
+  ASSERT_EQ(run(fine), 0) << err_;
+  EXPECT_NE(out_.find("λ/>1000"), std::string::npos) << out_;
+
+  // Zone 1 behind a 50 mm obstruction, read 1.8 mm off, is shown as hidden
+  // and decides nothing.
+  const std::string hidden =
+      write("hidden.toml", kMirror200 +
+                               "obstruction = 50\nzones = [20, 40, 60, 80, 100]\n[[set]]\n"
+                               "date = 2026-12-20\nreadings = [1.8, 0.19921875, 0.5, 1, "
+                               "1.6666667]\n");
+  ASSERT_EQ(run(hidden + " --json"), 0) << err_;
+  const nlohmann::json h = nlohmann::json::parse(out_);
+  EXPECT_TRUE(h["zones"][0]["hidden"].get<bool>());
+  EXPECT_TRUE(h["zones"][0]["ta_over_airy"].is_null());
+  EXPECT_TRUE(h["couder"]["pass"].get<bool>());
+  EXPECT_TRUE(h["millies_lacroix"]["pass"].get<bool>());
+  EXPECT_NEAR(h["best_fit_conic"].get<double>(), -1, 1e-3);
+  EXPECT_TRUE(h["warnings"].empty()) << h["warnings"];
+  ASSERT_EQ(run(hidden), 0) << err_;
+  EXPECT_NE(out_.find("hidden: wholly behind the obstruction"), std::string::npos) << out_;
+
+  // An edge zone 0.15 mm off: Couder fails at the least-RMS focus, and
+  // Millies-Lacroix passes at its own; the report says where that focus lies.
+  const std::string edge =
+      write("edge.toml", kMirror200 +
+                             "zones = [30, 50, 70, 85, 100]\n[[set]]\ndate = 2026-12-20\n"
+                             "readings = [0, 0.2864583, 0.703125, 1.2044271, 1.5856771]\n");
+  ASSERT_EQ(run(edge), 0) << err_;
+  EXPECT_NE(out_.find("fails."), std::string::npos) << out_;
+  EXPECT_NE(out_.find("The mirror passes at its best focus, which lies"), std::string::npos)
+      << out_;
 }
 
 }  // namespace

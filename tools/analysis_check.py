@@ -45,7 +45,10 @@ Exit status 0 when everything agreed, 1 when something did not, 2 on misuse.
 import argparse
 import datetime
 import json
+import cmath
 import math
+import calendar
+import time
 import os
 import random
 import statistics
@@ -75,6 +78,22 @@ def date_text(value):
     return str(value)
 
 
+def instant(text):
+    """Seconds since 1970 of a date as the report writes it; local times in
+    the process's time zone."""
+    if len(text) == 10:
+        return time.mktime(time.strptime(text, "%Y-%m-%d"))
+    base = text[:19]
+    rest = text[19:]
+    if not rest:
+        return time.mktime(time.strptime(base, "%Y-%m-%dT%H:%M:%S"))
+    utc = calendar.timegm(time.strptime(base, "%Y-%m-%dT%H:%M:%S"))
+    if rest == "Z":
+        return utc
+    sign = -1 if rest[0] == "-" else 1
+    return utc - sign * (int(rest[1:3]) * 3600 + int(rest[4:6]) * 60)
+
+
 def read_notebook(path):
     with open(path, "rb") as f:
         data = tomllib.load(f)
@@ -98,19 +117,36 @@ def read_notebook(path):
         nb.rule = m.get("effective_radius", "mean")
         nb.listed = None
     nb.wavelength_nm = float(m.get("wavelength_nm", 560))
-    # Sessions: a named session, or the calendar day; oldest first.
+    # Sessions: a named session, or a night (sets less than 8 hours apart,
+    # compared as instants); oldest first.
     groups = {}
     order = []
+    unnamed = []
     for s in data.get("set", []):
         date = date_text(s["date"])
-        name = s.get("session", date[:10])
-        if name not in groups:
+        entry = {"date": date, "readings": [x * scale for x in s["readings"]]}
+        if "session" in s:
+            if s["session"] not in groups:
+                groups[s["session"]] = []
+                order.append(s["session"])
+            groups[s["session"]].append(entry)
+        else:
+            unnamed.append(entry)
+    unnamed.sort(key=lambda e: instant(e["date"]))
+    previous = None
+    for entry in unnamed:
+        t = instant(entry["date"])
+        if previous is None or t - previous >= 8 * 3600:
+            name, k = entry["date"][:10], 2
+            while name in groups:
+                name, k = f"{entry['date'][:10]} ({k})", k + 1
             groups[name] = []
             order.append(name)
-        groups[name].append({"date": date, "readings": [x * scale for x in s["readings"]]})
-    sessions = [{"name": n, "sets": groups[n], "date": min(x["date"] for x in groups[n])}
-                for n in order]
-    sessions.sort(key=lambda s: s["date"])
+        previous = t
+        groups[order[-1]].append(entry)
+    sessions = [{"name": n, "sets": groups[n],
+                 "date": min((x["date"] for x in groups[n]), key=instant)} for n in order]
+    sessions.sort(key=lambda s: instant(s["date"]))
     nb.sessions = sessions
     return nb
 
@@ -205,10 +241,13 @@ class Mirror:
             self.h = []
             for i in range(z):
                 lo, hi = self.edges[i], self.edges[i + 1]
+                if lo < nb.obstruction / 2 < hi:
+                    lo = nb.obstruction / 2  # a zone partly hidden: the part that shows
                 mean = (lo + hi) / 2
                 rms = math.sqrt((lo * lo + hi * hi) / 2)
                 self.h.append({"mean": mean, "rms": rms, "carlin": (mean + rms) / 2}[nb.rule])
         self.a0 = nb.obstruction / 2
+        self.visible = [r > self.a0 for r in nb.zones]
         self.airy = 0.61 * self.lam * self.R / nb.diameter
         t1 = self.reading(self.h[0])
         self.T = [self.reading(h) - t1 for h in self.h]
@@ -319,8 +358,9 @@ def references(m, errors):
 
 def millies_lacroix(m, errors):
     # A zone on the axis has an endless tolerance and takes no part.
-    errors = [e for e, t in zip(errors, m.tol) if t < math.inf] or errors[:1]
-    tol = [t for t in m.tol if t < math.inf] or [math.inf]
+    shown = [i for i in range(m.Z) if m.tol[i] < math.inf and m.visible[i]]
+    errors = [errors[i] for i in shown] or errors[:1]
+    tol = [m.tol[i] for i in shown] or [math.inf]
     f = lambda d: max(abs(e + d) / t for e, t in zip(errors, tol))
     lo, hi = -max(errors), -min(errors)
     d = golden(f, lo, hi) if hi > lo else lo
@@ -328,9 +368,11 @@ def millies_lacroix(m, errors):
 
 
 def best_fit(m, x):
-    if len(set(h * h for h in m.h)) < 2:
+    hs = [h for h, v in zip(m.h, m.visible) if v]
+    xs = [a for a, v in zip(x, m.visible) if v]
+    if len(set(h * h for h in hs)) < 2:
         return None
-    slope, _ = statistics.linear_regression([h * h for h in m.h], [m.k * v for v in x])
+    slope, _ = statistics.linear_regression([h * h for h in hs], [m.k * v for v in xs])
     return -2 * m.R * slope
 
 
@@ -338,20 +380,119 @@ def strehl(sigma):
     return math.exp(-(2 * math.pi * sigma) ** 2)
 
 
+def student_tail(t, nu):
+    """P(|T| >= t) for Student's t, by Simpson's rule on the density after
+    the substitution u = atan(x), over [atan(t), pi/2]."""
+    if math.isinf(t):
+        return 0.0
+    c = math.exp(math.lgamma((nu + 1) / 2) - math.lgamma(nu / 2)) / math.sqrt(nu * math.pi)
+    def g(u):
+        x = math.tan(u)
+        return c * (1 + x * x / nu) ** (-(nu + 1) / 2) * (1 + x * x) if u < math.pi / 2 else 0.0
+    a, b, n = math.atan(t), math.pi / 2, 4000
+    hstep = (b - a) / n
+    total = g(a) + g(b) + sum((4 if k % 2 else 2) * g(a + k * hstep) for k in range(1, n))
+    return 2 * total * hstep / 3
+
+
+def resolution(rows):
+    def step(v):
+        for d in range(7):
+            scaled = v * 10 ** d
+            if abs(scaled - round(scaled)) <= 1e-9 * max(1.0, abs(scaled)):
+                return 10.0 ** -d
+        return 1e-6
+    return min(max(step(v), 25.4 * step(v / 25.4)) for r in rows for v in r)
+
+
+def flag_outliers(rows):
+    """Flagged cells and each set's zero: the additive fit by least squares
+    on the readings not flagged (solved by the normal equations), the
+    largest residual tested by its externally studentised value."""
+    n, z = len(rows), len(rows[0])
+    flagged = set()
+
+    def fit():
+        if not flagged:
+            zero = [statistics.fmean(r) for r in rows]
+            mu = [statistics.fmean(rows[k][i] - zero[k] for k in range(n)) for i in range(z)]
+            return mu, zero
+        # Least squares of mu(i) + zero(s) over the readings not flagged, by
+        # the normal equations (zero(0) = 0 fixes the constant), solved by
+        # Gaussian elimination with partial pivoting.
+        size = z + n - 1
+        a = [[0.0] * size for _ in range(size)]
+        b = [0.0] * size
+        for k in range(n):
+            for i in range(z):
+                if (k, i) in flagged:
+                    continue
+                cols = [i] + ([z + k - 1] if k > 0 else [])
+                for p_ in cols:
+                    b[p_] += rows[k][i]
+                    for q in cols:
+                        a[p_][q] += 1.0
+        for col in range(size):
+            pivot = max(range(col, size), key=lambda r: abs(a[r][col]))
+            a[col], a[pivot] = a[pivot], a[col]
+            b[col], b[pivot] = b[pivot], b[col]
+            for r in range(col + 1, size):
+                f = a[r][col] / a[col][col]
+                if f:
+                    for q in range(col, size):
+                        a[r][q] -= f * a[col][q]
+                    b[r] -= f * b[col]
+        x = [0.0] * size
+        for r in range(size - 1, -1, -1):
+            x[r] = (b[r] - sum(a[r][q] * x[q] for q in range(r + 1, size))) / a[r][r]
+        mu = x[:z]
+        offsets = [0.0] + x[z:]
+        # Each set's zero: its mean with its flagged readings predicted.
+        filled = [[rows[k][i] if (k, i) not in flagged else mu[i] + offsets[k] for i in range(z)]
+                  for k in range(n)]
+        zero = [statistics.fmean(r) for r in filled]
+        mu = [statistics.fmean(filled[k][i] - zero[k] for k in range(n)) for i in range(z)]
+        return mu, zero
+
+    mu, zero = fit()
+    if n < 3 or z < 3:
+        return flagged, zero
+    res = resolution(rows)
+    spread = (n - 1) * (z - 1) / (n * z)
+    while True:
+        nu = (n - 1) * (z - 1) - len(flagged) - 1
+        if nu < 1:
+            break
+        cells = [(abs(rows[s_][i] - mu[i] - zero[s_]), s_, i)
+                 for s_ in range(n) for i in range(z) if (s_, i) not in flagged]
+        squares = sum(e * e for e, _, _ in cells)
+        e, s_, i = max(cells)
+        if e / spread < 2 * res:
+            break
+        others = (squares - e * e / spread) / nu
+        t = e / math.sqrt(others * spread) if others > 0 else math.inf
+        if not student_tail(t, nu) < 0.01 / len(cells):
+            break
+        if (sum((k, i) not in flagged for k in range(n)) <= 2
+                or sum((s_, j) not in flagged for j in range(z)) <= 2):
+            break
+        flagged.add((s_, i))
+        mu, zero = fit()
+    return flagged, zero
+
+
 def average(sets, m, options):
     """Zone by zone: reading, sd, sem, n and the flagged sets."""
     sign = -1.0 if options["flip"] else 1.0
     rows = [[sign * x for x in s["readings"]] for s in sets]
-    means = [statistics.fmean(r) for r in rows]
+    flagged, means = flag_outliers(rows)
     grand = statistics.fmean(means)
     zones = []
     for i in range(m.Z):
         moved = [r[i] - mu for r, mu in zip(rows, means)]
-        med = statistics.median(moved)
-        mad = statistics.median([abs(v - med) for v in moved])
-        flagged = [n + 1 for n, v in enumerate(moved) if mad > 0 and abs(v - med) > 3.5 * 1.4826 * mad]
+        marks = [n + 1 for n in range(len(rows)) if (n, i) in flagged]
         kept = [v for n, v in enumerate(moved)
-                if not (options["drop_outliers"] and n + 1 in flagged)]
+                if not (options["drop_outliers"] and n + 1 in marks)]
         how = options["average"]
         if how == "median":
             value = statistics.median(kept)
@@ -362,8 +503,39 @@ def average(sets, m, options):
         sd = statistics.stdev(kept) if len(kept) >= 2 else None
         zones.append({"reading": value + grand, "sd": sd,
                       "sem": sd / math.sqrt(len(kept)) if sd is not None else None,
-                      "n": len(kept), "outliers": flagged})
+                      "n": len(kept), "outliers": marks})
     return zones
+
+
+def strehl_diffraction(m, errors, delta, outer):
+    """PSF(0) over the perfect annulus's: the heights linear on each zone, so
+    the integral of exp(2 pi i W) rho d rho is in closed form segment by
+    segment, the last zone's slope held out to the edge."""
+    cuts = [m.a0] + [r for r in m.edges[1:] if m.a0 < r < outer] + [outer]
+    H = m.heights(errors, delta)
+    def w(r):
+        if r <= m.edges[-1]:
+            return 2 * m.at(H, r)
+        slope = (H[-1] - H[-2]) / (m.edges[-1] - m.edges[-2])
+        return 2 * (H[-1] + slope * (r - m.edges[-1]))
+    total = 0j
+    for u, v in zip(cuts, cuts[1:]):
+        wu, wv = w(u), w(v)
+        k = 2 * math.pi * (wv - wu) / (v - u)
+        phase0 = 2 * math.pi * wu - k * u
+        if abs(k) * v < 0.5:
+            # The power series of exp(i k rho), where the closed form would
+            # lose its digits to the cancellation of its 1 / k^2 terms.
+            series, term = 0j, 1 + 0j
+            for n in range(40):
+                series += term * (v ** (n + 2) - u ** (n + 2)) / (n + 2)
+                term *= 1j * k / (n + 1)
+            total += cmath.exp(1j * phase0) * series
+        else:
+            f = lambda r: cmath.exp(1j * (phase0 + k * r)) * (r / (1j * k) + 1 / (k * k))
+            total += f(v) - f(u)
+    perfect = (outer * outer - m.a0 * m.a0) / 2
+    return abs(total) ** 2 / perfect ** 2
 
 
 def profile_figures(m, errors, d):
@@ -483,7 +655,8 @@ class Smooth:
         marks = sorted(set(self.u + [m.a0, m.edges[-1], top]))
         grid = [0.0]
         for a, b in zip(marks, marks[1:]):
-            grid += [a + (b - a) * n / self.STEPS for n in range(1, self.STEPS + 1)]
+            # Each piece ends exactly on its mark, so that a0 and r(Z) are grid points.
+            grid += [a + (b - a) * n / self.STEPS for n in range(1, self.STEPS)] + [b]
         self.grid = grid
         self.c_height = [0.0]
         for a, b in zip(grid, grid[1:]):
@@ -588,27 +761,32 @@ def analyse(nb, sets, options, monte_carlo=True):
     ratios = []
     for i, z in enumerate(zones):
         ta = m.k * (errors[i] + delta) * m.h[i] / m.R
-        ratios.append(ta / m.airy)
+        if m.visible[i]:
+            ratios.append(ta / m.airy)
+        else:
+            ta = None
         result["zones"].append({
             "outer_radius_mm": m.edges[i + 1], "effective_radius_mm": m.h[i],
             "reading_mm": z["reading"], "sd_mm": z["sd"], "sem_mm": z["sem"], "n": z["n"],
             "outliers": z["outliers"], "theoretical_mm": m.T[i], "error_mm": errors[i],
             "corrected_error_mm": errors[i] + delta, "height_waves": chosen["H"][i + 1],
-            "ta_over_airy": ta / m.airy, "ml_tolerance_mm": m.tol[i]})
+            "ta_over_airy": None if ta is None else ta / m.airy, "ml_tolerance_mm": m.tol[i]})
     result["surface"] = {"pv_waves": chosen["pv"], "rms_waves": chosen["rms"],
                          "lambda_over_n": inverse(chosen["pv"])}
     sw = 2 * chosen["rms"]
     result["wavefront"] = {"pv_waves": 2 * chosen["pv"], "rms_waves": sw,
                            "lambda_over_n": inverse(2 * chosen["pv"]), "strehl": strehl(sw),
-                           "strehl_marechal": 1 - (2 * math.pi * sw) ** 2}
+                           "strehl_marechal": max(0.0, 1 - (2 * math.pi * sw) ** 2),
+                           "strehl_diffraction": strehl_diffraction(m, errors, delta,
+                                                                    nb.diameter / 2)}
     result["by_reference"] = {
         name: {"correction_mm": f["corrections"][name], "surface_pv_waves": f[name]["pv"],
                "wavefront_rms_waves": 2 * f[name]["rms"], "strehl": strehl(2 * f[name]["rms"])}
         for name in ("edge", "rms", "pv")}
     fit = best_fit(m, x)
     result["best_fit_conic"] = fit
-    worst = max(abs(r) for r in ratios)
-    result["couder"] = {"max_ratio": worst, "pass": worst <= 1}
+    worst = max((abs(r) for r in ratios), default=0.0)
+    result["couder"] = {"max_ratio": worst, "correction_mm": delta, "pass": worst <= 1}
     ratio, ml_delta = millies_lacroix(m, errors)
     result["millies_lacroix"] = {"ratio": ratio, "correction_mm": ml_delta, "pass": ratio <= 1}
     codes = []
@@ -622,8 +800,15 @@ def analyse(nb, sets, options, monte_carlo=True):
             codes.append("radius_is_doubled")
     if m.Z < 3:
         codes.append("few_zones")
-    if any(z["outliers"] for z in zones):
+    if any(z["outliers"] for z, v in zip(zones, m.visible) if v):
         codes.append("outliers")
+    # Readings no mirror can show: no focus brings every zone within 20
+    # tolerances, and some zone lies beyond them at the median focus.
+    shown = [i for i in range(m.Z) if m.visible[i] and m.tol[i] < math.inf]
+    if shown and ratio > 20:
+        focus = statistics.median(-errors[i] for i in shown)
+        if any(abs(errors[i] + focus) / m.tol[i] > 20 for i in shown):
+            codes.append("implausible_readings")
     other_pv, other_rms = smooth_wavefront(m, errors, options["reference"])
     result["other_model"] = {"wavefront_pv_waves": other_pv, "wavefront_rms_waves": other_rms,
                              "strehl": strehl(other_rms)}
@@ -640,6 +825,7 @@ def analyse(nb, sets, options, monte_carlo=True):
                         "mm": max(abs(v) for v in x + m.T + errors + [1e-300]),
                         "ta": max(m.k * (abs(e) + abs(delta)) * h / (m.R * m.airy)
                                   for e, h in zip(errors, m.h)),
+                        "strehl": 1.0,
                         "by_reference": {n: f[n]["magnitude"] for n in ("edge", "rms", "pv")},
                         "glass_nm": max(chosen["magnitude"], 1e-300) * m.lam * 1e6,
                         "area_mm2": math.pi * m.edges[-1] ** 2}
@@ -906,7 +1092,9 @@ def random_notebook(rng):
     while True:
         cuts = sorted(rng.uniform(0.08, 1) for _ in range(z - 1)) + [1.0]
         zones_file = [math.floor(c * semi_file * 1000) / 1000 for c in cuts]
-        if all(b - a >= 0.02 for a, b in zip(zones_file, zones_file[1:])):
+        # The reader refuses a zone narrower than 0.1 mm.
+        gap = max(0.02, 0.11 / unit)
+        if zones_file[0] >= gap and all(b - a >= gap for a, b in zip(zones_file, zones_file[1:])):
             break
     zones = [r * unit for r in zones_file]
     semi = zones[-1]

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "analysis/surface.h"
+#include "notebook/sessions.h"
 #include "report/html/axis.h"
 #include "report/html/figuring_section.h"
 #include "report/html/html_page.h"
@@ -38,10 +39,11 @@ std::string fixed(double value, int decimals) {
   return format_fixed(value, decimals);
 }
 
-// N of λ/N: infinite for a profile that is flat, which is a figure too.
+// N of λ/N: infinite for a profile that is flat, which is a figure too, and
+// ">1000" past a thousand, where any profile is flat.
 std::string lambda_n(double n) {
   if (n == std::numeric_limits<double>::infinity()) return "∞";
-  return fixed(n, 1);
+  return std::isfinite(n) && n > 1000 ? ">1000" : fixed(n, 1);
 }
 
 // A verdict passes only on a finite figure within its limit.
@@ -143,17 +145,26 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
   table.add(table_row({t.col_figure, t.col_value, t.col_confidence, t.col_verdict}, true));
   const std::string waves = std::string(" ").append(t.waves);
   const double lambda = r.notebook->mirror.wavelength_nm;
-  const Element strehl_verdict =
-      verdict_cell(std::isfinite(a.wavefront.strehl) && a.wavefront.strehl >= kStrehlLimit, t);
+  // Past the approximations' range the diffraction Strehl judges.
+  const bool approximate = !(a.wavefront.rms_waves <= analysis::kStrehlApproximationLimitWaves);
+  const double judged = approximate ? a.wavefront.strehl_diffraction : a.wavefront.strehl;
+  const Element strehl_verdict = verdict_cell(std::isfinite(judged) && judged >= kStrehlLimit, t);
+  const std::string mark = approximate ? " (!)" : "";
   const Element pv_verdict = verdict_cell(within(a.wavefront.pv_waves, kWavefrontPvLimit), t);
   const Element rms_verdict = verdict_cell(within(a.wavefront.rms_waves, kWavefrontRmsLimit), t);
   const Element couder_verdict = verdict_cell(a.couder_pass, t);
   const Element ml_verdict = verdict_cell(a.millies_lacroix_pass, t);
 
-  Element& strehl = table.add(figure_row(t.strehl, fixed(a.wavefront.strehl, 3),
-                                         interval(c, &C::strehl, 3), &strehl_verdict));
+  Element& strehl =
+      table.add(figure_row(t.strehl, fixed(a.wavefront.strehl, 3) + mark,
+                           interval(c, &C::strehl, 3), approximate ? nullptr : &strehl_verdict));
   strehl.attr("id", "figure-strehl");
-  table.add(figure_row(t.strehl_marechal, fixed(a.wavefront.strehl_marechal, 3), "", nullptr));
+  table.add(
+      figure_row(t.strehl_marechal, fixed(a.wavefront.strehl_marechal, 3) + mark, "", nullptr));
+  table
+      .add(figure_row(t.strehl_diffraction, fixed(a.wavefront.strehl_diffraction, 3), "",
+                      approximate ? &strehl_verdict : nullptr))
+      .attr("id", "figure-strehl-diffraction");
   table.add(figure_row(
       t.wavefront_pv,
       fixed(a.wavefront.pv_waves, 3) + waves + " (λ/" + lambda_n(a.wavefront.lambda_over_n) + ")",
@@ -185,6 +196,15 @@ Element figures_section(const HtmlReport& r, const PageTexts& t, const Lengths& 
                          "", nullptr));
   }
   s.add(std::move(table));
+  if (approximate)
+    s.add("p").attr("class", "note").text("(!) " + std::string(t.approximation_note));
+  if (a.couder_pass != a.millies_lacroix_pass) {
+    s.add("p")
+        .attr("class", "note")
+        .text(fill(t.two_foci, {std::string(reference_name(t, a.reference)),
+                                length(std::abs(a.millies_lacroix_correction_mm - a.correction_mm),
+                                       len, len.reading_decimals + 1)}));
+  }
   Element& note = s.add("p");
   note.attr("class", "note");
   if (c) {
@@ -249,15 +269,26 @@ Element zones_section(const HtmlReport& r, const PageTexts& t, const Lengths& le
   const std::string corrected = std::string(t.col_corrected) + u;
   const std::string height = std::string(t.col_height) + " (nm)";
   const std::string tolerance = std::string(t.col_tolerance) + u;
+  // The column names its focus by the reference's short name; a note under
+  // the table spells it out.
+  const char* focus = a.reference == analysis::Reference::edge ? "edge"
+                      : a.reference == analysis::Reference::pv ? "pv"
+                                                               : "rms";
+  const std::string ta = fill(t.ta_at_focus, {focus});
   table.add(table_row({t.col_zone, outer, h, reading, t.col_sem, t.col_n, theory, error, corrected,
-                       height, t.col_ta, tolerance},
+                       height, ta, tolerance},
                       true));
+  bool any_hidden = false;
   const int rd = len.radius_decimals;
   const int xd = len.reading_decimals;
   std::string outlier_sets;
   for (std::size_t i = 0; i < a.zones.size(); ++i) {
     const analysis::ZoneResult& z = a.zones[i];
     std::string zone = std::to_string(i + 1);
+    if (z.hidden) {
+      zone += " " + std::string(t.hidden);
+      any_hidden = true;
+    }
     if (!z.outliers.empty()) {
       zone += " *";
       for (int set : z.outliers) {
@@ -280,6 +311,11 @@ Element zones_section(const HtmlReport& r, const PageTexts& t, const Lengths& le
   if (!outlier_sets.empty()) {
     s.add("p").attr("class", "note").text(fill(t.outlier_note, {outlier_sets}));
   }
+  s.add("p")
+      .attr("class", "note")
+      .text(fill(t.ta_focus_note, {std::string(reference_name(t, a.reference)),
+                                   length(a.correction_mm, len, len.reading_decimals + 1)}));
+  if (any_hidden) s.add("p").attr("class", "note").text(t.hidden_note);
   return s;
 }
 
@@ -307,8 +343,8 @@ std::string session_dates(const analysis::Session& session) {
   std::string first;
   std::string last;
   for (const analysis::ReadingSet& set : session.sets) {
-    if (first.empty() || set.date < first) first = set.date;
-    if (last.empty() || set.date > last) last = set.date;
+    if (first.empty() || notebook::earlier(set.date, first)) first = set.date;
+    if (last.empty() || notebook::earlier(last, set.date)) last = set.date;
   }
   if (first.empty()) return readable_date(session.date);
   if (first == last) return readable_date(first);
@@ -394,6 +430,7 @@ TransverseChart transverse_chart_data(const HtmlReport& r, const PageTexts& t) {
   chart.legend_band = std::string(t.ta_band);
   chart.radius_max = r.notebook->mirror.diameter_mm / 2 * len.per_mm;
   for (const analysis::ZoneResult& z : a.zones) {
+    if (z.hidden) continue;  // behind the obstruction: no transverse aberration to judge
     chart.radius.push_back(z.effective_radius_mm * len.per_mm);
     chart.ratio.push_back(z.ta_over_airy);
   }

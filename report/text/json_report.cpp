@@ -10,6 +10,7 @@ namespace {
 // A number, or null where it does not exist.
 nlohmann::json number(double value) {
   if (!std::isfinite(value)) return nullptr;
+  if (value == 0) return 0.0;  // never -0.0
   return value;
 }
 
@@ -71,6 +72,8 @@ std::string_view name_of(WarningCode code) {
       return "few_zones";
     case WarningCode::outliers:
       return "outliers";
+    case WarningCode::implausible_readings:
+      return "implausible_readings";
   }
   return "";
 }
@@ -83,7 +86,9 @@ void to_json(nlohmann::json& json, const Mirror& mirror) {
           {"tester", name_of(mirror.tester)},
           {"obstruction_mm", number(mirror.obstruction_mm)},
           {"wavelength_nm", number(mirror.wavelength_nm)},
-          {"effective_radius", name_of(mirror.effective_radius)}};
+          {"effective_radius", name_of(mirror.effective_radius)},
+          {"radius_sd_mm", number(mirror.radius_sd_mm)},
+          {"zones_sd_mm", number(mirror.zones_sd_mm)}};
 }
 
 void to_json(nlohmann::json& json, const ZoneResult& zone) {
@@ -99,7 +104,8 @@ void to_json(nlohmann::json& json, const ZoneResult& zone) {
           {"corrected_error_mm", number(zone.corrected_error_mm)},
           {"height_waves", number(zone.height_waves)},
           {"ta_over_airy", number(zone.ta_over_airy)},
-          {"ml_tolerance_mm", number(zone.ml_tolerance_mm)}};
+          {"ml_tolerance_mm", number(zone.ml_tolerance_mm)},
+          {"hidden", zone.hidden}};
 }
 
 void to_json(nlohmann::json& json, const SurfaceFigures& figures) {
@@ -113,7 +119,8 @@ void to_json(nlohmann::json& json, const WavefrontFigures& figures) {
           {"rms_waves", number(figures.rms_waves)},
           {"lambda_over_n", number(figures.lambda_over_n)},
           {"strehl", number(figures.strehl)},
-          {"strehl_marechal", number(figures.strehl_marechal)}};
+          {"strehl_marechal", number(figures.strehl_marechal)},
+          {"strehl_diffraction", number(figures.strehl_diffraction)}};
 }
 
 void to_json(nlohmann::json& json, const ReferenceFigures& figures) {
@@ -236,7 +243,10 @@ nlohmann::json json_report(const Report& report, const Texts& texts) {
       {"by_reference", {{"edge", a.by_edge}, {"rms", a.by_rms}, {"pv", a.by_pv}}},
       {"best_fit_conic", analysis::number(a.best_fit_conic)},
       {"airy_radius_mm", analysis::number(a.airy_radius_mm)},
-      {"couder", {{"max_ratio", analysis::number(a.couder_max_ratio)}, {"pass", a.couder_pass}}},
+      {"couder",
+       {{"max_ratio", analysis::number(a.couder_max_ratio)},
+        {"correction_mm", analysis::number(a.correction_mm)},
+        {"pass", a.couder_pass}}},
       {"millies_lacroix",
        {{"ratio", analysis::number(a.millies_lacroix_ratio)},
         {"correction_mm", analysis::number(a.millies_lacroix_correction_mm)},

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "notebook/sessions.h"
 #include "notebook/visible_text.h"
 #include "report/figuring_texts.h"
 #include "report/significant_decimals.h"
@@ -106,15 +107,19 @@ constexpr double kWidest = 1e9;
 // A number with a fixed count of decimals, or a dash where it does not exist
 // (a best-fit conic of one zone, the tolerance of a zone read on the axis) or
 // is not finite (readings so large that the figures overflow): a dash keeps
-// the table's columns where a "nan" or a 309-digit number would not.
+// the table's columns where a "nan" or a 309-digit number would not. A value
+// that rounds to zero shows as 0.00, with no sign.
 std::string fixed(double value, int decimals, Sign sign = Sign::negative_only) {
   if (!std::isfinite(value)) return "—";
   // Beyond a column's width, three figures and an exponent: "1e+308".
   if (std::abs(value) >= kWidest) {
     return sign == Sign::shown ? fmt::format("{:+.3g}", value) : fmt::format("{:.3g}", value);
   }
-  return sign == Sign::shown ? fmt::format("{:+.{}f}", value, decimals)
-                             : fmt::format("{:.{}f}", value, decimals);
+  std::string text = sign == Sign::shown ? fmt::format("{:+.{}f}", value, decimals)
+                                         : fmt::format("{:.{}f}", value, decimals);
+  if (text.find_first_not_of("+-0.") == std::string::npos)
+    text.erase(0, text[0] == '-' || text[0] == '+');
+  return text;
 }
 
 // The text with no blank left at the end of a line, where padded columns
@@ -143,10 +148,14 @@ void heading(std::string& out, std::string_view title) {
   out += '\n';
 }
 
-// λ/N as "λ/11.2", or "λ/∞" for a flat profile.
+// Beyond this N a profile is flat for any tester: "λ/>1000".
+constexpr double kFlatestN = 1000;
+
+// λ/N as "λ/11.2", "λ/>1000" past a thousand, or "λ/∞" for a flat profile.
 std::string lambda_over(double n) {
   if (std::isnan(n)) return "—";
   if (!std::isfinite(n)) return "λ/∞";
+  if (n > kFlatestN) return "λ/>1000";
   return fmt::format("λ/{:.1f}", n);
 }
 
@@ -179,8 +188,8 @@ void session_part(std::string& out, const Report& report, const Texts& t, const 
   std::string first = session.date;
   std::string last = session.date;
   for (const analysis::ReadingSet& set : session.sets) {
-    first = std::min(first, set.date);
-    last = std::max(last, set.date);
+    if (notebook::earlier(set.date, first)) first = set.date;
+    if (notebook::earlier(last, set.date)) last = set.date;
   }
   std::string dates = first == last ? first : say(t.date_range, first, last);
   std::size_t n = session.sets.size();
@@ -217,6 +226,7 @@ void zone_part(std::string& out, const Report& report, const Texts& t, const Len
   out += fmt::format("{:>4}{:>8}{:>7}{:>10}   {:<6}{:>9}{:>9}{:>8}{:>7}{:>7}\n", "", len.unit,
                      len.unit, len.unit, len.unit, len.unit, len.unit, t.waves, "", len.unit);
   bool any_outlier = false;
+  bool any_hidden = false;
   for (std::size_t i = 0; i < a.zones.size(); ++i) {
     const analysis::ZoneResult& z = a.zones[i];
     std::string sem = z.sem_mm ? fmt::format("{:<6}", fixed(*z.sem_mm * len.per_mm, dd)) : "";
@@ -232,8 +242,18 @@ void zone_part(std::string& out, const Report& report, const Texts& t, const Len
       line += " *";
       any_outlier = true;
     }
+    if (z.hidden) {
+      line += " " + std::string(t.hidden);
+      any_hidden = true;
+    }
     out += line + "\n";
   }
+  wrap(out,
+       say(t.ta_focus_note, reference_name(t.pages, a.reference),
+           fmt::format("{}\u00a0{}", fixed(a.correction_mm * len.per_mm, dd + 1, Sign::shown),
+                       len.unit)),
+       "  ", "    ");
+  if (any_hidden) wrap(out, t.hidden_note, "  ", "    ");
   if (any_outlier) {
     std::string list;
     for (std::size_t i = 0; i < a.zones.size(); ++i) {
@@ -287,11 +307,16 @@ void figure_part(std::string& out, const Report& report, const Texts& t, const L
       distribution(c, &C::wavefront_pv_waves, 3));
   row(t.wavefront_rms, fixed(a.wavefront.rms_waves, 3), "",
       distribution(c, &C::wavefront_rms_waves, 3));
-  row(t.strehl, fixed(a.wavefront.strehl, 3), "", distribution(c, &C::strehl, 3));
-  row(t.strehl_marechal, fixed(a.wavefront.strehl_marechal, 3), "", "");
+  // Past 0.15 waves RMS the two approximations are marked, and a note says why.
+  const bool approximate = !(a.wavefront.rms_waves <= analysis::kStrehlApproximationLimitWaves);
+  const std::string mark = approximate ? std::string(t.approximation_mark) : "";
+  row(t.strehl, fixed(a.wavefront.strehl, 3), mark, distribution(c, &C::strehl, 3));
+  row(t.strehl_marechal, fixed(a.wavefront.strehl_marechal, 3), mark, "");
+  row(t.strehl_diffraction, fixed(a.wavefront.strehl_diffraction, 3), "", "");
   row(t.best_fit_conic, fixed(a.best_fit_conic, 3), "", distribution(c, &C::best_fit_conic, 3));
   row(t.airy_radius, fixed(a.airy_radius_mm * len.per_mm, len.reading_decimals + 1),
       std::string(len.unit), "");
+  if (approximate) wrap(out, t.approximation_note, "  ", "  ");
   if (c) {
     wrap(out, say(t.confidence_from, c->draws, c->seed), "  ", "  ");
     const double floor_waves = c->noise_floor_wavefront_rms_waves;
@@ -335,21 +360,37 @@ void figure_part(std::string& out, const Report& report, const Texts& t, const L
 void verdict_part(std::string& out, const Report& report, const Texts& t, const Lengths& len) {
   const analysis::Analysis& a = report.analysis;
   heading(out, t.verdicts);
-  std::string strehl = fixed(a.wavefront.strehl, 3);
+  // Past the approximations' range the diffraction Strehl judges.
+  const double judged = a.wavefront.rms_waves <= analysis::kStrehlApproximationLimitWaves
+                            ? a.wavefront.strehl
+                            : a.wavefront.strehl_diffraction;
+  std::string strehl = fixed(judged, 3);
   wrap(out,
-       say(std::isfinite(a.wavefront.strehl) && a.wavefront.strehl >= 0.8 ? t.verdict_strehl_pass
-                                                                          : t.verdict_strehl_fail,
+       say(std::isfinite(judged) && judged >= 0.8 ? t.verdict_strehl_pass : t.verdict_strehl_fail,
            strehl),
        "  ", "    ");
   std::string couder = fixed(a.couder_max_ratio, 2);
-  wrap(out, say(a.couder_pass ? t.verdict_couder_pass : t.verdict_couder_fail, couder), "  ",
-       "    ");
+  const std::string_view reference = reference_name(t.pages, a.reference);
+  wrap(out, say(a.couder_pass ? t.verdict_couder_pass : t.verdict_couder_fail, reference, couder),
+       "  ", "    ");
   std::string ml = fixed(a.millies_lacroix_ratio, 2);
-  std::string at =
-      fixed(a.millies_lacroix_correction_mm * len.per_mm, len.reading_decimals + 1, Sign::shown) +
-      " " + std::string(len.unit);
+  // A no-break space keeps a length with its unit when the line is broken.
+  std::string at = fmt::format(
+      "{}\u00a0{}",
+      fixed(a.millies_lacroix_correction_mm * len.per_mm, len.reading_decimals + 1, Sign::shown),
+      len.unit);
   wrap(out, say(a.millies_lacroix_pass ? t.verdict_ml_pass : t.verdict_ml_fail, ml, at), "  ",
        "    ");
+  if (a.couder_pass != a.millies_lacroix_pass) {
+    const double apart_mm = a.millies_lacroix_correction_mm - a.correction_mm;
+    wrap(
+        out,
+        say(t.verdict_two_foci,
+            fmt::format("{}\u00a0{}",
+                        fixed(std::abs(apart_mm) * len.per_mm, len.reading_decimals + 1), len.unit),
+            reference),
+        "  ", "    ");
+  }
   if (report.astigmatism) {
     const analysis::WithAstigmatism with =
         analysis::with_astigmatism(a.wavefront, *report.astigmatism);
@@ -376,10 +417,11 @@ void history_part(std::string& out, const Report& report, const Texts& t) {
                      t.col_sets, t.col_pv, t.col_rms, t.strehl, t.col_lambda_over_n);
   for (const analysis::HistoryEntry& entry : report.history) {
     bool current = entry.session == report.session.name;
-    std::string n = std::isfinite(entry.surface_lambda_over_n)
-                        ? fmt::format("{:.1f}", entry.surface_lambda_over_n)
-                    : std::isnan(entry.surface_lambda_over_n) ? "—"
-                                                              : "∞";
+    // The history's column says λ/N once, in its heading.
+    std::string n =
+        std::isnan(entry.surface_lambda_over_n)
+            ? "—"
+            : lambda_over(entry.surface_lambda_over_n).substr(std::string_view("λ/").size());
     out += fmt::format("{} {} {:<11}{:>5}{:>8}{:>8}{:>8}{:>11}\n", current ? ">" : " ",
                        fit(notebook::visible_text(entry.session), 21),
                        notebook::visible_text(entry.date.substr(0, 10)), entry.sets,
