@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "analysis/surface.h"
 #include "optics/bessel.h"
@@ -232,6 +233,47 @@ TEST(StarTest, SphereUsedAsAParaboloidHasItsBrightRingInsideFocus) {
   };
   EXPECT_GT(brightest_at(FocusSide::inside), 0.75);
   EXPECT_LT(brightest_at(FocusSide::outside), 0.6);
+}
+
+// The star test's PSF at the reference's focus is the report's diffraction
+// Strehl: two quadratures of the same integral, written apart, on mirrors
+// from nearly perfect to a sphere read as a paraboloid, under both models.
+TEST(StarTest, ItsStrehlIsTheReportsDiffractionStrehl) {
+  std::mt19937_64 engine(7);
+  std::normal_distribution<double> scatter(0, 0.05);
+  for (const double obstruction_mm : {0.0, 200.0 / 3}) {
+    for (const analysis::Tester tester : {analysis::Tester::moving, analysis::Tester::fixed}) {
+      for (const double conic : {-1.0, 0.0}) {
+        analysis::Mirror mirror;
+        mirror.diameter_mm = 200;
+        mirror.radius_of_curvature_mm = 1600;
+        mirror.conic = -1;
+        mirror.tester = tester;
+        mirror.obstruction_mm = obstruction_mm;
+        mirror.zones_mm = {30, 50, 65, 78, 90, 100};
+        // Readings of a mirror of conic `conic`, each with a slip of the eye.
+        analysis::Mirror measured = mirror;
+        measured.conic = conic;
+        const std::vector<double> h = analysis::effective_radii(mirror);
+        std::vector<double> readings;
+        for (double radius : h)
+          readings.push_back(analysis::theoretical_reading(measured, radius) + scatter(engine));
+        for (const analysis::SurfaceModel model :
+             {analysis::SurfaceModel::steps, analysis::SurfaceModel::smooth}) {
+          SCOPED_TRACE(::testing::Message() << "obstruction " << obstruction_mm << ", conic "
+                                            << conic << ", model " << static_cast<int>(model));
+          analysis::Options options;
+          options.monte_carlo_draws = 0;
+          options.surface = model;
+          const analysis::Analysis a =
+              analysis::analyse(mirror, {{"2026-12-20", {}, "", readings}}, options);
+          const Pupil pupil =
+              measured_pupil(mirror, analysis::make_surface(mirror, a, model), a.correction_mm);
+          EXPECT_NEAR(point_spread(pupil, {0.0}).front(), a.wavefront.strehl_diffraction, 1e-6);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
