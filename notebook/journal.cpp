@@ -356,11 +356,65 @@ std::string mirror_name(const JournalSet& set) {
   return shortest_text(set.diameter_mm) + " mm f/" + shortest_text(ratio);
 }
 
-// The sets of one mirror, grouped into sessions as the lines come.
-struct MirrorSets {
-  JournalSet mirror;           // its first line, for the mirror's values
-  std::vector<DatedSet> sets;  // in the order of the lines, with their instants
-  std::string last_time;       // its latest set's, local time
+// The sets of one mirror, grouped into nights as the lines come. Lines come
+// in time order, so a set joins the night of the set before it or starts the
+// next one, in constant time. A line out of order (a clock set back,
+// journals joined) turns the mirror's sets into a list grouped once at the
+// end, as a notebook's are.
+class MirrorSets {
+ public:
+  explicit MirrorSets(JournalSet first) : mirror(std::move(first)) {}
+
+  void add(analysis::ReadingSet set, long long instant) {
+    ++count_;
+    if (last_time_ < set.date) last_time_ = set.date;
+    if (!out_of_order_.empty() || (!nights_.empty() && instant < last_instant_)) {
+      if (out_of_order_.empty()) list_nights();
+      out_of_order_.push_back({std::move(set), std::nullopt, instant});
+      return;
+    }
+    if (nights_.empty() || instant - last_instant_ >= kSessionGapSeconds) {
+      // Named by the date of its first set; a second night of that date is "DATE (2)".
+      const std::string day = set.date.substr(0, 10);
+      same_day_ = day == last_day_ ? same_day_ + 1 : 1;
+      last_day_ = day;
+      nights_.push_back(
+          {same_day_ == 1 ? day : day + " (" + std::to_string(same_day_) + ")", set.date, {}});
+    }
+    last_instant_ = instant;
+    nights_.back().sets.push_back(std::move(set));
+  }
+
+  // The sessions, oldest first.
+  std::vector<analysis::Session> sessions() && {
+    if (out_of_order_.empty()) return std::move(nights_);
+    return group_sessions(std::move(out_of_order_));
+  }
+
+  std::size_t count() const { return count_; }
+  const std::string& last_time() const { return last_time_; }
+
+  JournalSet mirror;  // its first line, for the mirror's values
+
+ private:
+  // The nights so far back into one list of sets with their instants.
+  void list_nights() {
+    for (analysis::Session& night : nights_) {
+      for (analysis::ReadingSet& set : night.sets) {
+        const std::optional<long long> instant = instant_seconds(set.date);
+        out_of_order_.push_back({std::move(set), std::nullopt, instant});
+      }
+    }
+    nights_.clear();
+  }
+
+  std::vector<analysis::Session> nights_;
+  std::vector<DatedSet> out_of_order_;
+  long long last_instant_ = 0;
+  std::string last_day_;
+  int same_day_ = 0;
+  std::size_t count_ = 0;
+  std::string last_time_;  // its latest set's, local time
 };
 
 // The mirrors met, each with its sets. A journal holds few mirrors, and a
@@ -371,7 +425,7 @@ class MirrorBook {
     if (last_ < mirrors_.size() && mirrors_[last_].mirror.same_mirror(set)) return mirrors_[last_];
     const Key key{set.diameter_mm, set.focal_length_mm, set.conic, set.zones_mm};
     auto [where, added] = index_.try_emplace(key, mirrors_.size());
-    if (added) mirrors_.push_back({set, {}, {}});
+    if (added) mirrors_.emplace_back(set);
     last_ = where->second;
     return mirrors_[last_];
   }
@@ -402,13 +456,10 @@ JournalReading read_journal(const std::string& path, std::size_t mirror_number) 
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     try {
       read_line(line, mirrors.empty() ? nullptr : &mirrors.latest().mirror, set);
-      MirrorSets& sets = mirrors.of(set);
-      if (sets.last_time < set.local_time) sets.last_time = set.local_time;
-      DatedSet dated;
-      dated.set.date = std::move(set.local_time);
-      dated.set.readings_mm = std::move(set.readings_mm);
-      dated.instant = set.utc_seconds;
-      sets.sets.push_back(std::move(dated));
+      analysis::ReadingSet reading_set;
+      reading_set.date = std::move(set.local_time);
+      reading_set.readings_mm = std::move(set.readings_mm);
+      mirrors.of(set).add(std::move(reading_set), set.utc_seconds);
     } catch (const LineFault& fault) {
       std::string message = path + ":" + std::to_string(number) + ": ";
       if (!fault.field.empty()) message += fault.field + ": ";
@@ -425,8 +476,8 @@ JournalReading read_journal(const std::string& path, std::size_t mirror_number) 
   std::vector<MirrorSets>& all = mirrors.all();
   for (const MirrorSets& sets : all) {
     reading.mirrors.push_back({sets.mirror.diameter_mm, sets.mirror.focal_length_mm,
-                               sets.mirror.conic, sets.mirror.zones_mm, sets.sets.size(),
-                               sets.last_time});
+                               sets.mirror.conic, sets.mirror.zones_mm, sets.count(),
+                               sets.last_time()});
   }
   if (mirror_number > all.size()) {
     throw NoSuchMirror("the journal has " + std::to_string(all.size()) + " mirror" +
@@ -449,7 +500,7 @@ JournalReading read_journal(const std::string& path, std::size_t mirror_number) 
 
   // Nights of testing, as a notebook's unnamed sets: in time order when the
   // lines came in it, then chained in one pass.
-  notebook.sessions = group_sessions(std::move(latest.sets));
+  notebook.sessions = std::move(latest).sessions();
   return reading;
 }
 

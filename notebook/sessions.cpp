@@ -109,14 +109,23 @@ std::vector<analysis::Session> group_sessions(std::vector<DatedSet> sets) {
     std::stable_sort(unnamed.begin(), unnamed.end(), by_instant);
   }
   std::optional<long long> previous;
+  // In time order, the nights of one date follow each other: a night is told
+  // from those before it by the count of that date's nights, and from the
+  // named sessions by their names.
+  std::string last_day;
+  int same_day = 0;
   for (Timed& timed : unnamed) {
     const bool follows =
         previous && timed.instant && *timed.instant - *previous < kSessionGapSeconds;
     if (!follows) {
       const std::string day = timed.set.date.substr(0, 10);
-      std::string name = day;
-      for (int n = 2; named.count(name) > 0; ++n) name = day + " (" + std::to_string(n) + ")";
-      named.emplace(name, sessions.size());
+      same_day = day == last_day ? same_day + 1 : 1;
+      last_day = day;
+      const auto name_of = [&](int n) {
+        return n == 1 ? day : day + " (" + std::to_string(n) + ")";
+      };
+      std::string name = name_of(same_day);
+      while (named.count(name) > 0) name = name_of(++same_day);
       // In time order, a night's first set is its earliest.
       sessions.push_back({name, timed.set.date, {}});
       earliest.push_back(timed.key());

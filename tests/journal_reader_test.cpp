@@ -140,6 +140,31 @@ TEST_F(JournalReaderTest, SetsAcrossMidnightStayOneNight) {
   EXPECT_EQ(sessions[1].sets.size(), 1u);
 }
 
+// Lines out of time order (journals joined) make the same nights as the
+// same lines in order, and a second night of one date is "DATE (2)".
+TEST_F(JournalReaderTest, LinesOutOfOrderMakeTheSameNights) {
+  const std::string first = line("2026-12-21T04:50:00Z", "0, 0.52, 1.06, 1.66");    // 23:50 local
+  const std::string second = line("2026-12-21T05:20:00Z", "0, 0.55, 1.02, 1.7");    // 00:20
+  const std::string morning = line("2026-12-21T15:00:00Z", "0, 0.53, 1.05, 1.68");  // 10:00
+  const std::string evening = line("2026-12-22T04:00:00Z", "0, 0.51, 1.04, 1.67");  // 23:00
+  const auto nights = [](const JournalReading& reading) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> out;
+    for (const analysis::Session& session : reading.notebook.sessions) {
+      out.push_back({session.name, {}});
+      for (const analysis::ReadingSet& set : session.sets) out.back().second.push_back(set.date);
+    }
+    return out;
+  };
+  const auto in_order = nights(read_journal(write(first + second + morning + evening)));
+  ASSERT_EQ(in_order.size(), 3u);
+  EXPECT_EQ(in_order[0].first, "2026-12-20");
+  EXPECT_EQ(in_order[0].second.size(), 2u);
+  EXPECT_EQ(in_order[1].first, "2026-12-21");
+  EXPECT_EQ(in_order[2].first, "2026-12-21 (2)");
+  EXPECT_EQ(nights(read_journal(write(morning + first + evening + second, "joined.jsonl"))),
+            in_order);
+}
+
 TEST_F(JournalReaderTest, ALineThatCannotBeTakenIsLeftOutWithItsNumber) {
   const std::string good = line("2026-12-23T18:40:05Z", "0, 0.53, 1.05, 1.68");
   const std::string mirror = "\"diameter_mm\": 200, \"focal_length_mm\": 1200, \"conic\": -1";
