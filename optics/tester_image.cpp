@@ -187,6 +187,13 @@ Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surf
   const bool mirrored = twice_centre == std::floor(twice_centre);
   const auto width = static_cast<std::size_t>(frame.width);
   const int mirror_offset = mirrored ? static_cast<int>(twice_centre) - 1 : 0;
+  // Likewise across the vertical diameter, when the centre lies on a column's
+  // centre or between two columns: the column as far to the left has the
+  // same rho and the opposite x, and is drawn with the one it mirrors.
+  const double twice_centre_x = 2 * frame.centre_x_px;
+  const bool mirrored_x =
+      twice_centre_x == std::floor(twice_centre_x) && std::abs(twice_centre_x) < 1e9;
+  const int columns_offset = mirrored_x ? static_cast<int>(twice_centre_x) - 1 : 0;
   const auto is_copy = [&](int row) {
     const int above = mirror_offset - row;
     return mirrored && above >= 0 && above < row;
@@ -197,6 +204,8 @@ Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surf
     const double y2 = y * y;
     if (y2 > semi_mm * semi_mm) return;
     for (int column = 0; column < frame.width; ++column) {
+      const int partner = mirrored_x ? columns_offset - column : -1;
+      if (partner >= 0 && partner < column) continue;  // drawn with its partner
       const double x = (column + 0.5 - frame.centre_x_px) * mm_per_px;
       const double rho2 = x * x + y2;
       if (rho2 > semi_mm * semi_mm) continue;
@@ -212,6 +221,9 @@ Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surf
       // error's part is 2 R sigma0 x / rho, finite at the centre.
       const double t = lever * (theory - setup.knife_mm) * x - (rho > 0 ? slope * x / rho : 0);
       out[column] = screen.brightness(t);
+      // The partner's x is exactly -x, so its t is exactly -t: rounding to
+      // nearest treats both signs alike.
+      if (partner > column && partner < frame.width) out[partner] = screen.brightness(-t);
     }
     const int below = mirror_offset - row;
     if (mirrored && below > row && below < frame.height) {
