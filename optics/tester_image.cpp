@@ -125,15 +125,18 @@ class RadialTable {
   std::vector<unsigned char> exact_;
 };
 
-// Rows drawn by a worker at a time, and the fewest rows worth a worker of
-// their own (a thread costs some tens of microseconds to start).
+// Rows drawn by a worker at a time, and the fewest pixels worth a worker of
+// their own: a thread costs some tens of microseconds to start, a quarter of
+// these pixels' time (a pixel is worked out once for the four that mirror
+// each other across the centre), so the report's small pictures take one.
 constexpr int kRowsPerBlock = 8;
-constexpr int kRowsPerWorker = 64;
+constexpr std::size_t kPixelsPerWorker = std::size_t{1} << 17;
 constexpr unsigned kMostWorkers = 8;
 
-unsigned worker_count(int rows) {
+unsigned worker_count(std::size_t pixels) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const auto worth = static_cast<unsigned>(std::max(1, rows / kRowsPerWorker));
+  const auto worth =
+      static_cast<unsigned>(std::clamp<std::size_t>(pixels / kPixelsPerWorker, 1, kMostWorkers));
   return std::min({cores, kMostWorkers, worth});
 }
 
@@ -243,7 +246,7 @@ Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surf
       }
     }
   };
-  run_on_workers(worker_count(frame.height), work);
+  run_on_workers(worker_count(image.value.size()), work);
   return image;
 }
 
