@@ -3,10 +3,14 @@
 #include "optics/tester_image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <new>
 #include <numbers>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace foucault::optics {
@@ -121,6 +125,35 @@ class RadialTable {
   std::vector<unsigned char> exact_;
 };
 
+// Rows drawn by a worker at a time, and the fewest pixels worth a worker of
+// their own: a thread costs some tens of microseconds to start, a quarter of
+// these pixels' time (a pixel is worked out once for the four that mirror
+// each other across the centre), so the report's small pictures take one.
+constexpr int kRowsPerBlock = 8;
+constexpr std::size_t kPixelsPerWorker = std::size_t{1} << 17;
+constexpr unsigned kMostWorkers = 8;
+
+unsigned worker_count(std::size_t pixels) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const auto worth =
+      static_cast<unsigned>(std::clamp<std::size_t>(pixels / kPixelsPerWorker, 1, kMostWorkers));
+  return std::min({cores, kMostWorkers, worth});
+}
+
+// `work` on the calling thread and on count - 1 others; a thread the system
+// refuses leaves its share to the ones that run, the caller at least.
+template <typename Work>
+void run_on_workers(unsigned count, const Work& work) {
+  std::vector<std::jthread> helpers;
+  try {
+    helpers.reserve(count > 0 ? count - 1 : 0);
+    for (unsigned i = 1; i < count; ++i) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+  work();
+}
+
 }  // namespace
 
 Framing square_framing(int size_px) {
@@ -152,22 +185,30 @@ Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surf
   const double lever = 2 * k / r;  // t per mm of x and mm of X - d
   // A pixel depends on y only through rho: when the centre lies on a pixel
   // row's centre or between two rows, the row as far below it is the same,
-  // and is copied.
+  // and is copied from the one it mirrors as soon as that one is drawn.
   const double twice_centre = 2 * frame.centre_y_px;
   const bool mirrored = twice_centre == std::floor(twice_centre);
   const auto width = static_cast<std::size_t>(frame.width);
-  for (int row = 0; row < frame.height; ++row) {
+  const int mirror_offset = mirrored ? static_cast<int>(twice_centre) - 1 : 0;
+  // Likewise across the vertical diameter, when the centre lies on a column's
+  // centre or between two columns: the column as far to the left has the
+  // same rho and the opposite x, and is drawn with the one it mirrors.
+  const double twice_centre_x = 2 * frame.centre_x_px;
+  const bool mirrored_x =
+      twice_centre_x == std::floor(twice_centre_x) && std::abs(twice_centre_x) < 1e9;
+  const int columns_offset = mirrored_x ? static_cast<int>(twice_centre_x) - 1 : 0;
+  const auto is_copy = [&](int row) {
+    const int above = mirror_offset - row;
+    return mirrored && above >= 0 && above < row;
+  };
+  const auto draw_row = [&](int row) {
     double* out = image.value.data() + static_cast<std::size_t>(row) * width;
-    const int above = static_cast<int>(twice_centre) - 1 - row;
-    if (mirrored && above >= 0 && above < row) {
-      const double* same = image.value.data() + static_cast<std::size_t>(above) * width;
-      std::copy(same, same + width, out);
-      continue;
-    }
     const double y = (frame.centre_y_px - (row + 0.5)) * mm_per_px;
     const double y2 = y * y;
-    if (y2 > semi_mm * semi_mm) continue;
+    if (y2 > semi_mm * semi_mm) return;
     for (int column = 0; column < frame.width; ++column) {
+      const int partner = mirrored_x ? columns_offset - column : -1;
+      if (partner >= 0 && partner < column) continue;  // drawn with its partner
       const double x = (column + 0.5 - frame.centre_x_px) * mm_per_px;
       const double rho2 = x * x + y2;
       if (rho2 > semi_mm * semi_mm) continue;
@@ -183,8 +224,29 @@ Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surf
       // error's part is 2 R sigma0 x / rho, finite at the centre.
       const double t = lever * (theory - setup.knife_mm) * x - (rho > 0 ? slope * x / rho : 0);
       out[column] = screen.brightness(t);
+      // The partner's x is exactly -x, so its t is exactly -t: rounding to
+      // nearest treats both signs alike.
+      if (partner > column && partner < frame.width) out[partner] = screen.brightness(-t);
     }
-  }
+    const int below = mirror_offset - row;
+    if (mirrored && below > row && below < frame.height) {
+      std::copy(out, out + width, image.value.data() + static_cast<std::size_t>(below) * width);
+    }
+  };
+  // Rows depend on nothing but the inputs, so blocks of them are drawn on the
+  // machine's cores at once, each taken by the next free worker, and every
+  // row, with its mirror image, is written by the one worker that drew it:
+  // the pixels are the same whatever the number of workers.
+  std::atomic<int> next_block{0};
+  const auto work = [&] {
+    for (int first = next_block.fetch_add(kRowsPerBlock); first < frame.height;
+         first = next_block.fetch_add(kRowsPerBlock)) {
+      for (int row = first; row < std::min(first + kRowsPerBlock, frame.height); ++row) {
+        if (!is_copy(row)) draw_row(row);
+      }
+    }
+  };
+  run_on_workers(worker_count(image.value.size()), work);
   return image;
 }
 

@@ -3,6 +3,7 @@
 // the bulge of its Ronchi bands, and every zone null at its own reading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -313,6 +314,46 @@ TEST(TesterImage, EveryZonesRingIsNullAtItsOwnReadingWhateverTheReference) {
         }
       }
     }
+  }
+}
+
+TEST(TesterImage, EveryPixelHoldsItsRingsNullWhereverTheDiscLies) {
+  // Each pixel against the knife's rule on the ring's null X(rho) taken from
+  // the surface itself, with no table: every row is drawn, and a row copied
+  // from the one it mirrors is that row, whether the centre lies between two
+  // rows, on a row's centre or neither, on images of one or many blocks. The
+  // radial table errs by some 1e-5 of the light on the coarsest image, a
+  // fortieth of a grey level; a row missed or copied wrongly errs by far more.
+  const Mirror mirror = mirror_200_f6(-1);
+  const analysis::Surface surface = analysis::make_surface(
+      mirror, reduced(mirror, {0.25, 0.62, 1.31, 2.40}), SurfaceModel::steps);
+  const Framing framings[] = {
+      square_framing(64),           square_framing(512),    {301, 301, 150.5, 150.5, 140},
+      {200, 333, 90.25, 170.3, 80}, {90, 700, 45, 350, 40},
+  };
+  for (const Framing& frame : framings) {
+    SCOPED_TRACE(testing::Message() << frame.width << " x " << frame.height << ", centre "
+                                    << frame.centre_x_px << ", " << frame.centre_y_px);
+    TesterSetup setup = setup_at(1.31);
+    setup.framing = frame;
+    const Image image = tester_image(mirror, &surface, setup);
+    const double mm_per_px = 100 / frame.radius_px;
+    int wrong = 0;
+    for (int row = 0; row < frame.height; ++row) {
+      for (int column = 0; column < frame.width; ++column) {
+        const double x = (column + 0.5 - frame.centre_x_px) * mm_per_px;
+        const double y = (frame.centre_y_px - (row + 0.5)) * mm_per_px;
+        const double rho = std::hypot(x, y);
+        if (rho < 1e-9 || std::abs(rho - 100) < 1e-9) continue;
+        double expected = 0;
+        if (rho < 100) {
+          const double t = 2 * (analysis::null_reading_mm(mirror, surface, rho) - 1.31) * x / 2400;
+          expected = std::clamp(0.5 - t / 0.05, 0.0, 1.0);
+        }
+        if (std::abs(image.at(column, row) - expected) > 1e-4) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
   }
 }
 
