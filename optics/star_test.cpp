@@ -7,6 +7,8 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <functional>
+#include <future>
 #include <numbers>
 #include <utility>
 
@@ -455,23 +457,38 @@ StarTest star_test(const Pupil& pupil) {
   constexpr int kSteps = (kStarRadii - 1) * kFine;
   StarTest test;
   const Pupil perfect = perfect_pupil(pupil.obstruction);
-  const std::vector<double> fine = psf_on_steps(pupil, kStep, kSteps);
-  const std::vector<double> fine_perfect = psf_on_steps(perfect, kStep, kSteps);
-  const std::vector<double> ee = encircled_on_steps(pupil, fine, kStep);
-  const std::vector<double> ee_perfect = encircled_on_steps(perfect, fine_perfect, kStep);
+  for (int i = 0; i < kStarFrequencies; ++i) test.frequency.push_back(0.02 * i);
+  // The curves of the two mirrors and the best focus are independent: each
+  // on a thread of its own, the same numbers as one after the other.
+  struct Curves {
+    std::vector<double> fine;
+    std::vector<double> encircled;
+    std::vector<double> transfer;
+  };
+  const auto curves = [&test](const Pupil& p) {
+    Curves c;
+    c.fine = psf_on_steps(p, kStep, kSteps);
+    c.encircled = encircled_on_steps(p, c.fine, kStep);
+    c.transfer = transfer(p, test.frequency);
+    return c;
+  };
+  std::future<Curves> perfect_curves = std::async(std::launch::async, curves, std::cref(perfect));
+  std::future<double> best_focus =
+      std::async(std::launch::async, [&pupil] { return best_focus_waves(pupil); });
+  const Curves measured = curves(pupil);
+  const Curves ideal = perfect_curves.get();
   for (int i = 0; i < kStarRadii; ++i) {
     const auto j = static_cast<std::size_t>(i * kFine);
     test.radius.push_back(0.05 * i);
-    test.psf.push_back(fine[j]);
-    test.psf_perfect.push_back(fine_perfect[j]);
-    test.encircled_energy.push_back(ee[j / 2]);
-    test.encircled_energy_perfect.push_back(ee_perfect[j / 2]);
+    test.psf.push_back(measured.fine[j]);
+    test.psf_perfect.push_back(ideal.fine[j]);
+    test.encircled_energy.push_back(measured.encircled[j / 2]);
+    test.encircled_energy_perfect.push_back(ideal.encircled[j / 2]);
   }
-  for (int i = 0; i < kStarFrequencies; ++i) test.frequency.push_back(0.02 * i);
-  for (double otf : transfer(pupil, test.frequency)) test.mtf.push_back(std::abs(otf));
-  for (double otf : transfer(perfect, test.frequency)) test.mtf_perfect.push_back(std::abs(otf));
+  for (double otf : measured.transfer) test.mtf.push_back(std::abs(otf));
+  for (double otf : ideal.transfer) test.mtf_perfect.push_back(std::abs(otf));
   test.strehl_diffraction = test.psf.front();
-  test.best_focus_waves = best_focus_waves(pupil);
+  test.best_focus_waves = best_focus.get();
   test.strehl_best_focus = point_spread(pupil, {0.0}, test.best_focus_waves).front();
   return test;
 }

@@ -2,6 +2,7 @@
 #include "report/html/star_section.h"
 
 #include <cmath>
+#include <future>
 #include <string>
 
 #include "report/html/axis.h"
@@ -107,10 +108,13 @@ Element star_section(const StarReport& star, const StarTexts& t) {
   Element pair("div");
   pair.attr("class", "star-images")
       .attr("style", "display:flex;flex-wrap:wrap;gap:1.5em;break-inside:avoid");
+  // The two sides are drawn at once, each on a thread.
+  std::future<optics::Image> outside = std::async(std::launch::async, [&star] {
+    return defocused_image(star, optics::FocusSide::outside, kStarPageSize);
+  });
   pair.add(image_figure(defocused_image(star, optics::FocusSide::inside, kStarPageSize),
                         fill(t.inside, {waves}), "star-inside"));
-  pair.add(image_figure(defocused_image(star, optics::FocusSide::outside, kStarPageSize),
-                        fill(t.outside, {waves}), "star-outside"));
+  pair.add(image_figure(outside.get(), fill(t.outside, {waves}), "star-outside"));
   s.add(std::move(pair));
   s.add("p").attr("class", "note").text(t.images_note);
   return s;

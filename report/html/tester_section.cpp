@@ -2,9 +2,11 @@
 #include "report/html/tester_section.h"
 
 #include <cmath>
+#include <future>
 #include <string>
 
 #include "analysis/surface.h"
+#include "notebook/notebook.h"
 #include "report/html/axis.h"
 #include "report/images/png_image.h"
 
@@ -13,7 +15,6 @@ namespace foucault::report {
 namespace {
 
 constexpr double kRonchiLinesPerInch = 100;
-constexpr double kMmPerInch = 25.4;
 constexpr double kFoucaultZoneFraction = 0.7;
 constexpr int kRonchiBands = 4;
 
@@ -21,12 +22,13 @@ std::string length(double mm, const Lengths& len) {
   return format_fixed(mm * len.per_mm, len.reading_decimals) + " " + std::string(len.unit);
 }
 
-Element picture(const optics::Image& image, const std::string& alt, std::string_view caption) {
+// A square picture of kTesterPicturePx, given as its PNG's data address.
+Element picture(const std::string& address, const std::string& alt, std::string_view caption) {
   Element f("figure");
   f.attr("style", "margin:0;text-align:center");
   Element& img = f.add("img");
-  img.attr("src", png_data_address(grey_png(image)));
-  img.attr("width", image.width).attr("height", image.height).attr("alt", alt);
+  img.attr("src", address);
+  img.attr("width", kTesterPicturePx).attr("height", kTesterPicturePx).attr("alt", alt);
   img.attr("style", "display:block;max-width:100%;height:auto");
   f.add("figcaption").text(caption);
   return f;
@@ -53,7 +55,7 @@ std::vector<TesterPair> tester_pairs(const analysis::Mirror& m, const analysis::
                    a.zones[nearest].theoretical_mm, nearest});
 
   const double k = m.tester == analysis::Tester::fixed ? 0.5 : 1.0;
-  const double period = kMmPerInch / kRonchiLinesPerInch;
+  const double period = notebook::kMmPerInch / kRonchiLinesPerInch;
   const double shift = kRonchiBands * period * m.radius_of_curvature_mm / (2 * k * m.diameter_mm);
   const double centre = analysis::theoretical_reading(m, 0) -
                         analysis::theoretical_reading(m, a.zones.front().effective_radius_mm);
@@ -80,12 +82,26 @@ Element tester_section(const HtmlReport& r, const PageTexts& t) {
             "display:grid;grid-template-columns:repeat(auto-fill,minmax(250px,1fr));"
             "gap:1em 1.5em;align-items:start");
   const std::string lines = format_fixed(kRonchiLinesPerInch, 0);
-  int ronchi = 0;
-  for (const TesterPair& pair : tester_pairs(m, a)) {
+  // Every picture drawn and encoded at once, each on a thread of its own:
+  // the measured and the target of each pair.
+  const std::vector<TesterPair> pairs = tester_pairs(m, a);
+  std::vector<std::future<std::string>> addresses;
+  for (const TesterPair& pair : pairs) {
     optics::TesterSetup setup;
     setup.pattern = pair.pattern;
-    setup.lines_per_mm = kRonchiLinesPerInch / kMmPerInch;
+    setup.lines_per_mm = kRonchiLinesPerInch / notebook::kMmPerInch;
     setup.framing = optics::square_framing(kTesterPicturePx);
+    for (const bool measured : {true, false}) {
+      setup.knife_mm = measured ? pair.measured_mm : pair.target_mm;
+      addresses.push_back(std::async(std::launch::async, [&m, &surface, setup, measured] {
+        return png_data_address(
+            grey_png(optics::tester_image(m, measured ? &surface : nullptr, setup)));
+      }));
+    }
+  }
+  int ronchi = 0;
+  std::size_t next = 0;
+  for (const TesterPair& pair : pairs) {
     std::string caption;
     if (pair.pattern == optics::TesterPattern::foucault) {
       caption = fill(words.foucault_caption,
@@ -100,11 +116,9 @@ Element tester_section(const HtmlReport& r, const PageTexts& t) {
     block.add("p").attr("style", "margin:.2em 0").text(caption);
     Element row("div");
     row.attr("style", "display:grid;grid-template-columns:1fr 1fr;gap:.5em");
-    setup.knife_mm = pair.measured_mm;
-    row.add(picture(optics::tester_image(m, &surface, setup),
+    row.add(picture(addresses[next++].get(),
                     fill(words.image_alt, {std::string(words.measured), caption}), words.measured));
-    setup.knife_mm = pair.target_mm;
-    row.add(picture(optics::tester_image(m, nullptr, setup),
+    row.add(picture(addresses[next++].get(),
                     fill(words.image_alt, {std::string(words.target), caption}), words.target));
     block.add(std::move(row));
     grid.add(std::move(block));
