@@ -40,56 +40,6 @@ void complain(std::FILE* err, const std::string& message) {
   print(err, "foucault-report: " + message + "\n");
 }
 
-// An option that takes one of a few words, each standing for a value.
-template <typename Value, typename Target>
-void add_word_option(CLI::App& app, const std::string& name, const std::string& help,
-                     std::vector<std::pair<std::string, Value>> words, Target& target) {
-  std::vector<std::string> names;
-  std::string type;
-  for (const auto& [word, value] : words) {
-    names.push_back(word);
-    type.append(type.empty() ? "" : "|").append(word);
-  }
-  app.add_option_function<std::string>(
-         name,
-         [words, &target](const std::string& text) {
-           for (const auto& [word, value] : words) {
-             if (word == text) target = value;
-           }
-         },
-         help)
-      ->check(CLI::IsMember(names).description(""))
-      ->type_name(type);
-}
-
-// A finite number above zero.
-CLI::Validator positive_number() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        char* end = nullptr;
-        double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0) {
-          return "expected a positive number, not \"" + text + "\"";
-        }
-        return "";
-      },
-      "");
-}
-
-// Any finite number; the command checks its range and names the option.
-CLI::Validator finite_number() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        char* end = nullptr;
-        double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !std::isfinite(value)) {
-          return "expected a number, not \"" + text + "\"";
-        }
-        return "";
-      },
-      "");
-}
-
 CLI::App* add_mask_options(CLI::App& app, MaskCommand& command) {
   CLI::App* mask = app.add_subcommand(
       "mask",

@@ -11,6 +11,7 @@
 #include "analysis/surface.h"
 #include "notebook/notebook.h"
 #include "report/images/png_image.h"
+#include "report/option_checks.h"
 #include "report/page_commands.h"
 #include "report/report.h"
 
@@ -28,27 +29,6 @@ constexpr const char* kFooter =
 void complain(std::FILE* err, const std::string& message) {
   const std::string line = "foucault-report: " + message + "\n";
   std::fwrite(line.data(), 1, line.size(), err);
-}
-
-// A number as typed, with what it must be: any finite number, at least 0,
-// or above 0.
-enum class Sign { any, not_negative, positive };
-
-CLI::Validator number(Sign sign) {
-  return CLI::Validator(
-      [sign](std::string& text) -> std::string {
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        const bool ok = !text.empty() && *end == '\0' && std::isfinite(value) &&
-                        (sign == Sign::any || (sign == Sign::not_negative && value >= 0) ||
-                         (sign == Sign::positive && value > 0));
-        if (ok) return "";
-        return std::string(sign == Sign::positive       ? "expected a positive number"
-                           : sign == Sign::not_negative ? "expected a number, 0 or more"
-                                                        : "expected a number") +
-               ", not \"" + text + "\"";
-      },
-      "");
 }
 
 }  // namespace
@@ -73,10 +53,11 @@ CLI::App* add_image_options(CLI::App& app, ImageCommand& command) {
       ->add_option("--at", command.at,
                    "The knife's (or the grating's) micrometer reading, in the notebook's units")
       ->required()
-      ->check(number(Sign::any))
+      ->check(finite_number())
       ->type_name("MM");
   image->add_option("--png", command.png_path, "The PNG file to write")
       ->required()
+      ->check(non_empty("a file name"))
       ->type_name("FILE");
   image->add_flag("--target", command.target,
                   "The perfect mirror of the notebook's conic in place of the measured one");
@@ -84,52 +65,41 @@ CLI::App* add_image_options(CLI::App& app, ImageCommand& command) {
       ->add_option("--session", command.session,
                    "The session whose readings make the image: its name, or all to pool "
                    "every set (default: the latest)")
+      ->check(non_empty("a session's name, or all"))
       ->type_name("NAME|all");
-  const std::vector<std::pair<std::string, analysis::SurfaceModel>> models = {
-      {"steps", analysis::SurfaceModel::steps}, {"smooth", analysis::SurfaceModel::smooth}};
-  image
-      ->add_option_function<std::string>(
-          "--surface",
-          [&command, models](const std::string& word) {
-            for (const auto& [name, model] : models)
-              if (name == word) command.analysis.surface = model;
-          },
-          "The surface between the zones: slope error constant over each zone, or a "
-          "monotone cubic through them (default: steps)")
-      ->check(CLI::IsMember({"steps", "smooth"}).description(""))
-      ->type_name("steps|smooth");
+  add_word_option<analysis::SurfaceModel>(
+      *image, "--surface",
+      "The surface between the zones: slope error constant over each zone, or a "
+      "monotone cubic through them (default: steps)",
+      {{"steps", analysis::SurfaceModel::steps}, {"smooth", analysis::SurfaceModel::smooth}},
+      command.analysis.surface);
   image->add_flag("--flip", command.analysis.flip,
                   "Negate every reading (a micrometer that counts the other way)");
   image
       ->add_option_function<double>(
           "--slit", [&command](double s) { command.slit = s, command.slit_given = true; },
           "The width of the slit's image at the knife, in the notebook's units (default 0.05 mm)")
-      ->check(number(Sign::not_negative))
+      ->check(not_negative_number())
       ->type_name("MM");
   image
       ->add_option("--cut", command.cut,
                    "Where the knife's edge stands across the slit's image, from its middle, "
                    "in the notebook's units (default 0)")
-      ->check(number(Sign::any))
+      ->check(finite_number())
       ->type_name("MM");
-  image
-      ->add_option_function<std::string>(
-          "--knife-side",
-          [&command](const std::string& side) {
-            command.side = side == "left" ? optics::KnifeSide::left : optics::KnifeSide::right;
-          },
-          "The side the knife covers, as the tester sees the mirror (default: right)")
-      ->check(CLI::IsMember({"right", "left"}).description(""))
-      ->type_name("right|left");
+  add_word_option<optics::KnifeSide>(
+      *image, "--knife-side",
+      "The side the knife covers, as the tester sees the mirror (default: right)",
+      {{"right", optics::KnifeSide::right}, {"left", optics::KnifeSide::left}}, command.side);
   CLI::Option* per_mm = image
                             ->add_option("--lines-per-mm", command.lines_per_mm,
                                          "The Ronchi grating's lines per millimetre")
-                            ->check(number(Sign::positive))
+                            ->check(positive_number())
                             ->type_name("L");
   CLI::Option* per_inch = image
                               ->add_option("--lines-per-inch", command.lines_per_inch,
                                            "The Ronchi grating's lines per inch (default 100)")
-                              ->check(number(Sign::positive))
+                              ->check(positive_number())
                               ->type_name("L");
   per_mm->excludes(per_inch);
   per_inch->excludes(per_mm);

@@ -13,6 +13,7 @@
 
 #include "notebook/notebook.h"
 #include "report/html/photos_page.h"
+#include "report/option_checks.h"
 #include "report/page_commands.h"
 #include "report/report.h"
 #include "report/text/json_report.h"
@@ -160,6 +161,7 @@ CLI::App* add_photos_options(CLI::App& app, PhotosCommand& command) {
   photos
       ->add_option("--flat", command.photo.flat_path,
                    "A frame with the knife withdrawn, to put the windows on one scale")
+      ->check(non_empty("a file name"))
       ->type_name("FILE");
   photos->add_flag("--json", command.json, "Write the readings as JSON");
   photos->add_flag("--append", command.append,
@@ -174,6 +176,7 @@ CLI::App* add_photos_options(CLI::App& app, PhotosCommand& command) {
       ->add_option("--html", command.html_path,
                    "Write a page of the contrast curves and the first frame with the "
                    "windows drawn")
+      ->check(non_empty("a file name"))
       ->type_name("FILE");
   photos
       ->add_option("--rings", command.photo.rings,
@@ -181,15 +184,10 @@ CLI::App* add_photos_options(CLI::App& app, PhotosCommand& command) {
                    "report that dense set")
       ->check(CLI::Range(2, 200))
       ->type_name("N");
-  photos
-      ->add_option_function<std::string>(
-          "--lang",
-          [&command](const std::string& word) {
-            command.language = word == "fr" ? Language::fr : Language::en;
-          },
-          "The language of the report and page (default: from LC_ALL, LC_MESSAGES or LANG)")
-      ->check(CLI::IsMember({"fr", "en"}).description(""))
-      ->type_name("fr|en");
+  add_word_option<Language>(
+      *photos, "--lang",
+      "The language of the report and page (default: from LC_ALL, LC_MESSAGES or LANG)",
+      {{"fr", Language::fr}, {"en", Language::en}}, command.language);
   return photos;
 }
 

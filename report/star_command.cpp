@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "notebook/notebook.h"
 #include "report/images/png_image.h"
+#include "report/option_checks.h"
 #include "report/page_commands.h"
 #include "report/report.h"
 #include "report/star_texts.h"
@@ -22,60 +24,6 @@ void print(std::FILE* stream, const std::string& text) {
 
 void complain(std::FILE* err, const std::string& message) {
   print(err, "foucault-report: " + message + "\n");
-}
-
-// An option that takes one of a few words, each standing for a value.
-template <typename Value, typename Target>
-void add_words(CLI::App& app, const std::string& name, const std::string& help,
-               std::vector<std::pair<std::string, Value>> words, Target& target) {
-  std::vector<std::string> names;
-  std::string type;
-  for (const auto& [word, value] : words) {
-    names.push_back(word);
-    type.append(type.empty() ? "" : "|").append(word);
-  }
-  app.add_option_function<std::string>(
-         name,
-         [words, &target](const std::string& text) {
-           for (const auto& [word, value] : words) {
-             if (word == text) target = value;
-           }
-         },
-         help)
-      ->check(CLI::IsMember(names).description(""))
-      ->type_name(type);
-}
-
-// A finite number in (0, most].
-CLI::Validator number_up_to(double most) {
-  return CLI::Validator(
-      [most](std::string& text) -> std::string {
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0 || value > most) {
-          return "expected a number above 0 and at most " + std::to_string(static_cast<int>(most)) +
-                 ", not \"" + text + "\"";
-        }
-        return "";
-      },
-      "");
-}
-
-// A finite number in [least, most]: the wavelength of light a mirror is
-// tested in.
-CLI::Validator number_between(double least, double most) {
-  return CLI::Validator(
-      [least, most](std::string& text) -> std::string {
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !std::isfinite(value) || value < least ||
-            value > most) {
-          return "expected a number from " + std::to_string(static_cast<int>(least)) + " to " +
-                 std::to_string(static_cast<int>(most)) + ", not \"" + text + "\"";
-        }
-        return "";
-      },
-      "");
 }
 
 }  // namespace
@@ -104,26 +52,27 @@ CLI::App* add_star_options(CLI::App& app, StarCommand& command) {
       ->type_name("[FILE]");
   star->add_option("--session", command.session,
                    "The session: its name, or all to pool every set (default: the latest)")
+      ->check(non_empty("a session's name, or all"))
       ->type_name("NAME|all");
-  add_words<analysis::Average>(*star, "--average",
-                               "How the sets are combined zone by zone (default: mean)",
-                               {{"mean", analysis::Average::mean},
-                                {"median", analysis::Average::median},
-                                {"trimmed", analysis::Average::trimmed}},
-                               command.analysis.average);
-  add_words<analysis::Reference>(*star, "--reference",
-                                 "The correction whose focus the star is seen at (default: rms)",
-                                 {{"rms", analysis::Reference::rms},
-                                  {"edge", analysis::Reference::edge},
-                                  {"pv", analysis::Reference::pv}},
-                                 command.analysis.reference);
-  add_words<analysis::SurfaceModel>(
+  add_word_option<analysis::Average>(*star, "--average",
+                                     "How the sets are combined zone by zone (default: mean)",
+                                     {{"mean", analysis::Average::mean},
+                                      {"median", analysis::Average::median},
+                                      {"trimmed", analysis::Average::trimmed}},
+                                     command.analysis.average);
+  add_word_option<analysis::Reference>(
+      *star, "--reference", "The correction whose focus the star is seen at (default: rms)",
+      {{"rms", analysis::Reference::rms},
+       {"edge", analysis::Reference::edge},
+       {"pv", analysis::Reference::pv}},
+      command.analysis.reference);
+  add_word_option<analysis::SurfaceModel>(
       *star, "--surface", "How the surface runs between the zones (default: steps)",
       {{"steps", analysis::SurfaceModel::steps}, {"smooth", analysis::SurfaceModel::smooth}},
       command.surface);
   star->add_option("--wavelength", command.wavelength_nm,
                    "The wavelength in nm, 200 to 2000, in place of the notebook's")
-      ->check(number_between(200, 2000))
+      ->check(number_from_to(notebook::kMinWavelengthNm, notebook::kMaxWavelengthNm, "nm"))
       ->type_name("NM");
   star->add_flag("--flip", command.analysis.flip, "Negate every reading");
   star->add_flag("--drop-outliers", command.analysis.drop_outliers,
@@ -134,16 +83,19 @@ CLI::App* add_star_options(CLI::App& app, StarCommand& command) {
       ->type_name("WAVES");
   star->add_flag("--json", command.json, "Write the figures and curves as JSON");
   star->add_option("--png-inside", command.png_inside, "Write the star inside focus as a grey PNG")
+      ->check(non_empty("a file name"))
       ->type_name("FILE");
   star->add_option("--png-outside", command.png_outside,
                    "Write the star outside focus as a grey PNG")
+      ->check(non_empty("a file name"))
       ->type_name("FILE");
   star->add_option("--png-focus", command.png_focus,
                    "Write the star at the focus of the reference as a grey PNG")
+      ->check(non_empty("a file name"))
       ->type_name("FILE");
-  add_words<Language>(*star, "--lang",
-                      "The language of the text (default: from LC_ALL, LC_MESSAGES or LANG)",
-                      {{"fr", Language::fr}, {"en", Language::en}}, command.language);
+  add_word_option<Language>(*star, "--lang",
+                            "The language of the text (default: from LC_ALL, LC_MESSAGES or LANG)",
+                            {{"fr", Language::fr}, {"en", Language::en}}, command.language);
   return star;
 }
 
