@@ -12,6 +12,7 @@
 
 #include "foucault/version.h"
 #include "notebook/notebook.h"
+#include "report/command_output.h"
 #include "report/help_text.h"
 #include "report/image_command.h"
 #include "report/option_checks.h"
@@ -28,17 +29,7 @@ namespace foucault::report {
 
 namespace {
 
-constexpr const char* kFooter =
-    "Exit status: 0 done, 1 bad input (the message names the file, line and field),\n"
-    "2 bad command line (the message names the option).";
-
-void print(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-void complain(std::FILE* err, const std::string& message) {
-  print(err, "foucault-report: " + message + "\n");
-}
+constexpr const char* kFooter = kExitStatusFooter;
 
 CLI::App* add_mask_options(CLI::App& app, MaskCommand& command) {
   CLI::App* mask = app.add_subcommand(
@@ -194,11 +185,7 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
                             {{"fr", Language::fr}, {"en", Language::en}}, language);
 }
 
-Language chosen_language(const ReportCommand& command) {
-  if (command.language) return *command.language;
-  return language_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                              std::getenv("LANG"));
-}
+Language chosen_language(const ReportCommand& command) { return language_of(command.language); }
 
 ExitStatus run_report(const ReportCommand& command, Streams streams) {
   Source source;

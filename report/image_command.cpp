@@ -10,6 +10,7 @@
 
 #include "analysis/surface.h"
 #include "notebook/notebook.h"
+#include "report/command_output.h"
 #include "report/images/png_image.h"
 #include "report/option_checks.h"
 #include "report/page_commands.h"
@@ -22,14 +23,7 @@ namespace {
 constexpr const char* kFooter =
     "Lengths (--at, --slit, --cut) are in the notebook's units, millimetres or inches as its\n"
     "mirror says; millimetres for the journal. --at is a micrometer reading in the readings'\n"
-    "own zero; with --target, in the theory's, zone 1 at 0.\n"
-    "Exit status: 0 done, 1 bad input (the message names the file, line and field),\n"
-    "2 bad command line (the message names the option).";
-
-void complain(std::FILE* err, const std::string& message) {
-  const std::string line = "foucault-report: " + message + "\n";
-  std::fwrite(line.data(), 1, line.size(), err);
-}
+    "own zero; with --target, in the theory's, zone 1 at 0.\n";
 
 }  // namespace
 
@@ -38,7 +32,7 @@ CLI::App* add_image_options(CLI::App& app, ImageCommand& command) {
       "image",
       "Writes the picture the tester shows of the mirror, knife-edge shading or Ronchi bands, "
       "as a grey PNG, from the averaged readings (or the perfect mirror with --target).");
-  image->footer(kFooter);
+  image->footer(std::string(kFooter) + kExitStatusFooter);
   image->add_option("pattern", command.pattern, "foucault (knife edge) or ronchi (grating)")
       ->required()
       ->check(CLI::IsMember({"foucault", "ronchi"}).description(""))
@@ -125,8 +119,7 @@ ExitStatus run_image(const ImageCommand& command, Streams streams) {
   try {
     source = load_source(command.notebook_path, command.journal, streams.in, streams.err);
   } catch (const notebook::InputError& error) {
-    const std::string line = std::string(error.what()) + "\n";
-    std::fwrite(line.data(), 1, line.size(), streams.err);
+    print(streams.err, std::string(error.what()) + "\n");
     return ExitStatus::bad_input;
   } catch (const std::invalid_argument& error) {
     complain(streams.err, error.what());

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "notebook/notebook.h"
+#include "report/command_output.h"
 #include "report/html/html_report.h"
 #include "report/open_page.h"
 #include "report/print/sheet.h"
@@ -21,20 +22,6 @@
 namespace foucault::report {
 
 namespace {
-
-void print(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-void complain(std::FILE* err, const std::string& message) {
-  print(err, "foucault-report: " + message + "\n");
-}
-
-Language language_of(const std::optional<Language>& asked) {
-  if (asked) return *asked;
-  return language_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                              std::getenv("LANG"));
-}
 
 std::string absolute(const std::string& path) {
   std::error_code error;

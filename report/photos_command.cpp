@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "notebook/notebook.h"
+#include "report/command_output.h"
 #include "report/html/photos_page.h"
 #include "report/option_checks.h"
 #include "report/page_commands.h"
@@ -22,20 +23,6 @@
 namespace foucault::report {
 
 namespace {
-
-void print(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-void complain(std::FILE* err, const std::string& message) {
-  print(err, "foucault-report: " + message + "\n");
-}
-
-Language language_of(const std::optional<Language>& asked) {
-  if (asked) return *asked;
-  return language_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                              std::getenv("LANG"));
-}
 
 // A number in fixed notation with the decimals the unit needs: a tenth of
 // a micrometre in mm, its equal in inches.

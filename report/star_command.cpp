@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "notebook/notebook.h"
+#include "report/command_output.h"
 #include "report/images/png_image.h"
 #include "report/option_checks.h"
 #include "report/page_commands.h"
@@ -16,27 +17,13 @@
 
 namespace foucault::report {
 
-namespace {
-
-void print(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-void complain(std::FILE* err, const std::string& message) {
-  print(err, "foucault-report: " + message + "\n");
-}
-
-}  // namespace
-
 CLI::App* add_star_options(CLI::App& app, StarCommand& command) {
   CLI::App* star = app.add_subcommand(
       "star",
       "Shows what the eyepiece will show: the star's image by diffraction (PSF), its encircled "
       "energy, the contrast of detail (MTF) against a perfect mirror, and the star test's "
       "images inside and outside focus.");
-  star->footer(
-      "Exit status: 0 done, 1 bad input (the message names the file, line and field),\n"
-      "2 bad command line (the message names the option).");
+  star->footer(kExitStatusFooter);
   star->add_option("notebook", command.notebook_path,
                    "The mirror notebook (TOML); without it, the program's journal is read")
       ->type_name("NOTEBOOK.toml");
@@ -148,10 +135,7 @@ ExitStatus run_star(const StarCommand& command, Streams streams) {
       return ExitStatus::bad_input;
     }
   }
-  const Language language =
-      command.language ? *command.language
-                       : language_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                                              std::getenv("LANG"));
+  const Language language = language_of(command.language);
   const std::string text =
       command.json ? nlohmann::json(star.test).dump(2) + "\n"
                    : star_text(report, star, star_texts(language), texts(language).pages);
