@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/scratch_directory.h"
+#include "tests/support/program_run.h"
 
 namespace foucault {
 namespace {
@@ -23,20 +23,17 @@ namespace fs = std::filesystem;
 
 const std::string kExample = std::string(FOUCAULT_SOURCE_DIR) + "/examples/200f6_paraboloid.toml";
 
-class HostileInputTest : public testing::ScratchDirectoryTest {
+class HostileInputTest : public testing::ProgramRunTest {
  protected:
-  HostileInputTest() : ScratchDirectoryTest("foucault-hostile") {}
+  HostileInputTest() : ProgramRunTest("foucault-hostile") {}
 
   // Runs the program with the arguments (shell-quoted by the caller), never
   // for more than 20 seconds: a reader that waits on a pipe fails the test
   // instead of hanging it.
   int run(const std::string& program, const std::string& arguments) {
-    const int status = testing::exit_status_of(
-        "cd " + dir_.string() + " && env -u LANG -u LC_MESSAGES LC_ALL=C timeout 20 " + program +
-        " " + arguments + " >" + path("out") + " 2>" + path("err"));
-    out_ = read("out");
-    err_ = read("err");
-    return status;
+    return run_captured("cd " + dir_.string() +
+                        " && env -u LANG -u LC_MESSAGES LC_ALL=C timeout 20 " + program + " " +
+                        arguments);
   }
 
   std::string fifo() {
@@ -46,9 +43,6 @@ class HostileInputTest : public testing::ScratchDirectoryTest {
     }
     return name;
   }
-
-  std::string out_;
-  std::string err_;
 };
 
 struct Case {
