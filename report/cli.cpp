@@ -13,6 +13,7 @@
 #include "foucault/version.h"
 #include "notebook/notebook.h"
 #include "report/command_output.h"
+#include "report/command_steps.h"
 #include "report/help_text.h"
 #include "report/image_command.h"
 #include "report/option_checks.h"
@@ -214,12 +215,7 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
   notebook::Notebook book = std::move(source.notebook);
   if (command.wavelength_nm) book.mirror.wavelength_nm = *command.wavelength_nm;
 
-  SessionChoice choice;
-  if (command.session == "all") {
-    choice.kind = SessionChoice::Kind::all;
-  } else if (!command.session.empty()) {
-    choice = {SessionChoice::Kind::named, command.session};
-  }
+  const SessionChoice choice = session_choice(command.session);
   const Texts& words = texts(chosen_language(command));
   std::string text;
   try {
@@ -250,12 +246,7 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
     complain(streams.err, std::string("--session: ") + error.what());
     return ExitStatus::bad_command_line;
   }
-  print(streams.out, text);
-  if (std::fflush(streams.out) != 0 || std::ferror(streams.out)) {
-    complain(streams.err, "the report could not be written");
-    return ExitStatus::bad_input;
-  }
-  return ExitStatus::done;
+  return print_command_text(streams, text, "the report could not be written");
 }
 
 int run(int argc, const char* const* argv, Streams streams) {

@@ -11,6 +11,7 @@
 #include "analysis/surface.h"
 #include "notebook/notebook.h"
 #include "report/command_output.h"
+#include "report/command_steps.h"
 #include "report/images/png_image.h"
 #include "report/option_checks.h"
 #include "report/page_commands.h"
@@ -116,14 +117,10 @@ ExitStatus run_image(const ImageCommand& command, Streams streams) {
     return ExitStatus::bad_command_line;
   }
   Source source;
-  try {
-    source = load_source(command.notebook_path, command.journal, streams.in, streams.err);
-  } catch (const notebook::InputError& error) {
-    print(streams.err, std::string(error.what()) + "\n");
-    return ExitStatus::bad_input;
-  } catch (const std::invalid_argument& error) {
-    complain(streams.err, error.what());
-    return ExitStatus::bad_command_line;
+  if (const ExitStatus loaded =
+          load_command_source(command.notebook_path, command.journal, streams, source);
+      loaded != ExitStatus::done) {
+    return loaded;
   }
   const analysis::Mirror& mirror = source.notebook.mirror;
   const double unit_mm = source.notebook.units == notebook::Units::in ? notebook::kMmPerInch : 1;
@@ -144,12 +141,7 @@ ExitStatus run_image(const ImageCommand& command, Streams streams) {
   if (command.target) {
     image = optics::tester_image(mirror, nullptr, setup);
   } else {
-    SessionChoice choice;
-    if (command.session == "all") {
-      choice.kind = SessionChoice::Kind::all;
-    } else if (!command.session.empty()) {
-      choice = {SessionChoice::Kind::named, command.session};
-    }
+    const SessionChoice choice = session_choice(command.session);
     analysis::Options options = command.analysis;
     options.monte_carlo_draws = 0;
     try {
@@ -162,12 +154,7 @@ ExitStatus run_image(const ImageCommand& command, Streams streams) {
       return ExitStatus::bad_command_line;
     }
   }
-  if (const std::string error = write_whole_file(command.png_path, grey_png(image));
-      !error.empty()) {
-    complain(streams.err, command.png_path + ": cannot be written: " + error);
-    return ExitStatus::bad_input;
-  }
-  return ExitStatus::done;
+  return write_command_file(command.png_path, grey_png(image), streams.err);
 }
 
 }  // namespace foucault::report

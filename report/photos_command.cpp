@@ -13,6 +13,7 @@
 
 #include "notebook/notebook.h"
 #include "report/command_output.h"
+#include "report/command_steps.h"
 #include "report/html/photos_page.h"
 #include "report/option_checks.h"
 #include "report/page_commands.h"
@@ -208,13 +209,10 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
   }
   const Language language = language_of(command.language);
 
-  notebook::Notebook book;
-  try {
-    book = notebook::read_notebook(command.notebook_path);
-  } catch (const notebook::InputError& error) {
-    print(streams.err, std::string(error.what()) + "\n");
-    return ExitStatus::bad_input;
-  }
+  const std::optional<notebook::Notebook> read =
+      read_command_notebook(command.notebook_path, streams.err);
+  if (!read) return ExitStatus::bad_input;
+  const notebook::Notebook& book = *read;
   const double mm_per_unit = book.units == notebook::Units::in ? notebook::kMmPerInch : 1.0;
   const std::string unit = book.units == notebook::Units::in ? "in" : "mm";
   command.photo.first_frame = !command.html_path.empty();
@@ -277,10 +275,9 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
 
   if (!command.html_path.empty()) {
     const std::string page = photos_page(reading, language, mm_per_unit, unit, frames_name);
-    const std::string failure = write_whole_file(command.html_path, page);
-    if (!failure.empty()) {
-      complain(streams.err, command.html_path + ": cannot be written: " + failure);
-      return ExitStatus::bad_input;
+    if (const ExitStatus written = write_command_file(command.html_path, page, streams.err);
+        written != ExitStatus::done) {
+      return written;
     }
   }
   if (command.append) {
@@ -293,18 +290,12 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
     std::string content = *old;
     if (!content.empty() && content.back() != '\n') content += '\n';
     content += "\n" + set_toml;
-    const std::string failure = write_whole_file(command.notebook_path, content);
-    if (!failure.empty()) {
-      complain(streams.err, command.notebook_path + ": cannot be written: " + failure);
-      return ExitStatus::bad_input;
+    if (const ExitStatus written = write_command_file(command.notebook_path, content, streams.err);
+        written != ExitStatus::done) {
+      return written;
     }
   }
-  print(streams.out, text);
-  if (std::fflush(streams.out) != 0 || std::ferror(streams.out)) {
-    complain(streams.err, "the readings could not be written");
-    return ExitStatus::bad_input;
-  }
-  return ExitStatus::done;
+  return print_command_text(streams, text, "the readings could not be written");
 }
 
 }  // namespace foucault::report

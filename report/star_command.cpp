@@ -8,6 +8,7 @@
 
 #include "notebook/notebook.h"
 #include "report/command_output.h"
+#include "report/command_steps.h"
 #include "report/images/png_image.h"
 #include "report/option_checks.h"
 #include "report/page_commands.h"
@@ -88,23 +89,14 @@ CLI::App* add_star_options(CLI::App& app, StarCommand& command) {
 
 ExitStatus run_star(const StarCommand& command, Streams streams) {
   Source source;
-  try {
-    source = load_source(command.notebook_path, command.journal, streams.in, streams.err);
-  } catch (const notebook::InputError& error) {
-    print(streams.err, std::string(error.what()) + "\n");
-    return ExitStatus::bad_input;
-  } catch (const std::invalid_argument& error) {
-    complain(streams.err, error.what());
-    return ExitStatus::bad_command_line;
+  if (const ExitStatus loaded =
+          load_command_source(command.notebook_path, command.journal, streams, source);
+      loaded != ExitStatus::done) {
+    return loaded;
   }
   notebook::Notebook book = std::move(source.notebook);
   if (command.wavelength_nm) book.mirror.wavelength_nm = *command.wavelength_nm;
-  SessionChoice choice;
-  if (command.session == "all") {
-    choice.kind = SessionChoice::Kind::all;
-  } else if (!command.session.empty()) {
-    choice = {SessionChoice::Kind::named, command.session};
-  }
+  const SessionChoice choice = session_choice(command.session);
   analysis::Options options = command.analysis;
   options.monte_carlo_draws = 0;
   options.node_band = false;
@@ -130,21 +122,16 @@ ExitStatus run_star(const StarCommand& command, Streams streams) {
   };
   for (const auto& [path, draw] : images) {
     if (path->empty()) continue;
-    if (const std::string error = write_whole_file(*path, grey_png(draw(star))); !error.empty()) {
-      complain(streams.err, *path + ": cannot be written: " + error);
-      return ExitStatus::bad_input;
+    if (const ExitStatus written = write_command_file(*path, grey_png(draw(star)), streams.err);
+        written != ExitStatus::done) {
+      return written;
     }
   }
   const Language language = language_of(command.language);
   const std::string text =
       command.json ? nlohmann::json(star.test).dump(2) + "\n"
                    : star_text(report, star, star_texts(language), texts(language).pages);
-  print(streams.out, text);
-  if (std::fflush(streams.out) != 0 || std::ferror(streams.out)) {
-    complain(streams.err, "the report could not be written");
-    return ExitStatus::bad_input;
-  }
-  return ExitStatus::done;
+  return print_command_text(streams, text, "the report could not be written");
 }
 
 }  // namespace foucault::report
