@@ -35,12 +35,5 @@ head = page[: page.index("<body>") + len("<body>")]
 section = re.search(r'<section id="star">.*?</section>', page, re.S).group(0)
 open(sys.argv[2], "w", encoding="utf-8").write(head + section + "</body></html>")
 PY
-flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
-  --disable-component-update --disable-sync --user-data-dir="$work/profile"
-  --hide-scrollbars "--window-size=1300,1500" --screenshot="$work/page.png")
-# The sandbox cannot start as root; nowhere else is it turned off.
-[[ $(id -u) -eq 0 ]] && flags+=(--no-sandbox)
-chromium "${flags[@]}" "file://$work/star.html" 2>/dev/null
-convert "$work/page.png" -trim +repage -bordercolor white -border 24 -resize 60% -strip \
-  -define png:compression-level=9 "$folder/star-charts.png"
+page_picture "$work/star.html" 1300,1500 "$folder/star-charts.png" "$work"
 echo "wrote $folder/star-charts.png"
