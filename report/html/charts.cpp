@@ -688,4 +688,11 @@ Element curves_chart(const CurvesChart& chart) {
   return svg;
 }
 
+Element chart_figure(std::string_view caption, Element chart) {
+  Element f("figure");
+  f.add("figcaption").text(caption);
+  f.add(std::move(chart));
+  return f;
+}
+
 }  // namespace foucault::report
