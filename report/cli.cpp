@@ -17,6 +17,7 @@
 #include "report/help_text.h"
 #include "report/image_command.h"
 #include "report/option_checks.h"
+#include "report/option_words.h"
 #include "report/page_commands.h"
 #include "report/photos_command.h"
 #include "report/print/sheet.h"
@@ -84,7 +85,7 @@ CLI::App* add_mask_options(CLI::App& app, MaskCommand& command) {
                  "read in alternation with it");
   add_word_option<Language>(*mask, "--lang",
                             "The language of the mask (default: from LC_ALL, LC_MESSAGES or LANG)",
-                            {{"fr", Language::fr}, {"en", Language::en}}, command.language);
+                            language_words(), command.language);
   return mask;
 }
 
@@ -105,7 +106,7 @@ CLI::App* add_sheet_options(CLI::App& app, SheetCommand& command) {
       ->type_name("FILE");
   add_word_option<Language>(*sheet, "--lang",
                             "The language of the sheet (default: from LC_ALL, LC_MESSAGES or LANG)",
-                            {{"fr", Language::fr}, {"en", Language::en}}, command.language);
+                            language_words(), command.language);
   return sheet;
 }
 
@@ -123,18 +124,12 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
       ->type_name("NAME|all");
   add_word_option<analysis::Average>(app, "--average",
                                      "How the sets are combined zone by zone (default: mean)",
-                                     {{"mean", analysis::Average::mean},
-                                      {"median", analysis::Average::median},
-                                      {"trimmed", analysis::Average::trimmed}},
-                                     command.analysis.average);
+                                     average_words(), command.analysis.average);
   add_word_option<analysis::Reference>(
       app, "--reference",
       "The correction chosen: least RMS, profile closed at the edge, least PV "
       "(default: rms)",
-      {{"rms", analysis::Reference::rms},
-       {"edge", analysis::Reference::edge},
-       {"pv", analysis::Reference::pv}},
-      command.analysis.reference);
+      reference_words(), command.analysis.reference);
   app.add_option("--compare", command.compare,
                  "What the polishing did: the change of the surface from that session, or from "
                  "the one before the session reported")
@@ -143,8 +138,7 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
       app, "--surface",
       "The surface between the zones: slope error constant over each zone, or a monotone "
       "cubic through them (default: steps)",
-      {{"steps", analysis::SurfaceModel::steps}, {"smooth", analysis::SurfaceModel::smooth}},
-      command.analysis.surface);
+      surface_words(), command.analysis.surface);
   app.add_option("--wavelength", command.wavelength_nm,
                  "The wavelength in nm, in place of the notebook's (default 560)")
       ->check(number_from_to(notebook::kMinWavelengthNm, notebook::kMaxWavelengthNm, "nm"))
@@ -183,7 +177,7 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
   std::optional<Language>& language = command.language;
   add_word_option<Language>(app, "--lang",
                             "The language of the text (default: from LC_ALL, LC_MESSAGES or LANG)",
-                            {{"fr", Language::fr}, {"en", Language::en}}, language);
+                            language_words(), language);
 }
 
 Language chosen_language(const ReportCommand& command) { return language_of(command.language); }

@@ -14,6 +14,7 @@
 #include "report/command_steps.h"
 #include "report/images/png_image.h"
 #include "report/option_checks.h"
+#include "report/option_words.h"
 #include "report/page_commands.h"
 #include "report/report.h"
 
@@ -66,8 +67,7 @@ CLI::App* add_image_options(CLI::App& app, ImageCommand& command) {
       *image, "--surface",
       "The surface between the zones: slope error constant over each zone, or a "
       "monotone cubic through them (default: steps)",
-      {{"steps", analysis::SurfaceModel::steps}, {"smooth", analysis::SurfaceModel::smooth}},
-      command.analysis.surface);
+      surface_words(), command.analysis.surface);
   image->add_flag("--flip", command.analysis.flip,
                   "Negate every reading (a micrometer that counts the other way)");
   image

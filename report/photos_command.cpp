@@ -16,6 +16,7 @@
 #include "report/command_steps.h"
 #include "report/html/photos_page.h"
 #include "report/option_checks.h"
+#include "report/option_words.h"
 #include "report/page_commands.h"
 #include "report/report.h"
 #include "report/text/json_report.h"
@@ -175,7 +176,7 @@ CLI::App* add_photos_options(CLI::App& app, PhotosCommand& command) {
   add_word_option<Language>(
       *photos, "--lang",
       "The language of the report and page (default: from LC_ALL, LC_MESSAGES or LANG)",
-      {{"fr", Language::fr}, {"en", Language::en}}, command.language);
+      language_words(), command.language);
   return photos;
 }
 

@@ -11,6 +11,7 @@
 #include "report/command_steps.h"
 #include "report/images/png_image.h"
 #include "report/option_checks.h"
+#include "report/option_words.h"
 #include "report/page_commands.h"
 #include "report/report.h"
 #include "report/star_texts.h"
@@ -44,20 +45,13 @@ CLI::App* add_star_options(CLI::App& app, StarCommand& command) {
       ->type_name("NAME|all");
   add_word_option<analysis::Average>(*star, "--average",
                                      "How the sets are combined zone by zone (default: mean)",
-                                     {{"mean", analysis::Average::mean},
-                                      {"median", analysis::Average::median},
-                                      {"trimmed", analysis::Average::trimmed}},
-                                     command.analysis.average);
+                                     average_words(), command.analysis.average);
   add_word_option<analysis::Reference>(
       *star, "--reference", "The correction whose focus the star is seen at (default: rms)",
-      {{"rms", analysis::Reference::rms},
-       {"edge", analysis::Reference::edge},
-       {"pv", analysis::Reference::pv}},
-      command.analysis.reference);
-  add_word_option<analysis::SurfaceModel>(
-      *star, "--surface", "How the surface runs between the zones (default: steps)",
-      {{"steps", analysis::SurfaceModel::steps}, {"smooth", analysis::SurfaceModel::smooth}},
-      command.surface);
+      reference_words(), command.analysis.reference);
+  add_word_option<analysis::SurfaceModel>(*star, "--surface",
+                                          "How the surface runs between the zones (default: steps)",
+                                          surface_words(), command.surface);
   star->add_option("--wavelength", command.wavelength_nm,
                    "The wavelength in nm, 200 to 2000, in place of the notebook's")
       ->check(number_from_to(notebook::kMinWavelengthNm, notebook::kMaxWavelengthNm, "nm"))
@@ -83,7 +77,7 @@ CLI::App* add_star_options(CLI::App& app, StarCommand& command) {
       ->type_name("FILE");
   add_word_option<Language>(*star, "--lang",
                             "The language of the text (default: from LC_ALL, LC_MESSAGES or LANG)",
-                            {{"fr", Language::fr}, {"en", Language::en}}, command.language);
+                            language_words(), command.language);
   return star;
 }
 
