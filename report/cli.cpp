@@ -2,7 +2,6 @@
 #include "report/cli.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <exception>
 #include <map>
 #include <stdexcept>

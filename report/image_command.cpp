@@ -2,9 +2,6 @@
 // PNG it writes.
 #include "report/image_command.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 

@@ -1,9 +1,6 @@
 // The star subcommand: its options, the reduction and the files it writes.
 #include "report/star_command.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <stdexcept>
 #include <utility>
 
 #include "notebook/notebook.h"
