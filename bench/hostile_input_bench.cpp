@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_run.h"
 #include "notebook/journal.h"
 
 extern char** environ;
@@ -83,12 +84,7 @@ Measure spawned(const std::vector<std::string>& arguments) {
   });
 }
 
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using foucault::bench::median;
 
 // What each benchmark measured, iteration by iteration.
 struct Record {

@@ -1,6 +1,6 @@
 // foucault-report photos on 40 frames of 4000 x 3000 JPEG (made in a scratch
 // folder by the frame maker), against the same frames decoded alone, the two
-// processes in alternation in the same run. Goals: at most 1.5 times the
+// processes in alternation. Goals: at most 1.5 times the
 // decoding alone, and a peak resident set under 300 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -21,7 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using foucault::bench::run_process;
+using foucault::bench::print_paired;
+using foucault::bench::run_against_baseline;
 
 const std::string kNotebook = std::string(FOUCAULT_SOURCE_DIR) + "/examples/200f6_paraboloid.toml";
 
@@ -65,46 +66,23 @@ void note_memory() {
   largest_child_kb = std::max(largest_child_kb, usage.ru_maxrss);
 }
 
-void BM_DecodeAlone(benchmark::State& state) {
-  run_process(state, {DECODE_FRAMES_BIN, frame_list()});
-}
-BENCHMARK(BM_DecodeAlone)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-
+// Each iteration decodes the frames alone, then reads them with photos.
 void BM_Photos(benchmark::State& state) {
-  run_process(state, {FOUCAULT_REPORT_BIN, "photos", kNotebook, frame_list(), "--json"});
+  run_against_baseline(state, "photos",
+                       {FOUCAULT_REPORT_BIN, "photos", kNotebook, frame_list(), "--json"}, 0,
+                       {DECODE_FRAMES_BIN, frame_list()});
   note_memory();
 }
-BENCHMARK(BM_Photos)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Photos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> arguments(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  arguments.insert(arguments.begin() + 1, interleave.data());
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
+  benchmark::Initialize(&argc, argv);
   frame_list();
-  foucault::bench::TimeKeeper times;
-  benchmark::RunSpecifiedBenchmarks(&times);
-  const auto decode = times.seconds("BM_DecodeAlone");
-  const auto photos = times.seconds("BM_Photos");
-  if (decode && photos) {
-    std::printf(
-        "photos %.0f ms, decoding alone %.0f ms (medians, %u cores): ratio %.2f (goal: at most "
-        "1.5)\n",
-        *photos * 1e3, *decode * 1e3, std::thread::hardware_concurrency(), *photos / *decode);
-  }
+  benchmark::RunSpecifiedBenchmarks();
+  print_paired("photos", "photos", "decoding alone", "at most 1.5");
+  std::printf("cores: %u\n", std::thread::hardware_concurrency());
   // The children's largest resident set is the photos runs': the decoding
   // alone holds less.
   std::printf("peak resident set of the photos runs: %.0f MB (goal: under 300 MB)\n",

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,43 +38,6 @@ inline const char* run_once(const std::vector<std::string>& arguments, int expec
   if (!WIFEXITED(status) || WEXITSTATUS(status) != expected_status) return "the program failed";
   return nullptr;
 }
-
-// Runs the program once for each iteration of the benchmark.
-inline void run_process(benchmark::State& state, const std::vector<std::string>& arguments,
-                        int expected_status = 0) {
-  for (auto _ : state) {
-    if (const char* error = run_once(arguments, expected_status)) {
-      state.SkipWithError(error);
-      break;
-    }
-  }
-}
-
-// The console's report, keeping the time of each benchmark (the median of its
-// repetitions when it is repeated) so that ratios can be printed after them.
-class TimeKeeper : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1 &&
-                          run.iterations > 0 && !run.error_occurred;
-      if (median || single) {
-        seconds_[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  // Seconds per iteration of the benchmark, if it ran.
-  std::optional<double> seconds(const std::string& name) const {
-    auto found = seconds_.find(name);
-    if (found == seconds_.end()) return std::nullopt;
-    return found->second;
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
 
 // The middle value of a list (the mean of the two middle ones for an even
 // count); 0 for an empty list.

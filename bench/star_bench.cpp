@@ -1,11 +1,10 @@
-// The star test's processes on the example notebook, each against a bare C++
-// process started the same way in the same run: `foucault-report star
+// The star test's processes on the example notebook, each in alternation with
+// a bare C++ process started the same way: `foucault-report star
 // --json` (goal: at most 10 times the bare one) and the whole HTML report,
 // every chart and image with the star test's (goal: at most 15 times).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,7 +13,10 @@
 
 namespace {
 
-using foucault::bench::run_process;
+using foucault::bench::print_paired;
+using foucault::bench::run_against_baseline;
+
+const std::vector<std::string> kBare = {BARE_PROCESS_BIN};
 
 const std::string kExample = std::string(FOUCAULT_SOURCE_DIR) + "/examples/200f6_paraboloid.toml";
 
@@ -25,61 +27,25 @@ const std::string& page_path() {
   return path;
 }
 
-void BM_BareProcess(benchmark::State& state) { run_process(state, {BARE_PROCESS_BIN}); }
-// Repeated, their repetitions interleaved at random (see main), and compared
-// by their medians, so that a busy moment of the machine weighs on all alike.
-BENCHMARK(BM_BareProcess)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-
 void BM_StarJson(benchmark::State& state) {
-  run_process(state, {FOUCAULT_REPORT_BIN, "star", kExample, "--json"});
+  run_against_baseline(state, "star", {FOUCAULT_REPORT_BIN, "star", kExample, "--json"}, 0, kBare);
 }
-BENCHMARK(BM_StarJson)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StarJson)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_HtmlReport(benchmark::State& state) {
-  run_process(state, {FOUCAULT_REPORT_BIN, kExample, "--lang", "en", "--html", page_path()});
+  run_against_baseline(state, "page",
+                       {FOUCAULT_REPORT_BIN, kExample, "--lang", "en", "--html", page_path()}, 0,
+                       kBare);
 }
-BENCHMARK(BM_HtmlReport)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-
-void print_ratios(const foucault::bench::TimeKeeper& times) {
-  const auto bare = times.seconds("BM_BareProcess");
-  const auto star = times.seconds("BM_StarJson");
-  const auto page = times.seconds("BM_HtmlReport");
-  if (!bare) return;
-  if (star) {
-    std::printf(
-        "star --json %.2f ms, bare process %.2f ms (medians): ratio %.2f (goal: at most 10)\n",
-        *star * 1e3, *bare * 1e3, *star / *bare);
-  }
-  if (page) {
-    std::printf(
-        "HTML report %.2f ms, bare process %.2f ms (medians): ratio %.2f (goal: at most 15)\n",
-        *page * 1e3, *bare * 1e3, *page / *bare);
-  }
-}
+BENCHMARK(BM_HtmlReport)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> arguments(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  arguments.insert(arguments.begin() + 1, interleave.data());
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  foucault::bench::TimeKeeper times;
-  benchmark::RunSpecifiedBenchmarks(&times);
-  print_ratios(times);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  print_paired("star", "star --json", "bare process", "at most 10");
+  print_paired("page", "HTML report", "bare process", "at most 15");
   std::filesystem::remove(page_path());
   benchmark::Shutdown();
   return 0;

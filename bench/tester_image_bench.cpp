@@ -100,20 +100,9 @@ BENCHMARK(BM_ConstantImagePng)
     ->ReportAggregatesOnly(true);
 
 void BM_HtmlReportProcess(benchmark::State& state) {
-  bench::run_process(state, html_report_command());
+  bench::run_against_baseline(state, "page", html_report_command(), 0, {BARE_PROCESS_BIN});
 }
-BENCHMARK(BM_HtmlReportProcess)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
-void BM_BareProcess(benchmark::State& state) { bench::run_process(state, {BARE_PROCESS_BIN}); }
-BENCHMARK(BM_BareProcess)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_HtmlReportProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
 
 template <typename Work>
 double seconds_of(Work work) {
@@ -159,10 +148,8 @@ int main(int argc, char** argv) {
       "1024 px Foucault image computed and written as PNG, against a constant image's PNG",
       [] { benchmark::DoNotOptimize(tester_png()); },
       [] { benchmark::DoNotOptimize(constant_png()); }, 2);
-  print_pairwise(
-      "foucault-report --html of the example with its tester pictures, against a bare process",
-      [] { bench::run_once(html_report_command(), 0); },
-      [] { bench::run_once({BARE_PROCESS_BIN}, 0); }, 10);
+  bench::print_paired("page", "foucault-report --html of the example with its tester pictures",
+                      "bare process", "at most 10");
   std::filesystem::remove(page_path());
   benchmark::Shutdown();
   return 0;

@@ -2,7 +2,6 @@
 #include "report/cli.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <exception>
 #include <map>
 #include <stdexcept>
@@ -12,9 +11,12 @@
 
 #include "foucault/version.h"
 #include "notebook/notebook.h"
+#include "report/command_output.h"
+#include "report/command_steps.h"
 #include "report/help_text.h"
 #include "report/image_command.h"
 #include "report/option_checks.h"
+#include "report/option_words.h"
 #include "report/page_commands.h"
 #include "report/photos_command.h"
 #include "report/print/sheet.h"
@@ -28,67 +30,7 @@ namespace foucault::report {
 
 namespace {
 
-constexpr const char* kFooter =
-    "Exit status: 0 done, 1 bad input (the message names the file, line and field),\n"
-    "2 bad command line (the message names the option).";
-
-void print(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-void complain(std::FILE* err, const std::string& message) {
-  print(err, "foucault-report: " + message + "\n");
-}
-
-// An option that takes one of a few words, each standing for a value.
-template <typename Value, typename Target>
-void add_word_option(CLI::App& app, const std::string& name, const std::string& help,
-                     std::vector<std::pair<std::string, Value>> words, Target& target) {
-  std::vector<std::string> names;
-  std::string type;
-  for (const auto& [word, value] : words) {
-    names.push_back(word);
-    type.append(type.empty() ? "" : "|").append(word);
-  }
-  app.add_option_function<std::string>(
-         name,
-         [words, &target](const std::string& text) {
-           for (const auto& [word, value] : words) {
-             if (word == text) target = value;
-           }
-         },
-         help)
-      ->check(CLI::IsMember(names).description(""))
-      ->type_name(type);
-}
-
-// A finite number above zero.
-CLI::Validator positive_number() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        char* end = nullptr;
-        double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0) {
-          return "expected a positive number, not \"" + text + "\"";
-        }
-        return "";
-      },
-      "");
-}
-
-// Any finite number; the command checks its range and names the option.
-CLI::Validator finite_number() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        char* end = nullptr;
-        double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !std::isfinite(value)) {
-          return "expected a number, not \"" + text + "\"";
-        }
-        return "";
-      },
-      "");
-}
+constexpr const char* kFooter = kExitStatusFooter;
 
 CLI::App* add_mask_options(CLI::App& app, MaskCommand& command) {
   CLI::App* mask = app.add_subcommand(
@@ -142,7 +84,7 @@ CLI::App* add_mask_options(CLI::App& app, MaskCommand& command) {
                  "read in alternation with it");
   add_word_option<Language>(*mask, "--lang",
                             "The language of the mask (default: from LC_ALL, LC_MESSAGES or LANG)",
-                            {{"fr", Language::fr}, {"en", Language::en}}, command.language);
+                            language_words(), command.language);
   return mask;
 }
 
@@ -163,7 +105,7 @@ CLI::App* add_sheet_options(CLI::App& app, SheetCommand& command) {
       ->type_name("FILE");
   add_word_option<Language>(*sheet, "--lang",
                             "The language of the sheet (default: from LC_ALL, LC_MESSAGES or LANG)",
-                            {{"fr", Language::fr}, {"en", Language::en}}, command.language);
+                            language_words(), command.language);
   return sheet;
 }
 
@@ -181,18 +123,12 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
       ->type_name("NAME|all");
   add_word_option<analysis::Average>(app, "--average",
                                      "How the sets are combined zone by zone (default: mean)",
-                                     {{"mean", analysis::Average::mean},
-                                      {"median", analysis::Average::median},
-                                      {"trimmed", analysis::Average::trimmed}},
-                                     command.analysis.average);
+                                     average_words(), command.analysis.average);
   add_word_option<analysis::Reference>(
       app, "--reference",
       "The correction chosen: least RMS, profile closed at the edge, least PV "
       "(default: rms)",
-      {{"rms", analysis::Reference::rms},
-       {"edge", analysis::Reference::edge},
-       {"pv", analysis::Reference::pv}},
-      command.analysis.reference);
+      reference_words(), command.analysis.reference);
   app.add_option("--compare", command.compare,
                  "What the polishing did: the change of the surface from that session, or from "
                  "the one before the session reported")
@@ -201,8 +137,7 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
       app, "--surface",
       "The surface between the zones: slope error constant over each zone, or a monotone "
       "cubic through them (default: steps)",
-      {{"steps", analysis::SurfaceModel::steps}, {"smooth", analysis::SurfaceModel::smooth}},
-      command.analysis.surface);
+      surface_words(), command.analysis.surface);
   app.add_option("--wavelength", command.wavelength_nm,
                  "The wavelength in nm, in place of the notebook's (default 560)")
       ->check(number_from_to(notebook::kMinWavelengthNm, notebook::kMaxWavelengthNm, "nm"))
@@ -241,14 +176,10 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
   std::optional<Language>& language = command.language;
   add_word_option<Language>(app, "--lang",
                             "The language of the text (default: from LC_ALL, LC_MESSAGES or LANG)",
-                            {{"fr", Language::fr}, {"en", Language::en}}, language);
+                            language_words(), language);
 }
 
-Language chosen_language(const ReportCommand& command) {
-  if (command.language) return *command.language;
-  return language_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                              std::getenv("LANG"));
-}
+Language chosen_language(const ReportCommand& command) { return language_of(command.language); }
 
 ExitStatus run_report(const ReportCommand& command, Streams streams) {
   Source source;
@@ -277,12 +208,7 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
   notebook::Notebook book = std::move(source.notebook);
   if (command.wavelength_nm) book.mirror.wavelength_nm = *command.wavelength_nm;
 
-  SessionChoice choice;
-  if (command.session == "all") {
-    choice.kind = SessionChoice::Kind::all;
-  } else if (!command.session.empty()) {
-    choice = {SessionChoice::Kind::named, command.session};
-  }
+  const SessionChoice choice = session_choice(command.session);
   const Texts& words = texts(chosen_language(command));
   std::string text;
   try {
@@ -313,12 +239,7 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
     complain(streams.err, std::string("--session: ") + error.what());
     return ExitStatus::bad_command_line;
   }
-  print(streams.out, text);
-  if (std::fflush(streams.out) != 0 || std::ferror(streams.out)) {
-    complain(streams.err, "the report could not be written");
-    return ExitStatus::bad_input;
-  }
-  return ExitStatus::done;
+  return print_command_text(streams, text, "the report could not be written");
 }
 
 int run(int argc, const char* const* argv, Streams streams) {

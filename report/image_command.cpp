@@ -2,15 +2,16 @@
 // PNG it writes.
 #include "report/image_command.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "analysis/surface.h"
 #include "notebook/notebook.h"
+#include "report/command_output.h"
+#include "report/command_steps.h"
 #include "report/images/png_image.h"
+#include "report/option_checks.h"
+#include "report/option_words.h"
 #include "report/page_commands.h"
 #include "report/report.h"
 
@@ -21,35 +22,7 @@ namespace {
 constexpr const char* kFooter =
     "Lengths (--at, --slit, --cut) are in the notebook's units, millimetres or inches as its\n"
     "mirror says; millimetres for the journal. --at is a micrometer reading in the readings'\n"
-    "own zero; with --target, in the theory's, zone 1 at 0.\n"
-    "Exit status: 0 done, 1 bad input (the message names the file, line and field),\n"
-    "2 bad command line (the message names the option).";
-
-void complain(std::FILE* err, const std::string& message) {
-  const std::string line = "foucault-report: " + message + "\n";
-  std::fwrite(line.data(), 1, line.size(), err);
-}
-
-// A number as typed, with what it must be: any finite number, at least 0,
-// or above 0.
-enum class Sign { any, not_negative, positive };
-
-CLI::Validator number(Sign sign) {
-  return CLI::Validator(
-      [sign](std::string& text) -> std::string {
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        const bool ok = !text.empty() && *end == '\0' && std::isfinite(value) &&
-                        (sign == Sign::any || (sign == Sign::not_negative && value >= 0) ||
-                         (sign == Sign::positive && value > 0));
-        if (ok) return "";
-        return std::string(sign == Sign::positive       ? "expected a positive number"
-                           : sign == Sign::not_negative ? "expected a number, 0 or more"
-                                                        : "expected a number") +
-               ", not \"" + text + "\"";
-      },
-      "");
-}
+    "own zero; with --target, in the theory's, zone 1 at 0.\n";
 
 }  // namespace
 
@@ -58,7 +31,7 @@ CLI::App* add_image_options(CLI::App& app, ImageCommand& command) {
       "image",
       "Writes the picture the tester shows of the mirror, knife-edge shading or Ronchi bands, "
       "as a grey PNG, from the averaged readings (or the perfect mirror with --target).");
-  image->footer(kFooter);
+  image->footer(std::string(kFooter) + kExitStatusFooter);
   image->add_option("pattern", command.pattern, "foucault (knife edge) or ronchi (grating)")
       ->required()
       ->check(CLI::IsMember({"foucault", "ronchi"}).description(""))
@@ -73,10 +46,11 @@ CLI::App* add_image_options(CLI::App& app, ImageCommand& command) {
       ->add_option("--at", command.at,
                    "The knife's (or the grating's) micrometer reading, in the notebook's units")
       ->required()
-      ->check(number(Sign::any))
+      ->check(finite_number())
       ->type_name("MM");
   image->add_option("--png", command.png_path, "The PNG file to write")
       ->required()
+      ->check(non_empty("a file name"))
       ->type_name("FILE");
   image->add_flag("--target", command.target,
                   "The perfect mirror of the notebook's conic in place of the measured one");
@@ -84,52 +58,40 @@ CLI::App* add_image_options(CLI::App& app, ImageCommand& command) {
       ->add_option("--session", command.session,
                    "The session whose readings make the image: its name, or all to pool "
                    "every set (default: the latest)")
+      ->check(non_empty("a session's name, or all"))
       ->type_name("NAME|all");
-  const std::vector<std::pair<std::string, analysis::SurfaceModel>> models = {
-      {"steps", analysis::SurfaceModel::steps}, {"smooth", analysis::SurfaceModel::smooth}};
-  image
-      ->add_option_function<std::string>(
-          "--surface",
-          [&command, models](const std::string& word) {
-            for (const auto& [name, model] : models)
-              if (name == word) command.analysis.surface = model;
-          },
-          "The surface between the zones: slope error constant over each zone, or a "
-          "monotone cubic through them (default: steps)")
-      ->check(CLI::IsMember({"steps", "smooth"}).description(""))
-      ->type_name("steps|smooth");
+  add_word_option<analysis::SurfaceModel>(
+      *image, "--surface",
+      "The surface between the zones: slope error constant over each zone, or a "
+      "monotone cubic through them (default: steps)",
+      surface_words(), command.analysis.surface);
   image->add_flag("--flip", command.analysis.flip,
                   "Negate every reading (a micrometer that counts the other way)");
   image
       ->add_option_function<double>(
           "--slit", [&command](double s) { command.slit = s, command.slit_given = true; },
           "The width of the slit's image at the knife, in the notebook's units (default 0.05 mm)")
-      ->check(number(Sign::not_negative))
+      ->check(not_negative_number())
       ->type_name("MM");
   image
       ->add_option("--cut", command.cut,
                    "Where the knife's edge stands across the slit's image, from its middle, "
                    "in the notebook's units (default 0)")
-      ->check(number(Sign::any))
+      ->check(finite_number())
       ->type_name("MM");
-  image
-      ->add_option_function<std::string>(
-          "--knife-side",
-          [&command](const std::string& side) {
-            command.side = side == "left" ? optics::KnifeSide::left : optics::KnifeSide::right;
-          },
-          "The side the knife covers, as the tester sees the mirror (default: right)")
-      ->check(CLI::IsMember({"right", "left"}).description(""))
-      ->type_name("right|left");
+  add_word_option<optics::KnifeSide>(
+      *image, "--knife-side",
+      "The side the knife covers, as the tester sees the mirror (default: right)",
+      {{"right", optics::KnifeSide::right}, {"left", optics::KnifeSide::left}}, command.side);
   CLI::Option* per_mm = image
                             ->add_option("--lines-per-mm", command.lines_per_mm,
                                          "The Ronchi grating's lines per millimetre")
-                            ->check(number(Sign::positive))
+                            ->check(positive_number())
                             ->type_name("L");
   CLI::Option* per_inch = image
                               ->add_option("--lines-per-inch", command.lines_per_inch,
                                            "The Ronchi grating's lines per inch (default 100)")
-                              ->check(number(Sign::positive))
+                              ->check(positive_number())
                               ->type_name("L");
   per_mm->excludes(per_inch);
   per_inch->excludes(per_mm);
@@ -152,15 +114,10 @@ ExitStatus run_image(const ImageCommand& command, Streams streams) {
     return ExitStatus::bad_command_line;
   }
   Source source;
-  try {
-    source = load_source(command.notebook_path, command.journal, streams.in, streams.err);
-  } catch (const notebook::InputError& error) {
-    const std::string line = std::string(error.what()) + "\n";
-    std::fwrite(line.data(), 1, line.size(), streams.err);
-    return ExitStatus::bad_input;
-  } catch (const std::invalid_argument& error) {
-    complain(streams.err, error.what());
-    return ExitStatus::bad_command_line;
+  if (const ExitStatus loaded =
+          load_command_source(command.notebook_path, command.journal, streams, source);
+      loaded != ExitStatus::done) {
+    return loaded;
   }
   const analysis::Mirror& mirror = source.notebook.mirror;
   const double unit_mm = source.notebook.units == notebook::Units::in ? notebook::kMmPerInch : 1;
@@ -181,12 +138,7 @@ ExitStatus run_image(const ImageCommand& command, Streams streams) {
   if (command.target) {
     image = optics::tester_image(mirror, nullptr, setup);
   } else {
-    SessionChoice choice;
-    if (command.session == "all") {
-      choice.kind = SessionChoice::Kind::all;
-    } else if (!command.session.empty()) {
-      choice = {SessionChoice::Kind::named, command.session};
-    }
+    const SessionChoice choice = session_choice(command.session);
     analysis::Options options = command.analysis;
     options.monte_carlo_draws = 0;
     try {
@@ -199,12 +151,7 @@ ExitStatus run_image(const ImageCommand& command, Streams streams) {
       return ExitStatus::bad_command_line;
     }
   }
-  if (const std::string error = write_whole_file(command.png_path, grey_png(image));
-      !error.empty()) {
-    complain(streams.err, command.png_path + ": cannot be written: " + error);
-    return ExitStatus::bad_input;
-  }
-  return ExitStatus::done;
+  return write_command_file(command.png_path, grey_png(image), streams.err);
 }
 
 }  // namespace foucault::report

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "report/html/markup.h"
 
@@ -35,18 +36,47 @@ CLI::Validator seed_number() {
       "");
 }
 
-CLI::Validator number_from_to(double low, double high, std::string_view unit) {
+namespace {
+
+// A finite number as typed, all of the text read; `allowed` says whether
+// its value is in range, `expected` what the message says was expected.
+template <typename Allowed>
+CLI::Validator finite_number_that(Allowed allowed, std::string expected) {
   return CLI::Validator(
-      [low, high, unit = std::string(unit)](std::string& text) -> std::string {
+      [allowed, expected = std::move(expected)](std::string& text) -> std::string {
         char* end = nullptr;
         const double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !std::isfinite(value) || value < low || value > high) {
-          return "expected a number from " + format_number(low, 6) + " to " +
-                 format_number(high, 6) + " " + unit + ", not \"" + text + "\"";
+        if (text.empty() || *end != '\0' || !std::isfinite(value) || !allowed(value)) {
+          return "expected " + expected + ", not \"" + text + "\"";
         }
         return "";
       },
       "");
+}
+
+}  // namespace
+
+CLI::Validator finite_number() {
+  return finite_number_that([](double) { return true; }, "a number");
+}
+
+CLI::Validator not_negative_number() {
+  return finite_number_that([](double value) { return value >= 0; }, "a number, 0 or more");
+}
+
+CLI::Validator positive_number() {
+  return finite_number_that([](double value) { return value > 0; }, "a positive number");
+}
+
+CLI::Validator number_from_to(double low, double high, std::string_view unit) {
+  return finite_number_that([low, high](double value) { return value >= low && value <= high; },
+                            "a number from " + format_number(low, 6) + " to " +
+                                format_number(high, 6) + " " + std::string(unit));
+}
+
+CLI::Validator number_up_to(double most) {
+  return finite_number_that([most](double value) { return value > 0 && value <= most; },
+                            "a number above 0 and at most " + format_number(most, 6));
 }
 
 }  // namespace foucault::report

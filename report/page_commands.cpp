@@ -7,11 +7,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "notebook/notebook.h"
+#include "report/command_output.h"
+#include "report/command_steps.h"
 #include "report/html/html_report.h"
 #include "report/open_page.h"
 #include "report/print/sheet.h"
@@ -21,20 +22,6 @@
 namespace foucault::report {
 
 namespace {
-
-void print(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-void complain(std::FILE* err, const std::string& message) {
-  print(err, "foucault-report: " + message + "\n");
-}
-
-Language language_of(const std::optional<Language>& asked) {
-  if (asked) return *asked;
-  return language_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                              std::getenv("LANG"));
-}
 
 std::string absolute(const std::string& path) {
   std::error_code error;
@@ -117,14 +104,10 @@ ExitStatus run_mask(const MaskCommand& command, Streams streams) {
                "diameter and zones; leave these out");
       return ExitStatus::bad_command_line;
     }
-    notebook::Notebook book;
-    try {
-      book = notebook::read_notebook(command.notebook_path);
-    } catch (const notebook::InputError& error) {
-      print(streams.err, std::string(error.what()) + "\n");
-      return ExitStatus::bad_input;
-    }
-    made = mask_from_notebook(book);
+    const std::optional<notebook::Notebook> book =
+        read_command_notebook(command.notebook_path, streams.err);
+    if (!book) return ExitStatus::bad_input;
+    made = mask_from_notebook(*book);
     if (!made.mask) {
       complain(streams.err, command.notebook_path + ": " + made.error);
       return ExitStatus::bad_input;
@@ -156,35 +139,22 @@ ExitStatus run_mask(const MaskCommand& command, Streams streams) {
   if (!command.svg_path.empty()) {
     const std::string svg =
         mask_svg(screens.front(), words, screens.size() > 1 ? &screens.back() : nullptr);
-    if (const std::string error = write_whole_file(command.svg_path, svg); !error.empty()) {
-      complain(streams.err, command.svg_path + ": cannot be written: " + error);
-      return ExitStatus::bad_input;
+    if (const ExitStatus written = write_command_file(command.svg_path, svg, streams.err);
+        written != ExitStatus::done) {
+      return written;
     }
   }
-  if (!command.pdf_path.empty()) {
-    if (const std::string error = write_whole_file(command.pdf_path, pdf); !error.empty()) {
-      complain(streams.err, command.pdf_path + ": cannot be written: " + error);
-      return ExitStatus::bad_input;
-    }
-  }
+  if (!command.pdf_path.empty()) return write_command_file(command.pdf_path, pdf, streams.err);
   return ExitStatus::done;
 }
 
 ExitStatus run_sheet(const SheetCommand& command, Streams streams) {
-  notebook::Notebook book;
-  try {
-    book = notebook::read_notebook(command.notebook_path);
-  } catch (const notebook::InputError& error) {
-    print(streams.err, std::string(error.what()) + "\n");
-    return ExitStatus::bad_input;
-  }
+  const std::optional<notebook::Notebook> book =
+      read_command_notebook(command.notebook_path, streams.err);
+  if (!book) return ExitStatus::bad_input;
   const std::string html =
-      sheet_html(book, command.sets, texts(language_of(command.language)).pages);
-  if (const std::string error = write_whole_file(command.html_path, html); !error.empty()) {
-    complain(streams.err, command.html_path + ": cannot be written: " + error);
-    return ExitStatus::bad_input;
-  }
-  return ExitStatus::done;
+      sheet_html(*book, command.sets, texts(language_of(command.language)).pages);
+  return write_command_file(command.html_path, html, streams.err);
 }
 
 ExitStatus write_html_report(const Report& report, Language language, const std::string& path,
@@ -208,9 +178,9 @@ ExitStatus write_html_report(const Report& report, Language language, const std:
     page.warnings.push_back(warning_sentence(words, warning, report.options.drop_outliers));
   }
   const std::string html = html_report(page, words.pages);
-  if (const std::string error = write_whole_file(path, html); !error.empty()) {
-    complain(streams.err, path + ": cannot be written: " + error);
-    return ExitStatus::bad_input;
+  if (const ExitStatus written = write_command_file(path, html, streams.err);
+      written != ExitStatus::done) {
+    return written;
   }
   if (!open) return ExitStatus::done;
   const std::string where = absolute(path);

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,7 +11,11 @@
 #include <sstream>
 
 #include "notebook/notebook.h"
+#include "report/command_output.h"
+#include "report/command_steps.h"
 #include "report/html/photos_page.h"
+#include "report/option_checks.h"
+#include "report/option_words.h"
 #include "report/page_commands.h"
 #include "report/report.h"
 #include "report/text/json_report.h"
@@ -21,20 +24,6 @@
 namespace foucault::report {
 
 namespace {
-
-void print(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-void complain(std::FILE* err, const std::string& message) {
-  print(err, "foucault-report: " + message + "\n");
-}
-
-Language language_of(const std::optional<Language>& asked) {
-  if (asked) return *asked;
-  return language_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                              std::getenv("LANG"));
-}
 
 // A number in fixed notation with the decimals the unit needs: a tenth of
 // a micrometre in mm, its equal in inches.
@@ -160,6 +149,7 @@ CLI::App* add_photos_options(CLI::App& app, PhotosCommand& command) {
   photos
       ->add_option("--flat", command.photo.flat_path,
                    "A frame with the knife withdrawn, to put the windows on one scale")
+      ->check(non_empty("a file name"))
       ->type_name("FILE");
   photos->add_flag("--json", command.json, "Write the readings as JSON");
   photos->add_flag("--append", command.append,
@@ -174,6 +164,7 @@ CLI::App* add_photos_options(CLI::App& app, PhotosCommand& command) {
       ->add_option("--html", command.html_path,
                    "Write a page of the contrast curves and the first frame with the "
                    "windows drawn")
+      ->check(non_empty("a file name"))
       ->type_name("FILE");
   photos
       ->add_option("--rings", command.photo.rings,
@@ -181,15 +172,10 @@ CLI::App* add_photos_options(CLI::App& app, PhotosCommand& command) {
                    "report that dense set")
       ->check(CLI::Range(2, 200))
       ->type_name("N");
-  photos
-      ->add_option_function<std::string>(
-          "--lang",
-          [&command](const std::string& word) {
-            command.language = word == "fr" ? Language::fr : Language::en;
-          },
-          "The language of the report and page (default: from LC_ALL, LC_MESSAGES or LANG)")
-      ->check(CLI::IsMember({"fr", "en"}).description(""))
-      ->type_name("fr|en");
+  add_word_option<Language>(
+      *photos, "--lang",
+      "The language of the report and page (default: from LC_ALL, LC_MESSAGES or LANG)",
+      language_words(), command.language);
   return photos;
 }
 
@@ -223,13 +209,10 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
   }
   const Language language = language_of(command.language);
 
-  notebook::Notebook book;
-  try {
-    book = notebook::read_notebook(command.notebook_path);
-  } catch (const notebook::InputError& error) {
-    print(streams.err, std::string(error.what()) + "\n");
-    return ExitStatus::bad_input;
-  }
+  const std::optional<notebook::Notebook> read =
+      read_command_notebook(command.notebook_path, streams.err);
+  if (!read) return ExitStatus::bad_input;
+  const notebook::Notebook& book = *read;
   const double mm_per_unit = book.units == notebook::Units::in ? notebook::kMmPerInch : 1.0;
   const std::string unit = book.units == notebook::Units::in ? "in" : "mm";
   command.photo.first_frame = !command.html_path.empty();
@@ -292,10 +275,9 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
 
   if (!command.html_path.empty()) {
     const std::string page = photos_page(reading, language, mm_per_unit, unit, frames_name);
-    const std::string failure = write_whole_file(command.html_path, page);
-    if (!failure.empty()) {
-      complain(streams.err, command.html_path + ": cannot be written: " + failure);
-      return ExitStatus::bad_input;
+    if (const ExitStatus written = write_command_file(command.html_path, page, streams.err);
+        written != ExitStatus::done) {
+      return written;
     }
   }
   if (command.append) {
@@ -308,18 +290,12 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
     std::string content = *old;
     if (!content.empty() && content.back() != '\n') content += '\n';
     content += "\n" + set_toml;
-    const std::string failure = write_whole_file(command.notebook_path, content);
-    if (!failure.empty()) {
-      complain(streams.err, command.notebook_path + ": cannot be written: " + failure);
-      return ExitStatus::bad_input;
+    if (const ExitStatus written = write_command_file(command.notebook_path, content, streams.err);
+        written != ExitStatus::done) {
+      return written;
     }
   }
-  print(streams.out, text);
-  if (std::fflush(streams.out) != 0 || std::ferror(streams.out)) {
-    complain(streams.err, "the readings could not be written");
-    return ExitStatus::bad_input;
-  }
-  return ExitStatus::done;
+  return print_command_text(streams, text, "the readings could not be written");
 }
 
 }  // namespace foucault::report

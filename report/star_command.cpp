@@ -1,12 +1,14 @@
 // The star subcommand: its options, the reduction and the files it writes.
 #include "report/star_command.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <stdexcept>
 #include <utility>
 
+#include "notebook/notebook.h"
+#include "report/command_output.h"
+#include "report/command_steps.h"
 #include "report/images/png_image.h"
+#include "report/option_checks.h"
+#include "report/option_words.h"
 #include "report/page_commands.h"
 #include "report/report.h"
 #include "report/star_texts.h"
@@ -14,81 +16,13 @@
 
 namespace foucault::report {
 
-namespace {
-
-void print(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-void complain(std::FILE* err, const std::string& message) {
-  print(err, "foucault-report: " + message + "\n");
-}
-
-// An option that takes one of a few words, each standing for a value.
-template <typename Value, typename Target>
-void add_words(CLI::App& app, const std::string& name, const std::string& help,
-               std::vector<std::pair<std::string, Value>> words, Target& target) {
-  std::vector<std::string> names;
-  std::string type;
-  for (const auto& [word, value] : words) {
-    names.push_back(word);
-    type.append(type.empty() ? "" : "|").append(word);
-  }
-  app.add_option_function<std::string>(
-         name,
-         [words, &target](const std::string& text) {
-           for (const auto& [word, value] : words) {
-             if (word == text) target = value;
-           }
-         },
-         help)
-      ->check(CLI::IsMember(names).description(""))
-      ->type_name(type);
-}
-
-// A finite number in (0, most].
-CLI::Validator number_up_to(double most) {
-  return CLI::Validator(
-      [most](std::string& text) -> std::string {
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0 || value > most) {
-          return "expected a number above 0 and at most " + std::to_string(static_cast<int>(most)) +
-                 ", not \"" + text + "\"";
-        }
-        return "";
-      },
-      "");
-}
-
-// A finite number in [least, most]: the wavelength of light a mirror is
-// tested in.
-CLI::Validator number_between(double least, double most) {
-  return CLI::Validator(
-      [least, most](std::string& text) -> std::string {
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !std::isfinite(value) || value < least ||
-            value > most) {
-          return "expected a number from " + std::to_string(static_cast<int>(least)) + " to " +
-                 std::to_string(static_cast<int>(most)) + ", not \"" + text + "\"";
-        }
-        return "";
-      },
-      "");
-}
-
-}  // namespace
-
 CLI::App* add_star_options(CLI::App& app, StarCommand& command) {
   CLI::App* star = app.add_subcommand(
       "star",
       "Shows what the eyepiece will show: the star's image by diffraction (PSF), its encircled "
       "energy, the contrast of detail (MTF) against a perfect mirror, and the star test's "
       "images inside and outside focus.");
-  star->footer(
-      "Exit status: 0 done, 1 bad input (the message names the file, line and field),\n"
-      "2 bad command line (the message names the option).");
+  star->footer(kExitStatusFooter);
   star->add_option("notebook", command.notebook_path,
                    "The mirror notebook (TOML); without it, the program's journal is read")
       ->type_name("NOTEBOOK.toml");
@@ -104,26 +38,20 @@ CLI::App* add_star_options(CLI::App& app, StarCommand& command) {
       ->type_name("[FILE]");
   star->add_option("--session", command.session,
                    "The session: its name, or all to pool every set (default: the latest)")
+      ->check(non_empty("a session's name, or all"))
       ->type_name("NAME|all");
-  add_words<analysis::Average>(*star, "--average",
-                               "How the sets are combined zone by zone (default: mean)",
-                               {{"mean", analysis::Average::mean},
-                                {"median", analysis::Average::median},
-                                {"trimmed", analysis::Average::trimmed}},
-                               command.analysis.average);
-  add_words<analysis::Reference>(*star, "--reference",
-                                 "The correction whose focus the star is seen at (default: rms)",
-                                 {{"rms", analysis::Reference::rms},
-                                  {"edge", analysis::Reference::edge},
-                                  {"pv", analysis::Reference::pv}},
-                                 command.analysis.reference);
-  add_words<analysis::SurfaceModel>(
-      *star, "--surface", "How the surface runs between the zones (default: steps)",
-      {{"steps", analysis::SurfaceModel::steps}, {"smooth", analysis::SurfaceModel::smooth}},
-      command.surface);
+  add_word_option<analysis::Average>(*star, "--average",
+                                     "How the sets are combined zone by zone (default: mean)",
+                                     average_words(), command.analysis.average);
+  add_word_option<analysis::Reference>(
+      *star, "--reference", "The correction whose focus the star is seen at (default: rms)",
+      reference_words(), command.analysis.reference);
+  add_word_option<analysis::SurfaceModel>(*star, "--surface",
+                                          "How the surface runs between the zones (default: steps)",
+                                          surface_words(), command.surface);
   star->add_option("--wavelength", command.wavelength_nm,
                    "The wavelength in nm, 200 to 2000, in place of the notebook's")
-      ->check(number_between(200, 2000))
+      ->check(number_from_to(notebook::kMinWavelengthNm, notebook::kMaxWavelengthNm, "nm"))
       ->type_name("NM");
   star->add_flag("--flip", command.analysis.flip, "Negate every reading");
   star->add_flag("--drop-outliers", command.analysis.drop_outliers,
@@ -134,38 +62,32 @@ CLI::App* add_star_options(CLI::App& app, StarCommand& command) {
       ->type_name("WAVES");
   star->add_flag("--json", command.json, "Write the figures and curves as JSON");
   star->add_option("--png-inside", command.png_inside, "Write the star inside focus as a grey PNG")
+      ->check(non_empty("a file name"))
       ->type_name("FILE");
   star->add_option("--png-outside", command.png_outside,
                    "Write the star outside focus as a grey PNG")
+      ->check(non_empty("a file name"))
       ->type_name("FILE");
   star->add_option("--png-focus", command.png_focus,
                    "Write the star at the focus of the reference as a grey PNG")
+      ->check(non_empty("a file name"))
       ->type_name("FILE");
-  add_words<Language>(*star, "--lang",
-                      "The language of the text (default: from LC_ALL, LC_MESSAGES or LANG)",
-                      {{"fr", Language::fr}, {"en", Language::en}}, command.language);
+  add_word_option<Language>(*star, "--lang",
+                            "The language of the text (default: from LC_ALL, LC_MESSAGES or LANG)",
+                            language_words(), command.language);
   return star;
 }
 
 ExitStatus run_star(const StarCommand& command, Streams streams) {
   Source source;
-  try {
-    source = load_source(command.notebook_path, command.journal, streams.in, streams.err);
-  } catch (const notebook::InputError& error) {
-    print(streams.err, std::string(error.what()) + "\n");
-    return ExitStatus::bad_input;
-  } catch (const std::invalid_argument& error) {
-    complain(streams.err, error.what());
-    return ExitStatus::bad_command_line;
+  if (const ExitStatus loaded =
+          load_command_source(command.notebook_path, command.journal, streams, source);
+      loaded != ExitStatus::done) {
+    return loaded;
   }
   notebook::Notebook book = std::move(source.notebook);
   if (command.wavelength_nm) book.mirror.wavelength_nm = *command.wavelength_nm;
-  SessionChoice choice;
-  if (command.session == "all") {
-    choice.kind = SessionChoice::Kind::all;
-  } else if (!command.session.empty()) {
-    choice = {SessionChoice::Kind::named, command.session};
-  }
+  const SessionChoice choice = session_choice(command.session);
   analysis::Options options = command.analysis;
   options.monte_carlo_draws = 0;
   options.node_band = false;
@@ -191,24 +113,16 @@ ExitStatus run_star(const StarCommand& command, Streams streams) {
   };
   for (const auto& [path, draw] : images) {
     if (path->empty()) continue;
-    if (const std::string error = write_whole_file(*path, grey_png(draw(star))); !error.empty()) {
-      complain(streams.err, *path + ": cannot be written: " + error);
-      return ExitStatus::bad_input;
+    if (const ExitStatus written = write_command_file(*path, grey_png(draw(star)), streams.err);
+        written != ExitStatus::done) {
+      return written;
     }
   }
-  const Language language =
-      command.language ? *command.language
-                       : language_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                                              std::getenv("LANG"));
+  const Language language = language_of(command.language);
   const std::string text =
       command.json ? nlohmann::json(star.test).dump(2) + "\n"
                    : star_text(report, star, star_texts(language), texts(language).pages);
-  print(streams.out, text);
-  if (std::fflush(streams.out) != 0 || std::ferror(streams.out)) {
-    complain(streams.err, "the report could not be written");
-    return ExitStatus::bad_input;
-  }
-  return ExitStatus::done;
+  return print_command_text(streams, text, "the report could not be written");
 }
 
 }  // namespace foucault::report

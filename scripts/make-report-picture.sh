@@ -6,33 +6,15 @@
 # (defaults: build/release/foucault-report, or build/debug's; docs/report.png).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-report=${1:-}
-if [[ -z $report ]]; then
-  for candidate in "$root/build/release/foucault-report" "$root/build/debug/foucault-report"; do
-    [[ -x $candidate ]] && report=$candidate && break
-  done
-fi
-[[ -n $report && -x $report ]] || {
-  echo "no foucault-report built: run ./run.sh or ./test.sh first, or name it" >&2
-  exit 1
-}
+source "$root/scripts/script_common.bash"
+report=$(built_program "$root" foucault-report "${1:-}")
 report=$(realpath "$report")
 out=$(realpath -m "${2:-$root/docs/report.png}")
-for tool in chromium convert; do
-  command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
-done
+need_tools chromium convert
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # From the root, so that the page names the notebook as the README does.
 (cd "$root" && "$report" examples/200f6_paraboloid.toml --lang en --html "$work/report.html")
-flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
-  --disable-component-update --disable-sync --user-data-dir="$work/profile"
-  --hide-scrollbars "--window-size=1300,3000" --screenshot="$work/page.png")
-# The sandbox cannot start as root; nowhere else is it turned off.
-[[ $(id -u) -eq 0 ]] && flags+=(--no-sandbox)
-chromium "${flags[@]}" "file://$work/report.html" 2>/dev/null
-# The page without the white around it, a margin put back, at 60 %.
-convert "$work/page.png" -trim +repage -bordercolor white -border 24 -resize 60% -strip \
-  -define png:compression-level=9 "$out"
+page_picture "$work/report.html" 1300,3000 "$out" "$work"
 echo "wrote $out"

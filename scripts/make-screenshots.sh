@@ -6,16 +6,8 @@
 # (defaults: build/release/foucault-headless, or build/debug's; docs/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-headless=${1:-}
-if [[ -z $headless ]]; then
-  for candidate in "$root/build/release/foucault-headless" "$root/build/debug/foucault-headless"; do
-    [[ -x $candidate ]] && headless=$candidate && break
-  done
-fi
-[[ -n $headless && -x $headless ]] || {
-  echo "no foucault-headless built: run ./run.sh or ./test.sh first, or name it" >&2
-  exit 1
-}
+source "$root/scripts/script_common.bash"
+headless=$(built_program "$root" foucault-headless "${1:-}")
 out=${2:-$root/docs}
 mkdir -p "$out"
 

@@ -8,20 +8,10 @@
 # (defaults: build/release/foucault-report, or build/debug's; docs).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-report=${1:-}
-if [[ -z $report ]]; then
-  for candidate in "$root/build/release/foucault-report" "$root/build/debug/foucault-report"; do
-    [[ -x $candidate ]] && report=$candidate && break
-  done
-fi
-[[ -n $report && -x $report ]] || {
-  echo "no foucault-report built: run ./run.sh or ./test.sh first, or name it" >&2
-  exit 1
-}
+source "$root/scripts/script_common.bash"
+report=$(built_program "$root" foucault-report "${1:-}")
 folder=$(realpath -m "${2:-$root/docs}")
-for tool in chromium convert python3; do
-  command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
-done
+need_tools chromium convert python3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -45,12 +35,5 @@ head = page[: page.index("<body>") + len("<body>")]
 section = re.search(r'<section id="star">.*?</section>', page, re.S).group(0)
 open(sys.argv[2], "w", encoding="utf-8").write(head + section + "</body></html>")
 PY
-flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
-  --disable-component-update --disable-sync --user-data-dir="$work/profile"
-  --hide-scrollbars "--window-size=1300,1500" --screenshot="$work/page.png")
-# The sandbox cannot start as root; nowhere else is it turned off.
-[[ $(id -u) -eq 0 ]] && flags+=(--no-sandbox)
-chromium "${flags[@]}" "file://$work/star.html" 2>/dev/null
-convert "$work/page.png" -trim +repage -bordercolor white -border 24 -resize 60% -strip \
-  -define png:compression-level=9 "$folder/star-charts.png"
+page_picture "$work/star.html" 1300,1500 "$folder/star-charts.png" "$work"
 echo "wrote $folder/star-charts.png"

@@ -6,16 +6,8 @@
 # (defaults: build/release/foucault-report, or build/debug's; docs/tester.png).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-report=${1:-}
-if [[ -z $report ]]; then
-  for candidate in "$root/build/release/foucault-report" "$root/build/debug/foucault-report"; do
-    [[ -x $candidate ]] && report=$candidate && break
-  done
-fi
-[[ -n $report && -x $report ]] || {
-  echo "no foucault-report built: run ./run.sh or ./test.sh first, or name it" >&2
-  exit 1
-}
+source "$root/scripts/script_common.bash"
+report=$(built_program "$root" foucault-report "${1:-}")
 report=$(realpath "$report")
 out=$(realpath -m "${2:-$root/docs/tester.png}")
 command -v montage >/dev/null || { echo "ImageMagick's montage is needed" >&2; exit 1; }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/scratch_directory.h"
+#include "tests/support/program_run.h"
 
 namespace foucault {
 namespace {
@@ -23,20 +23,17 @@ namespace fs = std::filesystem;
 
 const std::string kExample = std::string(FOUCAULT_SOURCE_DIR) + "/examples/200f6_paraboloid.toml";
 
-class HostileInputTest : public testing::ScratchDirectoryTest {
+class HostileInputTest : public testing::ProgramRunTest {
  protected:
-  HostileInputTest() : ScratchDirectoryTest("foucault-hostile") {}
+  HostileInputTest() : ProgramRunTest("foucault-hostile") {}
 
   // Runs the program with the arguments (shell-quoted by the caller), never
   // for more than 20 seconds: a reader that waits on a pipe fails the test
   // instead of hanging it.
   int run(const std::string& program, const std::string& arguments) {
-    const int status = testing::exit_status_of(
-        "cd " + dir_.string() + " && env -u LANG -u LC_MESSAGES LC_ALL=C timeout 20 " + program +
-        " " + arguments + " >" + path("out") + " 2>" + path("err"));
-    out_ = read("out");
-    err_ = read("err");
-    return status;
+    return run_captured("cd " + dir_.string() +
+                        " && env -u LANG -u LC_MESSAGES LC_ALL=C timeout 20 " + program + " " +
+                        arguments);
   }
 
   std::string fifo() {
@@ -46,9 +43,6 @@ class HostileInputTest : public testing::ScratchDirectoryTest {
     }
     return name;
   }
-
-  std::string out_;
-  std::string err_;
 };
 
 struct Case {
@@ -84,6 +78,17 @@ TEST_F(HostileInputTest, TheReportRefusesWhatItCannotReadOrWrite) {
       {"mask --diameter 200 --zones 4 --layout equal-area --svg ''", 2,
        "--svg: expected a file name"},
       {"sheet " + kExample + " --sets 2 --html ''", 2, "--html: expected a file name"},
+      {"image foucault " + kExample + " --at 1 --png ''", 2, "--png: expected a file name"},
+      {"image foucault " + kExample + " --at 1 --png x.png --session ''", 2,
+       "--session: expected a session's name, or all"},
+      {"star " + kExample + " --png-inside ''", 2, "--png-inside: expected a file name"},
+      {"star " + kExample + " --png-outside ''", 2, "--png-outside: expected a file name"},
+      {"star " + kExample + " --png-focus ''", 2, "--png-focus: expected a file name"},
+      {"star " + kExample + " --session ''", 2, "--session: expected a session's name, or all"},
+      {"star " + kExample + " --wavelength 199", 2,
+       "--wavelength: expected a number from 200 to 2000 nm"},
+      {"photos " + kExample + " frames.csv --html ''", 2, "--html: expected a file name"},
+      {"photos " + kExample + " frames.csv --flat ''", 2, "--flat: expected a file name"},
       // Pages where a folder or a device is.
       {kExample + " --html adir/", 1, "adir/: cannot be written: names a folder, not a file"},
       {kExample + " --html adir", 1, "adir: cannot be written: is a folder, not a file"},

@@ -8,7 +8,7 @@
 
 #include "analysis/surface.h"
 #include "notebook/notebook.h"
-#include "tests/support/scratch_directory.h"
+#include "tests/support/program_run.h"
 #include "tools/frames/frame_maker.h"
 
 namespace foucault::report {
@@ -18,18 +18,11 @@ namespace fs = std::filesystem;
 
 const std::string kExample = std::string(FOUCAULT_SOURCE_DIR) + "/examples/200f6_paraboloid.toml";
 
-class PhotosCliTest : public testing::ScratchDirectoryTest {
+class PhotosCliTest : public testing::ProgramRunTest {
  protected:
-  PhotosCliTest() : ScratchDirectoryTest("foucault-photos") {}
+  PhotosCliTest() : ProgramRunTest("foucault-photos") {}
 
-  int run(const std::string& arguments) {
-    const int status =
-        testing::exit_status_of("env LC_ALL=C " + std::string(FOUCAULT_REPORT_BIN) + " " +
-                                arguments + " >" + path("out") + " 2>" + path("err"));
-    out_ = read("out");
-    err_ = read("err");
-    return status;
-  }
+  int run(const std::string& arguments) { return run_captured(testing::report_command(arguments)); }
 
   // Frames of the example's mirror, perfect unless `surface` is given.
   std::string frames(const std::string& name, int width, double step,
@@ -58,9 +51,6 @@ class PhotosCliTest : public testing::ScratchDirectoryTest {
     fs::create_directories(path(name));
     return frames::write_frame_run(r, path(name));
   }
-
-  std::string out_;
-  std::string err_;
 };
 
 TEST_F(PhotosCliTest, APerfectMirrorReadsItsTheoryAtTheEffectiveRadii) {

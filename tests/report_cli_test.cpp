@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "report/texts.h"
-#include "tests/support/scratch_directory.h"
+#include "tests/support/program_run.h"
 
 namespace foucault::report {
 namespace {
@@ -22,23 +22,15 @@ namespace fs = std::filesystem;
 
 const std::string kExample = std::string(FOUCAULT_SOURCE_DIR) + "/examples/200f6_paraboloid.toml";
 
-class ReportCliTest : public testing::ScratchDirectoryTest {
+class ReportCliTest : public testing::ProgramRunTest {
  protected:
-  ReportCliTest() : ScratchDirectoryTest("foucault-report") {}
+  ReportCliTest() : ProgramRunTest("foucault-report") {}
 
   // Runs foucault-report with the arguments (shell-quoted by the caller) in
   // an English locale unless `environment` says otherwise.
   int run(const std::string& arguments, const std::string& environment = "LC_ALL=C") {
-    int status = testing::exit_status_of("env -u LANG -u LC_MESSAGES -u LC_ALL " + environment +
-                                         " " + FOUCAULT_REPORT_BIN + " " + arguments + " >" +
-                                         path("out") + " 2>" + path("err"));
-    out_ = read("out");
-    err_ = read("err");
-    return status;
+    return run_captured(testing::report_command(arguments, environment));
   }
-
-  std::string out_;
-  std::string err_;
 };
 
 std::set<std::string> keys(const nlohmann::json& object) {

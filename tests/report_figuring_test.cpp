@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string>
 
-#include "tests/support/scratch_directory.h"
+#include "tests/support/program_run.h"
 
 namespace foucault {
 namespace {
@@ -51,21 +51,14 @@ readings = [-0.3, 0.5]
 constexpr double kGlass[] = {0, 750, 0};
 constexpr double kChange[] = {0, -750, 0};
 
-class ReportFiguringTest : public testing::ScratchDirectoryTest {
+class ReportFiguringTest : public testing::ProgramRunTest {
  protected:
-  ReportFiguringTest() : ScratchDirectoryTest("foucault-figuring") {}
+  ReportFiguringTest() : ProgramRunTest("foucault-figuring") {}
 
   int run(const std::string& arguments) {
-    const int status = testing::exit_status_of(
-        std::string("LC_ALL=C ") + FOUCAULT_REPORT_BIN + " " + write("mirror.toml", kNotebook) +
-        " --reference edge " + arguments + " >" + path("out") + " 2>" + path("err"));
-    out_ = read("out");
-    err_ = read("err");
-    return status;
+    return run_captured(testing::report_command(write("mirror.toml", kNotebook) +
+                                                " --reference edge " + arguments));
   }
-
-  std::string out_;
-  std::string err_;
 };
 
 TEST_F(ReportFiguringTest, JsonGivesTheHandWorkedGlassComparisonAndAstigmatism) {

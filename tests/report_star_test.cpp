@@ -9,28 +9,20 @@
 #include <string>
 
 #include "report/html/star_section.h"
-#include "tests/support/scratch_directory.h"
+#include "tests/support/program_run.h"
 
 namespace foucault::report {
 namespace {
 
 const std::string kExample = std::string(FOUCAULT_SOURCE_DIR) + "/examples/200f6_paraboloid.toml";
 
-class StarCliTest : public testing::ScratchDirectoryTest {
+class StarCliTest : public testing::ProgramRunTest {
  protected:
-  StarCliTest() : ScratchDirectoryTest("foucault-report-star") {}
+  StarCliTest() : ProgramRunTest("foucault-report-star") {}
 
   int run(const std::string& arguments) {
-    const int status =
-        testing::exit_status_of("env LC_ALL=C " + std::string(FOUCAULT_REPORT_BIN) + " star " +
-                                arguments + " >" + path("out") + " 2>" + path("err"));
-    out_ = read("out");
-    err_ = read("err");
-    return status;
+    return run_captured(testing::report_command("star " + arguments));
   }
-
-  std::string out_;
-  std::string err_;
 };
 
 std::set<std::string> keys(const nlohmann::json& object) {

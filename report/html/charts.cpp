@@ -295,6 +295,38 @@ Box plot_box(const std::vector<LegendItem>& items, double height) {
   return box;
 }
 
+// A chart's frame: the plot box under a legend of the given items, and the
+// scales that hold the two extents.
+Frame frame_for(const std::vector<LegendItem>& items, double height, const Extent& xs, Zero x_zero,
+                const Extent& ys, Zero y_zero) {
+  Frame f;
+  f.box = plot_box(items, height);
+  f.x = scale_for(xs, x_zero, f.box.width, Direction::horizontal);
+  f.y = scale_for(ys, y_zero, f.box.height, Direction::vertical);
+  return f;
+}
+
+// The chart's outer element with the clip of its plot box and its axes,
+// numeric ticks along x.
+Element framed_svg(std::string_view title, double height, std::string_view svg_id,
+                   std::string_view clip_id, const Frame& f, const AxisTitles& axes) {
+  Element svg = chart_svg(title, height, svg_id);
+  svg.add(clip_rect(clip_id, f.box));
+  svg.add(frame_axes(f, axes, numeric_labels(f.x)));
+  return svg;
+}
+
+// A series' points in the chart's coordinates, as many as both lists hold,
+// each held near the plot box.
+std::vector<std::pair<double, double>> series_points(const Frame& f, const std::vector<double>& x,
+                                                     const std::vector<double>& y) {
+  std::vector<std::pair<double, double>> points;
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    points.emplace_back(f.px(x[i]), f.py_held(y[i]));
+  }
+  return points;
+}
+
 }  // namespace
 
 Element profile_chart(const ProfileChart& chart) {
@@ -307,8 +339,6 @@ Element profile_chart(const ProfileChart& chart) {
   const bool obstructed = chart.obstruction_radius > 0;
   if (obstructed) items.push_back({chart.legend_obstruction, Swatch::area, kShade});
 
-  Frame f;
-  f.box = plot_box(items, kHeight);
   Extent xs;
   xs.add(chart.radius);
   Extent ys;
@@ -319,12 +349,10 @@ Element profile_chart(const ProfileChart& chart) {
     ys.add(chart.band_high_nm);
   }
   for (const auto& earlier : chart.earlier) ys.add(earlier.height_nm);
-  f.x = scale_for(xs, Zero::include, f.box.width, Direction::horizontal);
-  f.y = scale_for(ys, Zero::include, f.box.height, Direction::vertical);
+  const Frame f = frame_for(items, kHeight, xs, Zero::include, ys, Zero::include);
 
-  Element svg = chart_svg(chart.title, kHeight, "chart-" + chart.id);
-  svg.add(clip_rect("clip-" + chart.id, f.box));
-  svg.add(frame_axes(f, chart.axes, numeric_labels(f.x)));
+  Element svg =
+      framed_svg(chart.title, kHeight, "chart-" + chart.id, "clip-" + chart.id, f, chart.axes);
   Element plot = clipped_group("clip-" + chart.id);
   if (obstructed) {
     Element shade("rect");
@@ -335,11 +363,7 @@ Element profile_chart(const ProfileChart& chart) {
     plot.add(std::move(shade));
   }
   const auto points = [&](const std::vector<double>& heights) {
-    std::vector<std::pair<double, double>> p;
-    for (std::size_t i = 0; i < chart.radius.size() && i < heights.size(); ++i) {
-      p.emplace_back(f.px(chart.radius[i]), f.py_held(heights[i]));
-    }
-    return p;
+    return series_points(f, chart.radius, heights);
   };
   if (band) {
     auto outline = points(chart.band_high_nm);
@@ -357,11 +381,7 @@ Element profile_chart(const ProfileChart& chart) {
   }
   std::vector<std::pair<double, double>> profile = points(chart.height_nm);
   if (!chart.curve_radius.empty()) {
-    profile.clear();
-    for (std::size_t i = 0; i < chart.curve_radius.size() && i < chart.curve_height_nm.size();
-         ++i) {
-      profile.emplace_back(f.px(chart.curve_radius[i]), f.py_held(chart.curve_height_nm[i]));
-    }
+    profile = series_points(f, chart.curve_radius, chart.curve_height_nm);
   }
   plot.add(polyline(profile, kBlue, 2.2)).attr("class", "profile");
   svg.add(std::move(plot));
@@ -379,27 +399,19 @@ Element comparison_chart(const ComparisonChart& chart) {
   const std::vector<LegendItem> items = {{chart.legend_then, Swatch::line, kGrey},
                                          {chart.legend_now, Swatch::line, kBlue},
                                          {chart.legend_change, Swatch::line, kRed}};
-  Frame f;
-  f.box = plot_box(items, kHeight);
   Extent xs;
   xs.add(chart.radius);
   Extent ys;
   ys.add(chart.then_nm);
   ys.add(chart.now_nm);
   ys.add(chart.change_nm);
-  f.x = scale_for(xs, Zero::include, f.box.width, Direction::horizontal);
-  f.y = scale_for(ys, Zero::include, f.box.height, Direction::vertical);
+  const Frame f = frame_for(items, kHeight, xs, Zero::include, ys, Zero::include);
 
-  Element svg = chart_svg(chart.title, kHeight, "chart-comparison");
-  svg.add(clip_rect("clip-comparison", f.box));
-  svg.add(frame_axes(f, chart.axes, numeric_labels(f.x)));
+  Element svg =
+      framed_svg(chart.title, kHeight, "chart-comparison", "clip-comparison", f, chart.axes);
   Element plot = clipped_group("clip-comparison");
   const auto points = [&](const std::vector<double>& heights) {
-    std::vector<std::pair<double, double>> p;
-    for (std::size_t i = 0; i < chart.radius.size() && i < heights.size(); ++i) {
-      p.emplace_back(f.px(chart.radius[i]), f.py_held(heights[i]));
-    }
-    return p;
+    return series_points(f, chart.radius, heights);
   };
   plot.add(polyline(points(chart.then_nm), kGrey, 1.6)).attr("class", "then");
   plot.add(polyline(points(chart.now_nm), kBlue, 2.2)).attr("class", "now");
@@ -415,8 +427,6 @@ Element transverse_chart(const TransverseChart& chart) {
   constexpr double kHeight = 280;
   const std::vector<LegendItem> items = {{chart.legend_ratio, Swatch::marker, kBlue},
                                          {chart.legend_band, Swatch::area, kBandGreen}};
-  Frame f;
-  f.box = plot_box(items, kHeight);
   Extent xs;
   xs.add(chart.radius);
   xs.add(chart.radius_max);
@@ -424,25 +434,20 @@ Element transverse_chart(const TransverseChart& chart) {
   ys.add(chart.ratio);
   ys.add(-1.2);
   ys.add(1.2);
-  f.x = scale_for(xs, Zero::include, f.box.width, Direction::horizontal);
-  f.y = scale_for(ys, Zero::include, f.box.height, Direction::vertical);
+  const Frame f = frame_for(items, kHeight, xs, Zero::include, ys, Zero::include);
 
-  Element svg = chart_svg(chart.title, kHeight, "chart-transverse");
-  svg.add(clip_rect("clip-transverse", f.box));
+  Element svg =
+      framed_svg(chart.title, kHeight, "chart-transverse", "clip-transverse", f, chart.axes);
   Element band("rect");
   band.attr("x", f.box.left).attr("y", f.py(1)).attr("width", f.box.width);
   band.attr("height", f.py(-1) - f.py(1)).attr("fill", kBandGreen).attr("class", "band");
-  svg.add(frame_axes(f, chart.axes, numeric_labels(f.x)));
   svg.add(std::move(band)).attr("fill-opacity", 0.75);
   Element plot = clipped_group("clip-transverse");
   for (double edge : {-1.0, 1.0}) {
     plot.add(line(f.box.left, f.py(edge), f.box.right(), f.py(edge), kGreen, 1.2))
         .attr("stroke-dasharray", "5 3");
   }
-  std::vector<std::pair<double, double>> points;
-  for (std::size_t i = 0; i < chart.radius.size() && i < chart.ratio.size(); ++i) {
-    points.emplace_back(f.px(chart.radius[i]), f.py_held(chart.ratio[i]));
-  }
+  const std::vector<std::pair<double, double>> points = series_points(f, chart.radius, chart.ratio);
   plot.add(polyline(points, kBlue, 1.5));
   svg.add(std::move(plot));
   Element zones("g");
@@ -462,8 +467,6 @@ Element readings_chart(const ReadingsChart& chart) {
                                          {chart.legend_theory, Swatch::line, kGreen},
                                          {chart.legend_tolerance, Swatch::area, kBandGreen}};
   const bool bars = chart.sem.size() == chart.reading.size() && !chart.sem.empty();
-  Frame f;
-  f.box = plot_box(items, kHeight);
   Extent xs;
   xs.add(chart.radius);
   xs.add(chart.radius_max);
@@ -482,12 +485,9 @@ Element readings_chart(const ReadingsChart& chart) {
     ys.add(chart.curve_reading[i] - chart.curve_tolerance[i]);
     ys.add(chart.curve_reading[i] + chart.curve_tolerance[i]);
   }
-  f.x = scale_for(xs, Zero::include, f.box.width, Direction::horizontal);
-  f.y = scale_for(ys, Zero::free, f.box.height, Direction::vertical);
+  const Frame f = frame_for(items, kHeight, xs, Zero::include, ys, Zero::free);
 
-  Element svg = chart_svg(chart.title, kHeight, "chart-readings");
-  svg.add(clip_rect("clip-readings", f.box));
-  svg.add(frame_axes(f, chart.axes, numeric_labels(f.x)));
+  Element svg = framed_svg(chart.title, kHeight, "chart-readings", "clip-readings", f, chart.axes);
   Element plot = clipped_group("clip-readings");
   std::vector<std::pair<double, double>> upper;
   std::vector<std::pair<double, double>> lower;
@@ -608,20 +608,15 @@ Element contrast_chart(const ContrastChart& chart) {
   constexpr double kHeight = 240;
   const std::vector<LegendItem> items = {{chart.legend_frames, Swatch::marker, kBlue},
                                          {chart.legend_line, Swatch::line, kRed}};
-  Frame f;
-  f.box = plot_box(items, kHeight);
   Extent xs;
   xs.add(chart.knife);
   Extent ys;
   ys.add(chart.contrast);
   ys.add(-0.5);
   ys.add(0.5);
-  f.x = scale_for(xs, Zero::free, f.box.width, Direction::horizontal);
-  f.y = scale_for(ys, Zero::include, f.box.height, Direction::vertical);
+  const Frame f = frame_for(items, kHeight, xs, Zero::free, ys, Zero::include);
   const std::string clip = "clip-contrast-" + chart.id;
-  Element svg = chart_svg(chart.title, kHeight, "chart-contrast-" + chart.id);
-  svg.add(clip_rect(clip, f.box));
-  svg.add(frame_axes(f, chart.axes, numeric_labels(f.x)));
+  Element svg = framed_svg(chart.title, kHeight, "chart-contrast-" + chart.id, clip, f, chart.axes);
   Element plot = clipped_group(clip);
   if (chart.null) {
     // The line's ends where it leaves the plot, so that no end is held
@@ -658,10 +653,6 @@ Element contrast_chart(const ContrastChart& chart) {
   return svg;
 }
 
-}  // namespace foucault::report
-
-namespace foucault::report {
-
 Element curves_chart(const CurvesChart& chart) {
   constexpr double kHeight = 280;
   std::vector<LegendItem> items;
@@ -669,29 +660,21 @@ Element curves_chart(const CurvesChart& chart) {
     items.push_back(
         {chart.curves[i].label, i == 0 ? Swatch::line : Swatch::dashed, i == 0 ? kBlue : kGrey});
   }
-  Frame f;
-  f.box = plot_box(items, kHeight);
   Extent xs;
   xs.add(chart.x);
   Extent ys;
   ys.add(0);
   ys.add(chart.y_high);
   for (const CurvesChart::Curve& curve : chart.curves) ys.add(curve.y);
-  f.x = scale_for(xs, Zero::include, f.box.width, Direction::horizontal);
-  f.y = scale_for(ys, Zero::include, f.box.height, Direction::vertical);
+  const Frame f = frame_for(items, kHeight, xs, Zero::include, ys, Zero::include);
 
-  Element svg = chart_svg(chart.title, kHeight, chart.id);
   const std::string clip = "clip-" + chart.id;
-  svg.add(clip_rect(clip, f.box));
-  svg.add(frame_axes(f, chart.axes, numeric_labels(f.x)));
+  Element svg = framed_svg(chart.title, kHeight, chart.id, clip, f, chart.axes);
   Element plot = clipped_group(clip);
   // The references first, so that the mirror's curve lies on top.
   for (std::size_t i = chart.curves.size(); i-- > 0;) {
-    std::vector<std::pair<double, double>> points;
-    const std::vector<double>& y = chart.curves[i].y;
-    for (std::size_t j = 0; j < chart.x.size() && j < y.size(); ++j) {
-      points.emplace_back(f.px(chart.x[j]), f.py_held(y[j]));
-    }
+    const std::vector<std::pair<double, double>> points =
+        series_points(f, chart.x, chart.curves[i].y);
     if (i == 0) {
       plot.add(polyline(points, kBlue, 2.2)).attr("class", "curve mirror");
     } else {
@@ -703,6 +686,13 @@ Element curves_chart(const CurvesChart& chart) {
   svg.add(std::move(plot));
   svg.add(legend(items, f.box.left, 8, f.box.width));
   return svg;
+}
+
+Element chart_figure(std::string_view caption, Element chart) {
+  Element f("figure");
+  f.add("figcaption").text(caption);
+  f.add(std::move(chart));
+  return f;
 }
 
 }  // namespace foucault::report

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/html/markup.h"
@@ -141,5 +142,8 @@ struct CurvesChart {
 };
 
 Element curves_chart(const CurvesChart& chart);
+
+// A chart in a figure, its caption above it.
+Element chart_figure(std::string_view caption, Element chart);
 
 }  // namespace foucault::report

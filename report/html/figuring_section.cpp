@@ -27,13 +27,6 @@ std::string length(double mm, const Lengths& len, int decimals) {
   return format_fixed(mm * len.per_mm, decimals) + " " + std::string(len.unit);
 }
 
-Element figure(std::string_view caption, Element chart) {
-  Element f("figure");
-  f.add("figcaption").text(caption);
-  f.add(std::move(chart));
-  return f;
-}
-
 }  // namespace
 
 ProfileChart glass_chart_data(const HtmlReport& r, const PageTexts& t) {
@@ -83,7 +76,7 @@ Element figuring_section(const HtmlReport& r, const PageTexts& t) {
                                       length(glass.at_radius_mm, len, len.radius_decimals),
                                       fixed(glass.volume_mm3, 4)})
                 : std::string(f.glass_none));
-  s.add(figure(f.chart_glass, profile_chart(glass_chart_data(r, t))));
+  s.add(chart_figure(f.chart_glass, profile_chart(glass_chart_data(r, t))));
 
   if (r.comparison) {
     const analysis::Comparison& c = *r.comparison;
@@ -93,8 +86,8 @@ Element figuring_section(const HtmlReport& r, const PageTexts& t) {
         .text(fill(f.compare_line,
                    {signed_fixed(c.delta_wavefront_rms_waves, 3), signed_fixed(c.delta_strehl, 3),
                     signed_fixed(c.delta_best_fit_conic, 3)}));
-    s.add(
-        figure(fill(f.chart_compare, {c.session}), comparison_chart(comparison_chart_data(r, t))));
+    s.add(chart_figure(fill(f.chart_compare, {c.session}),
+                       comparison_chart(comparison_chart_data(r, t))));
   }
 
   if (r.astigmatism) {

@@ -202,9 +202,7 @@ std::string photos_page(const PhotoReading& reading, Language language, double m
     }
     chart.legend_frames = t.legend_frames;
     chart.legend_line = t.legend_line;
-    Element& figure = body.add("figure");
-    figure.add("figcaption").text(title);
-    figure.add(contrast_chart(chart));
+    body.add(chart_figure(title, contrast_chart(chart)));
   }
   return html_document(html);
 }

@@ -44,13 +44,6 @@ Element image_figure(const optics::Image& image, const std::string& caption,
   return f;
 }
 
-Element chart_figure(std::string_view caption, Element chart) {
-  Element f("figure");
-  f.add("figcaption").text(caption);
-  f.add(std::move(chart));
-  return f;
-}
-
 }  // namespace
 
 CurvesChart psf_chart_data(const StarReport& star, const StarTexts& t) {

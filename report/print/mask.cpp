@@ -20,7 +20,7 @@ namespace foucault::report {
 
 namespace {
 
-constexpr double kHalfAngleDeg = 15;
+constexpr double kHalfAngleDeg = kMaskWindowHalfAngleDeg;
 constexpr int kMinZones = 2;
 constexpr int kMaxZones = 10;
 
@@ -105,14 +105,37 @@ MaskOrError make_mask(const MaskRequest& request) {
   return {mask, ""};
 }
 
-double mask_bridge_mm(const Mask& mask) {
+std::vector<double> mask_boundaries_mm(const Mask& mask) {
   std::vector<double> bounds = {mask.first_inner_mm};
   bounds.insert(bounds.end(), mask.radii_mm.begin(), mask.radii_mm.end());
+  return bounds;
+}
+
+namespace {
+
+// The narrowest room between two boundaries; the diameter with one alone.
+double narrowest_zone_mm(const Mask& mask) {
+  const std::vector<double> bounds = mask_boundaries_mm(mask);
   double narrowest = mask.diameter_mm;
   for (std::size_t i = 1; i < bounds.size(); ++i) {
     narrowest = std::min(narrowest, bounds[i] - bounds[i - 1]);
   }
-  return std::min(std::max(1.5, mask.diameter_mm / 100), narrowest / 3);
+  return narrowest;
+}
+
+}  // namespace
+
+double mask_bridge_mm(const Mask& mask) {
+  return std::min(std::max(1.5, mask.diameter_mm / 100), narrowest_zone_mm(mask) / 3);
+}
+
+MaskFonts mask_fonts(const Mask& mask) {
+  MaskFonts fonts;
+  fonts.text_mm = std::clamp(mask.diameter_mm / 45, 1.8, 4.5);
+  fonts.radii_mm =
+      std::min(fonts.text_mm * 0.8,
+               std::max(0.8, narrowest_zone_mm(mask) * std::cos(radians(kHalfAngleDeg)) * 0.8));
+  return fonts;
 }
 
 std::vector<MaskWindow> mask_windows(const Mask& mask) {
@@ -196,17 +219,10 @@ Element mask_group(const Mask& mask, const PageTexts& t, double top) {
   if (top != 0) group.attr("transform", "translate(0 " + format_number(top, 3) + ")");
 
   const double bridge = mask_bridge_mm(mask);
-  std::vector<double> bounds = {mask.first_inner_mm};
-  bounds.insert(bounds.end(), mask.radii_mm.begin(), mask.radii_mm.end());
-  double narrowest = size;
-  for (std::size_t i = 1; i < bounds.size(); ++i) {
-    narrowest = std::min(narrowest, bounds[i] - bounds[i - 1]);
-  }
-  const double font = std::clamp(size / 45, 1.8, 4.5);
-  // The radii stand side by side above the windows: never taller than the
-  // room between two boundaries.
-  const double label_font =
-      std::min(font * 0.8, std::max(0.8, narrowest * std::cos(radians(kHalfAngleDeg)) * 0.8));
+  const std::vector<double> bounds = mask_boundaries_mm(mask);
+  const MaskFonts fonts = mask_fonts(mask);
+  const double font = fonts.text_mm;
+  const double label_font = fonts.radii_mm;
 
   Element disc("circle");
   disc.attr("cx", c).attr("cy", c).attr("r", c - 0.2).attr("fill", "#fff");

@@ -43,9 +43,23 @@ struct MaskWindow {
   double outer_mm = 0;
 };
 
+// The half-angle of each window about the horizontal diameter, degrees.
+inline constexpr double kMaskWindowHalfAngleDeg = 15;
+
+// The boundaries the mask draws, from the centre out: the inner edge of the
+// first window, then each zone's outer radius.
+std::vector<double> mask_boundaries_mm(const Mask& mask);
 // The width of the bridges: a hundredth of the diameter (1.5 mm at least),
 // never more than a third of the narrowest zone.
 double mask_bridge_mm(const Mask& mask);
+// The lettering's sizes in mm: the text's, D/45 from 1.8 to 4.5 mm, and the
+// radii's, which stand side by side above the windows and are never taller
+// than the room between two boundaries.
+struct MaskFonts {
+  double text_mm = 0;
+  double radii_mm = 0;
+};
+MaskFonts mask_fonts(const Mask& mask);
 // Each zone's window, from the centre out.
 std::vector<MaskWindow> mask_windows(const Mask& mask);
 // The length of the scale bar: the largest 1, 2 or 5 x 10^k mm not above D/2,

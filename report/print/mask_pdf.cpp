@@ -22,7 +22,7 @@ constexpr double kMarginMm = 10;
 constexpr double kFooterMm = 16;
 constexpr double kOverlapMm = 12;
 constexpr double kCrossSpacingMm = 40;
-constexpr double kHalfAngleDeg = 15;
+constexpr double kHalfAngleDeg = kMaskWindowHalfAngleDeg;
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 
@@ -67,15 +67,10 @@ void draw_screen(const CairoLibrary& lib, cairo_t* cr, const Mask& mask, const P
   const bool inches = mask.units == notebook::Units::in;
   const FiguringTexts& f = figuring_texts(t.lang);
   const double bridge = mask_bridge_mm(mask);
-  std::vector<double> bounds = {mask.first_inner_mm};
-  bounds.insert(bounds.end(), mask.radii_mm.begin(), mask.radii_mm.end());
-  double narrowest = size;
-  for (std::size_t i = 1; i < bounds.size(); ++i) {
-    narrowest = std::min(narrowest, bounds[i] - bounds[i - 1]);
-  }
-  const double font = std::clamp(size / 45, 1.8, 4.5);
-  const double label_font =
-      std::min(font * 0.8, std::max(0.8, narrowest * std::cos(radians(kHalfAngleDeg)) * 0.8));
+  const std::vector<double> bounds = mask_boundaries_mm(mask);
+  const MaskFonts fonts = mask_fonts(mask);
+  const double font = fonts.text_mm;
+  const double label_font = fonts.radii_mm;
   lib.cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
 
   // The disc: its outline's outer edge on the mirror's diameter.

@@ -77,6 +77,26 @@ find_window() {
   fail "the window did not appear"
 }
 
+# Starts openbox on the display and waits until it manages windows.
+start_window_manager() {
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  STARTED_PIDS+=("$!")
+  local deadline=$(($(now_ms) + 20000))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    (($(now_ms) < deadline)) || fail "the window manager did not start: $(cat "$WORK/openbox.log")"
+    sleep 0.05
+  done
+}
+
+# Starts the window program, its output in $WORK/stdout and $WORK/stderr,
+# sets PID and waits for its window.
+start_window() {
+  "$WINDOW_BIN" >"$WORK/stdout" 2>"$WORK/stderr" &
+  PID=$!
+  STARTED_PIDS+=("$PID")
+  find_window
+}
+
 # shellcheck source=send_keys.bash
 source "$(dirname "${BASH_SOURCE[0]}")/send_keys.bash"
 

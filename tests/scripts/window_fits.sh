@@ -10,18 +10,8 @@ require_tools Xvfb openbox xdotool xwininfo xprop
 require_binaries
 start_xvfb 1280x960
 
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-STARTED_PIDS+=("$!")
-deadline=$(($(now_ms) + 20000))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  (($(now_ms) < deadline)) || fail "the window manager did not start: $(cat "$WORK/openbox.log")"
-  sleep 0.05
-done
-
-"$WINDOW_BIN" >"$WORK/stdout" 2>"$WORK/stderr" &
-PID=$!
-STARTED_PIDS+=("$PID")
-find_window
+start_window_manager
+start_window
 
 # The size settles once the frame is known.
 deadline=$(($(now_ms) + 5000))

@@ -10,10 +10,7 @@ require_tools Xvfb xdotool xclip xwd xwininfo convert compare identify
 require_binaries
 start_xvfb
 
-"$WINDOW_BIN" >"$WORK/stdout" 2>"$WORK/stderr" &
-PID=$!
-STARTED_PIDS+=("$PID")
-find_window
+start_window
 
 # Puts the text in the selection (clipboard or primary), served by an xclip
 # that stays in the foreground until another owner takes the selection.

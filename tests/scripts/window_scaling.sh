@@ -11,18 +11,8 @@ require_tools Xvfb openbox xdotool xwd xwininfo xprop convert compare
 require_binaries
 start_xvfb 1920x1080
 
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-STARTED_PIDS+=("$!")
-deadline=$(($(now_ms) + 20000))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  (($(now_ms) < deadline)) || fail "the window manager did not start: $(cat "$WORK/openbox.log")"
-  sleep 0.05
-done
-
-"$WINDOW_BIN" >"$WORK/stdout" 2>"$WORK/stderr" &
-PID=$!
-STARTED_PIDS+=("$PID")
-find_window
+start_window_manager
+start_window
 
 # The profile graph: thin lines and small letters, no blinking cursor.
 TO_MENU=$'x200\n1200\n\n-1\n\n\n\n\n0\n0.53\n1.05\n1.68\n\n'
