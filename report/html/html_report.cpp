@@ -236,21 +236,14 @@ Element warnings_section(const HtmlReport& r, const PageTexts& t) {
   return s;
 }
 
-Element figure(std::string_view caption, Element chart) {
-  Element f("figure");
-  f.add("figcaption").text(caption);
-  f.add(std::move(chart));
-  return f;
-}
-
 Element charts_section(const HtmlReport& r, const PageTexts& t) {
   Element s = section("charts", t.charts);
   Element grid("div");
   grid.attr("class", "chart-grid");
-  grid.add(figure(t.profile_title, profile_chart(profile_chart_data(r, t))));
-  grid.add(figure(t.ta_title, transverse_chart(transverse_chart_data(r, t))));
-  grid.add(figure(t.readings_title, readings_chart(readings_chart_data(r, t))));
-  grid.add(figure(t.history_title, history_chart(history_chart_data(r, t))));
+  grid.add(chart_figure(t.profile_title, profile_chart(profile_chart_data(r, t))));
+  grid.add(chart_figure(t.ta_title, transverse_chart(transverse_chart_data(r, t))));
+  grid.add(chart_figure(t.readings_title, readings_chart(readings_chart_data(r, t))));
+  grid.add(chart_figure(t.history_title, history_chart(history_chart_data(r, t))));
   s.add(std::move(grid));
   return s;
 }
