@@ -76,7 +76,10 @@ Element figuring_section(const HtmlReport& r, const PageTexts& t) {
                                       length(glass.at_radius_mm, len, len.radius_decimals),
                                       fixed(glass.volume_mm3, 4)})
                 : std::string(f.glass_none));
-  s.add(chart_figure(f.chart_glass, profile_chart(glass_chart_data(r, t))));
+  // The charts side by side, at the size of the report's other charts.
+  Element charts("div");
+  charts.attr("class", "chart-grid");
+  charts.add(chart_figure(f.chart_glass, profile_chart(glass_chart_data(r, t))));
 
   if (r.comparison) {
     const analysis::Comparison& c = *r.comparison;
@@ -86,9 +89,10 @@ Element figuring_section(const HtmlReport& r, const PageTexts& t) {
         .text(fill(f.compare_line,
                    {signed_fixed(c.delta_wavefront_rms_waves, 3), signed_fixed(c.delta_strehl, 3),
                     signed_fixed(c.delta_best_fit_conic, 3)}));
-    s.add(chart_figure(fill(f.chart_compare, {c.session}),
-                       comparison_chart(comparison_chart_data(r, t))));
+    charts.add(chart_figure(fill(f.chart_compare, {c.session}),
+                            comparison_chart(comparison_chart_data(r, t))));
   }
+  s.add(std::move(charts));
 
   if (r.astigmatism) {
     const analysis::Astigmatism& a = *r.astigmatism;

@@ -279,7 +279,7 @@ Element zones_section(const HtmlReport& r, const PageTexts& t, const Lengths& le
     const analysis::ZoneResult& z = a.zones[i];
     std::string zone = std::to_string(i + 1);
     if (z.hidden) {
-      zone += " " + std::string(t.hidden);
+      zone.append(" ").append(t.hidden);
       any_hidden = true;
     }
     if (!z.outliers.empty()) {
