@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <numbers>
-#include <thread>
+
+#include "parallel/pool.h"
 
 namespace foucault::optics {
 
@@ -192,24 +192,18 @@ std::optional<Disc> find_disc(const Image& brightest, double lit_fraction) {
 namespace {
 
 // Runs work(row_from, row_to, band) over `bands` bands of rows on up to
-// `threads` threads (0: one per core).
+// `threads` threads (0: the pool's).
 template <typename Work>
 void by_row_bands(int height, int threads, int bands, const Work& work) {
-  const int workers = std::max(
-      1, std::min(bands,
-                  threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency())));
-  std::atomic<int> next{0};
-  const auto run = [&] {
-    for (int band; (band = next.fetch_add(1)) < bands;) {
-      const int from = static_cast<int>(static_cast<long long>(height) * band / bands);
-      const int to = static_cast<int>(static_cast<long long>(height) * (band + 1) / bands);
-      work(from, to, band);
-    }
-  };
-  std::vector<std::thread> pool;
-  for (int w = 1; w < workers; ++w) pool.emplace_back(run);
-  run();
-  for (std::thread& t : pool) t.join();
+  parallel::parallel_for(
+      static_cast<std::size_t>(bands),
+      [&](std::size_t i) {
+        const auto band = static_cast<int>(i);
+        const int from = static_cast<int>(static_cast<long long>(height) * band / bands);
+        const int to = static_cast<int>(static_cast<long long>(height) * (band + 1) / bands);
+        work(from, to, band);
+      },
+      threads > 0 ? static_cast<unsigned>(threads) : 0u);
 }
 
 constexpr int kRowBands = 64;

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
-#include <functional>
-#include <future>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 #include "optics/bessel.h"
+#include "parallel/pool.h"
 
 namespace foucault::optics {
 
@@ -458,8 +458,8 @@ StarTest star_test(const Pupil& pupil) {
   StarTest test;
   const Pupil perfect = perfect_pupil(pupil.obstruction);
   for (int i = 0; i < kStarFrequencies; ++i) test.frequency.push_back(0.02 * i);
-  // The curves of the two mirrors and the best focus are independent: each
-  // on a thread of its own, the same numbers as one after the other.
+  // The curves of the two mirrors and the best focus are independent: all
+  // three at once on the pool, the same numbers as one after the other.
   struct Curves {
     std::vector<double> fine;
     std::vector<double> encircled;
@@ -472,11 +472,11 @@ StarTest star_test(const Pupil& pupil) {
     c.transfer = transfer(p, test.frequency);
     return c;
   };
-  std::future<Curves> perfect_curves = std::async(std::launch::async, curves, std::cref(perfect));
-  std::future<double> best_focus =
-      std::async(std::launch::async, [&pupil] { return best_focus_waves(pupil); });
-  const Curves measured = curves(pupil);
-  const Curves ideal = perfect_curves.get();
+  Curves measured;
+  Curves ideal;
+  double best_focus = 0;
+  parallel::run_together([&] { measured = curves(pupil); }, [&] { ideal = curves(perfect); },
+                         [&] { best_focus = best_focus_waves(pupil); });
   for (int i = 0; i < kStarRadii; ++i) {
     const auto j = static_cast<std::size_t>(i * kFine);
     test.radius.push_back(0.05 * i);
@@ -488,7 +488,7 @@ StarTest star_test(const Pupil& pupil) {
   for (double otf : measured.transfer) test.mtf.push_back(std::abs(otf));
   for (double otf : ideal.transfer) test.mtf_perfect.push_back(std::abs(otf));
   test.strehl_diffraction = test.psf.front();
-  test.best_focus_waves = best_focus.get();
+  test.best_focus_waves = best_focus;
   test.strehl_best_focus = point_spread(pupil, {0.0}, test.best_focus_waves).front();
   return test;
 }

@@ -3,15 +3,13 @@
 #include "optics/tester_image.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
-#include <new>
 #include <numbers>
-#include <system_error>
-#include <thread>
 #include <vector>
+
+#include "parallel/pool.h"
 
 namespace foucault::optics {
 
@@ -126,32 +124,15 @@ class RadialTable {
 };
 
 // Rows drawn by a worker at a time, and the fewest pixels worth a worker of
-// their own: a thread costs some tens of microseconds to start, a quarter of
-// these pixels' time (a pixel is worked out once for the four that mirror
+// their own: handing a worker its rows costs some microseconds, a fair part
+// of these pixels' time (a pixel is worked out once for the four that mirror
 // each other across the centre), so the report's small pictures take one.
 constexpr int kRowsPerBlock = 8;
 constexpr std::size_t kPixelsPerWorker = std::size_t{1} << 17;
 constexpr unsigned kMostWorkers = 8;
 
 unsigned worker_count(std::size_t pixels) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const auto worth =
-      static_cast<unsigned>(std::clamp<std::size_t>(pixels / kPixelsPerWorker, 1, kMostWorkers));
-  return std::min({cores, kMostWorkers, worth});
-}
-
-// `work` on the calling thread and on count - 1 others; a thread the system
-// refuses leaves its share to the ones that run, the caller at least.
-template <typename Work>
-void run_on_workers(unsigned count, const Work& work) {
-  std::vector<std::jthread> helpers;
-  try {
-    helpers.reserve(count > 0 ? count - 1 : 0);
-    for (unsigned i = 1; i < count; ++i) helpers.emplace_back(work);
-  } catch (const std::system_error&) {
-  } catch (const std::bad_alloc&) {
-  }
-  work();
+  return static_cast<unsigned>(std::clamp<std::size_t>(pixels / kPixelsPerWorker, 1, kMostWorkers));
 }
 
 }  // namespace
@@ -237,16 +218,16 @@ Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surf
   // machine's cores at once, each taken by the next free worker, and every
   // row, with its mirror image, is written by the one worker that drew it:
   // the pixels are the same whatever the number of workers.
-  std::atomic<int> next_block{0};
-  const auto work = [&] {
-    for (int first = next_block.fetch_add(kRowsPerBlock); first < frame.height;
-         first = next_block.fetch_add(kRowsPerBlock)) {
-      for (int row = first; row < std::min(first + kRowsPerBlock, frame.height); ++row) {
-        if (!is_copy(row)) draw_row(row);
-      }
-    }
-  };
-  run_on_workers(worker_count(image.value.size()), work);
+  const auto blocks = static_cast<std::size_t>((frame.height + kRowsPerBlock - 1) / kRowsPerBlock);
+  parallel::parallel_for(
+      blocks,
+      [&](std::size_t block) {
+        const int first = static_cast<int>(block) * kRowsPerBlock;
+        for (int row = first; row < std::min(first + kRowsPerBlock, frame.height); ++row) {
+          if (!is_copy(row)) draw_row(row);
+        }
+      },
+      worker_count(image.value.size()));
   return image;
 }
 

@@ -5,52 +5,23 @@
 #include "report/photo_reading.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <mutex>
-#include <thread>
 
 #include "notebook/notebook.h"
+#include "parallel/pool.h"
 
 namespace foucault::report {
 
 namespace {
 
-// Runs job(i) for i in 0 ... count - 1 on `threads` workers; the error of
-// the lowest i that failed is thrown again once every worker has stopped.
+// Runs job(i) for i in 0 ... count - 1 on `threads` workers (0: the pool's);
+// the error of the lowest i that failed is thrown again once every worker
+// has stopped.
 template <typename Job>
 void on_every_core(std::size_t count, int threads, const Job& job) {
-  std::size_t workers = threads > 0 ? static_cast<std::size_t>(threads)
-                                    : std::max(1u, std::thread::hardware_concurrency());
-  workers = std::min(workers, count);
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> failed{false};
-  std::mutex guard;
-  std::size_t failed_at = count;
-  std::exception_ptr failure;
-  const auto work = [&] {
-    for (;;) {
-      const std::size_t i = next.fetch_add(1);
-      if (i >= count || failed.load()) return;
-      try {
-        job(i);
-      } catch (...) {
-        std::lock_guard<std::mutex> lock(guard);
-        if (i < failed_at) {
-          failed_at = i;
-          failure = std::current_exception();
-        }
-        failed.store(true);
-      }
-    }
-  };
-  std::vector<std::thread> pool;
-  for (std::size_t w = 1; w < workers; ++w) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
-  if (failure) std::rethrow_exception(failure);
+  parallel::parallel_for(count, job, threads > 0 ? static_cast<unsigned>(threads) : 0u);
 }
 
 std::string knife_text(double mm, double mm_per_unit) {

@@ -2,9 +2,9 @@
 #include "report/html/star_section.h"
 
 #include <cmath>
-#include <future>
 #include <string>
 
+#include "parallel/pool.h"
 #include "report/html/axis.h"
 #include "report/images/png_image.h"
 #include "report/page_texts.h"
@@ -101,13 +101,14 @@ Element star_section(const StarReport& star, const StarTexts& t) {
   Element pair("div");
   pair.attr("class", "star-images")
       .attr("style", "display:flex;flex-wrap:wrap;gap:1.5em;break-inside:avoid");
-  // The two sides are drawn at once, each on a thread.
-  std::future<optics::Image> outside = std::async(std::launch::async, [&star] {
-    return defocused_image(star, optics::FocusSide::outside, kStarPageSize);
-  });
-  pair.add(image_figure(defocused_image(star, optics::FocusSide::inside, kStarPageSize),
-                        fill(t.inside, {waves}), "star-inside"));
-  pair.add(image_figure(outside.get(), fill(t.outside, {waves}), "star-outside"));
+  // The two sides are drawn at once on the pool.
+  optics::Image inside;
+  optics::Image outside;
+  parallel::run_together(
+      [&] { inside = defocused_image(star, optics::FocusSide::inside, kStarPageSize); },
+      [&] { outside = defocused_image(star, optics::FocusSide::outside, kStarPageSize); });
+  pair.add(image_figure(inside, fill(t.inside, {waves}), "star-inside"));
+  pair.add(image_figure(outside, fill(t.outside, {waves}), "star-outside"));
   s.add(std::move(pair));
   s.add("p").attr("class", "note").text(t.images_note);
   return s;

@@ -2,11 +2,11 @@
 #include "report/html/tester_section.h"
 
 #include <cmath>
-#include <future>
 #include <string>
 
 #include "analysis/surface.h"
 #include "notebook/notebook.h"
+#include "parallel/pool.h"
 #include "report/html/axis.h"
 #include "report/images/png_image.h"
 
@@ -82,23 +82,21 @@ Element tester_section(const HtmlReport& r, const PageTexts& t) {
             "display:grid;grid-template-columns:repeat(auto-fill,minmax(250px,1fr));"
             "gap:1em 1.5em;align-items:start");
   const std::string lines = format_fixed(kRonchiLinesPerInch, 0);
-  // Every picture drawn and encoded at once, each on a thread of its own:
-  // the measured and the target of each pair.
+  // Every picture drawn and encoded at once on the pool: the measured and
+  // the target of each pair.
   const std::vector<TesterPair> pairs = tester_pairs(m, a);
-  std::vector<std::future<std::string>> addresses;
-  for (const TesterPair& pair : pairs) {
+  std::vector<std::string> addresses(2 * pairs.size());
+  parallel::parallel_for(addresses.size(), [&](std::size_t i) {
+    const TesterPair& pair = pairs[i / 2];
+    const bool measured = i % 2 == 0;
     optics::TesterSetup setup;
     setup.pattern = pair.pattern;
     setup.lines_per_mm = kRonchiLinesPerInch / notebook::kMmPerInch;
     setup.framing = optics::square_framing(kTesterPicturePx);
-    for (const bool measured : {true, false}) {
-      setup.knife_mm = measured ? pair.measured_mm : pair.target_mm;
-      addresses.push_back(std::async(std::launch::async, [&m, &surface, setup, measured] {
-        return png_data_address(
-            grey_png(optics::tester_image(m, measured ? &surface : nullptr, setup)));
-      }));
-    }
-  }
+    setup.knife_mm = measured ? pair.measured_mm : pair.target_mm;
+    addresses[i] =
+        png_data_address(grey_png(optics::tester_image(m, measured ? &surface : nullptr, setup)));
+  });
   int ronchi = 0;
   std::size_t next = 0;
   for (const TesterPair& pair : pairs) {
@@ -116,10 +114,10 @@ Element tester_section(const HtmlReport& r, const PageTexts& t) {
     block.add("p").attr("style", "margin:.2em 0").text(caption);
     Element row("div");
     row.attr("style", "display:grid;grid-template-columns:1fr 1fr;gap:.5em");
-    row.add(picture(addresses[next++].get(),
+    row.add(picture(addresses[next++],
                     fill(words.image_alt, {std::string(words.measured), caption}), words.measured));
-    row.add(picture(addresses[next++].get(),
-                    fill(words.image_alt, {std::string(words.target), caption}), words.target));
+    row.add(picture(addresses[next++], fill(words.image_alt, {std::string(words.target), caption}),
+                    words.target));
     block.add(std::move(row));
     grid.add(std::move(block));
   }

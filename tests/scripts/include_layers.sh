@@ -20,16 +20,18 @@ check console 'console'
 check entry 'console|entry|graphics|reduction'
 check graphics 'console|graphics|reduction'
 check reduction 'console|reduction'
-# The companion's computation stands on the standard library alone.
-check analysis 'analysis'
+# The companion's pool of threads stands on the standard library alone, and
+# the computation on it and on the standard library.
+check parallel 'parallel'
+check analysis 'analysis|parallel'
 # The optics on the computation alone.
-check optics 'analysis|optics'
+check optics 'analysis|optics|parallel'
 # The file formats on the computation; the outputs and the command line on both, and on
 # the version header the build writes; of the program, only the entry's proposals of zones
 # and radii, which the zone mask shares with it and which are of the standard library alone.
 check notebook 'analysis|notebook'
-check photos 'analysis|notebook|photos'
-check report 'analysis|notebook|optics|photos|report|foucault|entry'
+check photos 'analysis|notebook|photos|parallel'
+check report 'analysis|notebook|optics|photos|report|foucault|entry|parallel'
 while IFS= read -r line; do
   echo "include against the layers: $line"
   status=1
