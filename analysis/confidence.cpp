@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "analysis/detail.h"
 #include "analysis/model_reduction.h"
+#include "parallel/pool.h"
 
 namespace foucault::analysis::detail {
 namespace {
@@ -16,6 +18,9 @@ namespace {
 constexpr std::uint64_t kNoiseFloorStream = 0x9E3779B97F4A7C15ull;
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+
+// Draws reduced by one worker at a time: enough to repay a reduction's set-up.
+constexpr std::size_t kDrawsPerBlock = 128;
 
 // Whether every value is a number: a best-fit conic that does not exist
 // (NaN) leaves no distribution to speak of.
@@ -110,7 +115,6 @@ Confidence confidence(const Mirror& mirror, const Geometry& nominal,
                       const std::vector<double>& reading_mm, const std::vector<double>& sigma_mm,
                       const Options& options) {
   const bool lengths_drawn = mirror.radius_sd_mm > 0 || mirror.zones_sd_mm > 0;
-  Geometry drawn = nominal;
   const Geometry& g = nominal;
   const std::size_t draws = static_cast<std::size_t>(std::max(options.monte_carlo_draws, 0));
   const std::size_t z = static_cast<std::size_t>(g.zones);
@@ -118,11 +122,6 @@ Confidence confidence(const Mirror& mirror, const Geometry& nominal,
   c.draws = static_cast<int>(draws);
   c.seed = options.seed;
 
-  // Everything the loop writes is allocated here, once (but for the
-  // reductions of drawn lengths).
-  ModelReduction nominal_reduction(g, options.surface);
-  std::optional<ModelReduction> drawn_reduction;
-  std::vector<double> x(z);
   std::vector<double> rms(draws);
   std::vector<double> pv(draws);
   std::vector<double> strehls(draws);
@@ -131,30 +130,52 @@ Confidence confidence(const Mirror& mirror, const Geometry& nominal,
   const std::size_t band_nodes = options.node_band ? z + 1 : 0;
   std::vector<double> nodes(band_nodes * draws);
 
+  // The deviates are drawn first, in the one stream's order, and the draws
+  // reduced afterwards in blocks on the pool, each block with a reduction of
+  // its own: the same numbers as one draw after the other, whatever the
+  // number of cores. The lengths are drawn after the readings, and only when
+  // uncertain, so that the readings' draws are the same with or without them.
+  std::vector<double> xs(draws * z);
+  std::vector<Mirror> drawn_mirrors;
+  if (lengths_drawn) drawn_mirrors.reserve(draws);
   NormalDeviate normal(options.seed);
   for (std::size_t d = 0; d < draws; ++d) {
-    for (std::size_t i = 0; i < z; ++i) x[i] = reading_mm[i] + sigma_mm[i] * normal();
-    // The lengths are drawn after the readings, and only when uncertain, so
-    // that the readings' draws are the same with or without them. A drawn
-    // geometry has its own reduction (a zone drawn across the obstruction's
-    // edge changes even the aperture's points).
-    if (lengths_drawn) {
-      drawn = make_geometry(drawn_mirror(mirror, normal));
-      drawn_reduction.emplace(drawn, options.surface);
-    }
-    const Geometry& gd = lengths_drawn ? drawn : g;
-    ModelReduction& profile = lengths_drawn ? *drawn_reduction : nominal_reduction;
-    profile.reduce(x.data());
-    const double delta = profile.correction(options.reference);
-    const ProfileFigures f = profile.figures(delta);
-    rms[d] = 2 * f.rms_waves;
-    pv[d] = 2 * f.pv_waves;
-    strehls[d] = strehl(rms[d]);
-    fits[d] = best_fit_conic(gd, x.data());
-    for (std::size_t j = 0; j < band_nodes; ++j) {
-      nodes[j * draws + d] = profile.node_height(j, delta);
-    }
+    for (std::size_t i = 0; i < z; ++i) xs[d * z + i] = reading_mm[i] + sigma_mm[i] * normal();
+    if (lengths_drawn) drawn_mirrors.push_back(drawn_mirror(mirror, normal));
   }
+  const std::size_t blocks = (draws + kDrawsPerBlock - 1) / kDrawsPerBlock;
+  const auto reduce_block = [&](std::size_t block) {
+    // A drawn geometry has its own reduction (a zone drawn across the
+    // obstruction's edge changes even the aperture's points).
+    std::optional<ModelReduction> nominal_reduction;
+    if (!lengths_drawn) nominal_reduction.emplace(g, options.surface);
+    Geometry drawn;
+    std::optional<ModelReduction> drawn_reduction;
+    const std::size_t end = std::min(draws, (block + 1) * kDrawsPerBlock);
+    for (std::size_t d = block * kDrawsPerBlock; d < end; ++d) {
+      const double* x = xs.data() + d * z;
+      if (lengths_drawn) {
+        drawn = make_geometry(drawn_mirrors[d]);
+        drawn_reduction.emplace(drawn, options.surface);
+      }
+      const Geometry& gd = lengths_drawn ? drawn : g;
+      ModelReduction& profile = lengths_drawn ? *drawn_reduction : *nominal_reduction;
+      profile.reduce(x);
+      const double delta = profile.correction(options.reference);
+      const ProfileFigures f = profile.figures(delta);
+      rms[d] = 2 * f.rms_waves;
+      pv[d] = 2 * f.pv_waves;
+      strehls[d] = strehl(rms[d]);
+      fits[d] = best_fit_conic(gd, x);
+      for (std::size_t j = 0; j < band_nodes; ++j) {
+        nodes[j * draws + d] = profile.node_height(j, delta);
+      }
+    }
+  };
+  // The noise floor draws from its own stream, beside the figures' draws.
+  parallel::run_together(
+      [&] { parallel::parallel_for(blocks, reduce_block); },
+      [&] { c.noise_floor_wavefront_rms_waves = noise_floor(g, sigma_mm, options); });
   c.wavefront_rms_waves = distribution(rms);
   c.wavefront_pv_waves = distribution(pv);
   c.strehl = distribution(strehls);
@@ -169,8 +190,6 @@ Confidence confidence(const Mirror& mirror, const Geometry& nominal,
     c.node_height_p05_waves[j] = numbers ? percentile(node, 0.05) : kNan;
     c.node_height_p95_waves[j] = numbers ? percentile(node, 0.95) : kNan;
   }
-
-  c.noise_floor_wavefront_rms_waves = noise_floor(g, sigma_mm, options);
   return c;
 }
 
