@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -185,6 +186,28 @@ int main(int argc, char** argv) {
                                                       "foucault-headless", std::cerr);
   }
 
+  // The dumps and tones of the run's last screen, then the status; the
+  // dumps' failure is the run's.
+  const auto finish = [&](int status) {
+    std::string error;
+    if (error.empty() && !screen_png.empty())
+      error = foucault::write_screen_png(console.screen(), screen_png);
+    if (error.empty() && !screen_text.empty())
+      error = foucault::write_screen_text(console.screen(), screen_text);
+    if (error.empty() && !tones_file.empty())
+      error = foucault::write_tones(backend.tones(), tones_file);
+    if (!error.empty()) {
+      std::cerr << "foucault-headless: " << error << "\n";
+      return 1;
+    }
+    return status;
+  };
+  // A script that runs out, the usual end of a run, ends the process where
+  // the program waits: nothing is left to write (the journal appends each
+  // set as it is kept), and unwinding the program's stack would cost more
+  // than the whole run.
+  backend.set_script_end([&finish] { std::exit(finish(3)); });
+
   int status = 0;
   try {
     foucault::run_program(console, state, journal.get());
@@ -194,17 +217,5 @@ int main(int argc, char** argv) {
     std::cerr << "foucault-headless: " << error.message << "\n";
     return 1;
   }
-
-  std::string error;
-  if (error.empty() && !screen_png.empty())
-    error = foucault::write_screen_png(console.screen(), screen_png);
-  if (error.empty() && !screen_text.empty())
-    error = foucault::write_screen_text(console.screen(), screen_text);
-  if (error.empty() && !tones_file.empty())
-    error = foucault::write_tones(backend.tones(), tones_file);
-  if (!error.empty()) {
-    std::cerr << "foucault-headless: " << error << "\n";
-    return 1;
-  }
-  return status;
+  return finish(status);
 }

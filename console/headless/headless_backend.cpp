@@ -59,7 +59,10 @@ std::string HeadlessBackend::wait_key() {
       return key;
     }
     take_snapshots();
-    if (next_ >= script_.size()) throw ProgramExit{3};
+    if (next_ >= script_.size()) {
+      if (script_end_) script_end_();
+      throw ProgramExit{3};
+    }
     if (script_.kind(next_) == ScriptItem::Kind::key) {
       if (!script_.ahead(next_)) tone_sounding_ = false;
       return script_.text(next_++);

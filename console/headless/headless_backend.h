@@ -33,10 +33,15 @@ class HeadlessBackend : public Backend {
 
   void append(const std::vector<ScriptItem>& items);
   void set_snapshot_writer(SnapshotWriter writer) { snapshot_writer_ = std::move(writer); }
+  // Called when the script has no key left, before ProgramExit{3} is thrown:
+  // a runner that ends its process there spares the unwinding of the whole
+  // program's stack, the end of every typical run.
+  void set_script_end(std::function<void()> end) { script_end_ = std::move(end); }
 
   void present(const Screen& screen, std::optional<EntryCursor> cursor) override;
   std::string poll_key() override;
-  // Throws ProgramExit{3} when the script has no key left. A paste reached
+  // Throws ProgramExit{3} when the script has no key left (after the script
+  // end's call, if it returns). A paste reached
   // while a line entry waits types its keys (see paste_keys); elsewhere it
   // is dropped.
   std::string wait_key() override;
@@ -69,6 +74,7 @@ class HeadlessBackend : public Backend {
   const Screen* screen_ = nullptr;
   bool entry_waiting_ = false;  // the last present came from a line entry
   SnapshotWriter snapshot_writer_;
+  std::function<void()> script_end_;
   std::vector<RecordedTone> tones_;
   bool record_tones_ = true;
   std::string title_;
