@@ -2,17 +2,13 @@
 #include "optics/image.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace foucault::optics {
 
 std::vector<std::uint8_t> grey_levels(const Image& image) {
-  std::vector<std::uint8_t> levels(image.value.size());
-  std::transform(image.value.begin(), image.value.end(), levels.begin(), [](double v) {
-    // NaN, which no model should give, shows black rather than as an undefined cast.
-    const double clamped = std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0);
-    return static_cast<std::uint8_t>(std::lround(255 * clamped));
-  });
+  std::vector<std::uint8_t> levels;
+  levels.reserve(image.value.size());
+  for (double v : image.value) levels.push_back(grey_level(v));
   return levels;
 }
 

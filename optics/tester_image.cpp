@@ -142,15 +142,15 @@ Framing square_framing(int size_px) {
   return {size_px, size_px, half, half, half * 0.92};
 }
 
-Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surface,
-                   const TesterSetup& setup) {
+namespace {
+
+// Draws the image into `pixels` (frame.width x frame.height, black where
+// the mirror sends no light), each brightness B stored as shade(B): the
+// brightness itself, or the grey level of a picture that is only shown.
+template <typename Pixel, typename Shade>
+void draw(const analysis::Mirror& mirror, const analysis::Surface* surface,
+          const TesterSetup& setup, Pixel* pixels, Shade shade) {
   const Framing& frame = setup.framing;
-  assert(frame.width > 0 && frame.height > 0 && frame.radius_px > 0);
-  Image image;
-  image.width = frame.width;
-  image.height = frame.height;
-  image.value.assign(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height),
-                     0.0);
 
   const double semi_mm = mirror.diameter_mm / 2;
   const double r = mirror.radius_of_curvature_mm;
@@ -183,7 +183,7 @@ Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surf
     return mirrored && above >= 0 && above < row;
   };
   const auto draw_row = [&](int row) {
-    double* out = image.value.data() + static_cast<std::size_t>(row) * width;
+    Pixel* out = pixels + static_cast<std::size_t>(row) * width;
     const double y = (frame.centre_y_px - (row + 0.5)) * mm_per_px;
     const double y2 = y * y;
     if (y2 > semi_mm * semi_mm) return;
@@ -204,14 +204,14 @@ Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surf
       // 2k (X - d) x / R with X = T - E and E = sigma0 R^2 / (k rho): the
       // error's part is 2 R sigma0 x / rho, finite at the centre.
       const double t = lever * (theory - setup.knife_mm) * x - (rho > 0 ? slope * x / rho : 0);
-      out[column] = screen.brightness(t);
+      out[column] = shade(screen.brightness(t));
       // The partner's x is exactly -x, so its t is exactly -t: rounding to
       // nearest treats both signs alike.
-      if (partner > column && partner < frame.width) out[partner] = screen.brightness(-t);
+      if (partner > column && partner < frame.width) out[partner] = shade(screen.brightness(-t));
     }
     const int below = mirror_offset - row;
     if (mirrored && below > row && below < frame.height) {
-      std::copy(out, out + width, image.value.data() + static_cast<std::size_t>(below) * width);
+      std::copy(out, out + width, pixels + static_cast<std::size_t>(below) * width);
     }
   };
   // Rows depend on nothing but the inputs, so blocks of them are drawn on the
@@ -227,7 +227,29 @@ Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surf
           if (!is_copy(row)) draw_row(row);
         }
       },
-      worker_count(image.value.size()));
+      worker_count(width * static_cast<std::size_t>(frame.height)));
+}
+
+std::size_t pixel_count(const Framing& frame) {
+  assert(frame.width > 0 && frame.height > 0 && frame.radius_px > 0);
+  return static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
+}
+
+}  // namespace
+
+Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surface,
+                   const TesterSetup& setup) {
+  Image image{setup.framing.width, setup.framing.height,
+              std::vector<double>(pixel_count(setup.framing), 0.0)};
+  draw(mirror, surface, setup, image.value.data(), [](double b) { return b; });
+  return image;
+}
+
+GreyImage tester_grey_image(const analysis::Mirror& mirror, const analysis::Surface* surface,
+                            const TesterSetup& setup) {
+  GreyImage image{setup.framing.width, setup.framing.height,
+                  std::vector<std::uint8_t>(pixel_count(setup.framing), 0)};
+  draw(mirror, surface, setup, image.level.data(), grey_level);
   return image;
 }
 

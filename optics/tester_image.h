@@ -53,4 +53,10 @@ struct TesterSetup {
 Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surface,
                    const TesterSetup& setup);
 
+// The same image as its grey levels (grey_level of each pixel), drawn
+// straight to a byte a pixel: a picture for a file or a page, at an eighth
+// of the memory.
+GreyImage tester_grey_image(const analysis::Mirror& mirror, const analysis::Surface* surface,
+                            const TesterSetup& setup);
+
 }  // namespace foucault::optics

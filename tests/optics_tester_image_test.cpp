@@ -358,4 +358,50 @@ TEST(TesterImage, EveryPixelHoldsItsRingsNullWhereverTheDiscLies) {
 }
 
 }  // namespace
+TEST(GreyLevel, IsRoundOf255TimesTheClampedBrightnessToTheLastBit) {
+  // The library's rounding (halves away from zero) as the reference, at
+  // every level's half and whole and the doubles on each side of them, just
+  // below the first half, and on a dense sweep.
+  const auto reference = [](double v) {
+    const double clamped = std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0);
+    return static_cast<int>(std::lround(255 * clamped));
+  };
+  std::vector<double> values = {-1.0, -0.0, 0.0, 1.0, 2.0, std::nan(""), 1e-300, 0.9999999999};
+  for (int n = 0; n <= 255; ++n) {
+    for (const double x : {n - 0.5, n + 0.0, n + 0.5}) {
+      double v = x / 255;
+      for (int step = 0; step < 4; ++step) v = std::nextafter(v, 0.0);
+      for (int step = 0; step < 9; ++step, v = std::nextafter(v, 2.0)) values.push_back(v);
+    }
+  }
+  for (double x = std::nextafter(0.5, 0.0), step = 0; step < 8;
+       ++step, x = std::nextafter(x, 0.0)) {
+    values.push_back(x / 255);
+  }
+  for (int i = 0; i <= 1000000; ++i) values.push_back(i / 1e6);
+  for (const double v : values) {
+    if (grey_level(v) != reference(v)) ADD_FAILURE() << "at " << v;
+  }
+}
+
+TEST(TesterImage, TheGreyImageIsTheImagesGreyLevelsOnEveryFraming) {
+  const Mirror mirror = mirror_200_f6(-1);
+  const analysis::Surface surface = analysis::make_surface(
+      mirror, reduced(mirror, {0.25, 0.62, 1.31, 2.40}), SurfaceModel::steps);
+  const Framing framings[] = {
+      square_framing(64), square_framing(1024), {200, 333, 90.25, 170.3, 80}};
+  for (const Framing& frame : framings) {
+    for (const TesterPattern pattern : {TesterPattern::foucault, TesterPattern::ronchi}) {
+      SCOPED_TRACE(frame.width);
+      TesterSetup setup = setup_at(1.31);
+      setup.pattern = pattern;
+      setup.framing = frame;
+      const GreyImage grey = tester_grey_image(mirror, &surface, setup);
+      EXPECT_EQ(grey.width, frame.width);
+      EXPECT_EQ(grey.height, frame.height);
+      EXPECT_EQ(grey.level, grey_levels(tester_image(mirror, &surface, setup)));
+    }
+  }
+}
+
 }  // namespace foucault::optics

@@ -94,8 +94,8 @@ Element tester_section(const HtmlReport& r, const PageTexts& t) {
     setup.lines_per_mm = kRonchiLinesPerInch / notebook::kMmPerInch;
     setup.framing = optics::square_framing(kTesterPicturePx);
     setup.knife_mm = measured ? pair.measured_mm : pair.target_mm;
-    addresses[i] =
-        png_data_address(grey_png(optics::tester_image(m, measured ? &surface : nullptr, setup)));
+    addresses[i] = png_data_address(
+        grey_png(optics::tester_grey_image(m, measured ? &surface : nullptr, setup)));
   });
   int ronchi = 0;
   std::size_t next = 0;

@@ -22,7 +22,11 @@ void flush_nothing(png_structp) {}
 }  // namespace
 
 std::string grey_png(const optics::Image& image) {
-  const std::vector<std::uint8_t> levels = optics::grey_levels(image);
+  return grey_png(optics::GreyImage{image.width, image.height, optics::grey_levels(image)});
+}
+
+std::string grey_png(const optics::GreyImage& image) {
+  const std::vector<std::uint8_t>& levels = image.level;
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) throw std::bad_alloc();

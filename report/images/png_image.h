@@ -10,6 +10,7 @@ namespace foucault::report {
 
 // The image as the bytes of an 8-bit grey PNG, each pixel round(255 v).
 std::string grey_png(const optics::Image& image);
+std::string grey_png(const optics::GreyImage& image);
 
 // A "data:image/png;base64,..." address of PNG bytes, for an <img> that needs
 // no outside request.
