@@ -249,7 +249,7 @@ GreyImage tester_grey_image(const analysis::Mirror& mirror, const analysis::Surf
                             const TesterSetup& setup) {
   GreyImage image{setup.framing.width, setup.framing.height,
                   std::vector<std::uint8_t>(pixel_count(setup.framing), 0)};
-  draw(mirror, surface, setup, image.level.data(), grey_level);
+  draw(mirror, surface, setup, image.level.data(), [](double b) { return grey_level(b); });
   return image;
 }
 

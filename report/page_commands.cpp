@@ -169,9 +169,10 @@ ExitStatus write_html_report(const Report& report, Language language, const std:
   page.glass_to_remove = &report.glass_to_remove;
   page.comparison = report.comparison ? &*report.comparison : nullptr;
   page.astigmatism = report.astigmatism ? &*report.astigmatism : nullptr;
-  const StarReport star = make_star_report(report.notebook.mirror, report.analysis,
-                                           report.options.surface, kDefaultDefocusWaves);
-  page.star = &star;
+  page.make_star = [&report] {
+    return make_star_report(report.notebook.mirror, report.analysis, report.options.surface,
+                            kDefaultDefocusWaves);
+  };
   page.star_texts = &star_texts(language);
   const Texts& words = texts(language);
   for (const analysis::Warning& warning : report.analysis.warnings) {

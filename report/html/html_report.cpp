@@ -7,9 +7,12 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "analysis/surface.h"
 #include "notebook/sessions.h"
+#include "parallel/pool.h"
 #include "report/html/axis.h"
 #include "report/html/figuring_section.h"
 #include "report/html/html_page.h"
@@ -518,15 +521,37 @@ std::string html_report(const HtmlReport& r, const PageTexts& t) {
                                   sets + ", " + std::string(average_name(t, r.analysis->average)),
                                   std::string(reference_name(t, r.analysis->reference))}));
   body.add(std::move(header));
-  body.add(mirror_section(r, t));
-  body.add(figures_section(r, t, len));
-  if (!r.warnings.empty()) body.add(warnings_section(r, t));
-  body.add(charts_section(r, t));
-  if (r.glass_to_remove) body.add(figuring_section(r, t));
-  body.add(tester_section(r, t));
-  if (r.star != nullptr && r.star_texts != nullptr) body.add(star_section(*r.star, *r.star_texts));
-  body.add(zones_section(r, t, len));
-  body.add(history_section(r, t));
+  // The sections depend on the analysis alone, not on one another: the
+  // tester's pictures and the star test (its curves, then its images) are
+  // worked out at once beside the others, and the page put together in its
+  // order afterwards.
+  std::vector<Element> before;
+  std::optional<Element> tester;
+  std::optional<Element> star;
+  std::vector<Element> after;
+  parallel::run_together(
+      [&] {
+        before.push_back(mirror_section(r, t));
+        before.push_back(figures_section(r, t, len));
+        if (!r.warnings.empty()) before.push_back(warnings_section(r, t));
+        before.push_back(charts_section(r, t));
+        if (r.glass_to_remove) before.push_back(figuring_section(r, t));
+        after.push_back(zones_section(r, t, len));
+        after.push_back(history_section(r, t));
+      },
+      [&] { tester.emplace(tester_section(r, t)); },
+      [&] {
+        if (r.star_texts == nullptr) return;
+        if (r.star != nullptr) {
+          star.emplace(star_section(*r.star, *r.star_texts));
+        } else if (r.make_star) {
+          star.emplace(star_section(r.make_star(), *r.star_texts));
+        }
+      });
+  for (Element& section : before) body.add(std::move(section));
+  body.add(std::move(*tester));
+  if (star) body.add(std::move(*star));
+  for (Element& section : after) body.add(std::move(section));
   body.add("footer").add("p").attr("class", "note").text(fill(t.made_from, {isolated(r.source)}));
   return html_document(html);
 }

@@ -3,6 +3,7 @@
 // the history. Nothing in it is fetched from elsewhere.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,11 @@ struct HtmlReport {
   const analysis::GlassToRemove* glass_to_remove = nullptr;
   const analysis::Comparison* comparison = nullptr;
   const analysis::Astigmatism* astigmatism = nullptr;
-  // The star test and its words; no section without them.
+  // The star test and its words; no section without them. Instead of the
+  // star test, how to make it: the page then works it out while it draws
+  // its other sections.
   const StarReport* star = nullptr;
+  std::function<StarReport()> make_star = nullptr;
   const StarTexts* star_texts = nullptr;
 };
 
