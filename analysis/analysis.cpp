@@ -220,7 +220,7 @@ Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets,
   return a;
 }
 
-std::vector<HistoryEntry> history(const Mirror& mirror, const std::vector<Session>& sessions,
+std::vector<HistoryEntry> history(const Mirror& mirror, std::span<const Session> sessions,
                                   const Options& options) {
   Options alike = options;
   alike.monte_carlo_draws = 0;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -253,7 +254,7 @@ bool surface_exists(const Mirror& mirror);
 Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets, const Options& options);
 
 // Every session reduced alike (without Monte Carlo), in the order given.
-std::vector<HistoryEntry> history(const Mirror& mirror, const std::vector<Session>& sessions,
+std::vector<HistoryEntry> history(const Mirror& mirror, std::span<const Session> sessions,
                                   const Options& options);
 
 }  // namespace foucault::analysis

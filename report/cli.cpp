@@ -14,6 +14,7 @@
 #include "report/command_output.h"
 #include "report/command_steps.h"
 #include "report/help_text.h"
+#include "report/history_option.h"
 #include "report/image_command.h"
 #include "report/option_checks.h"
 #include "report/option_words.h"
@@ -177,6 +178,7 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
   add_word_option<Language>(app, "--lang",
                             "The language of the text (default: from LC_ALL, LC_MESSAGES or LANG)",
                             language_words(), language);
+  add_history_option(app, command.history_sessions);
 }
 
 Language chosen_language(const ReportCommand& command) { return language_of(command.language); }
@@ -215,7 +217,8 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
     // Only the page draws the band around the profile.
     analysis::Options options = command.analysis;
     options.node_band = !command.html_path.empty();
-    Report report = make_report(source.path, std::move(book), choice, options, command.compare);
+    Report report = make_report(source.path, std::move(book), choice, options, command.compare,
+                                command.history_sessions);
     if (!command.html_path.empty()) {
       const ExitStatus written = write_html_report(report, chosen_language(command),
                                                    command.html_path, command.open, streams);

@@ -9,6 +9,7 @@
 
 #include "analysis/analysis.h"
 #include "report/journal_options.h"
+#include "report/report.h"
 #include "report/texts.h"
 
 namespace foucault::report {
@@ -29,6 +30,8 @@ struct ReportCommand {
   std::string html_path;             // --html: the page to write
   bool open = false;                 // --open: show the page in the browser
   JournalCommand journal;            // --journal [FILE] and --export FILE
+  // --history: the latest sessions the history reduces; all: every one.
+  std::size_t history_sessions = kHistorySessions;
 };
 
 // Where a run writes: the report, and the messages; and where a notebook

@@ -78,6 +78,8 @@ struct PageTexts {
   // The diffraction Strehl, the foci the verdicts are judged at, hidden zones.
   std::string_view strehl_diffraction, approximation_note, two_foci, ta_at_focus, hidden,
       hidden_note, ta_focus_note;
+  // Below a history of the latest sessions: "… and {} earlier sessions, ...".
+  std::string_view history_counted;
 };
 
 // The text with each "{}" replaced by the next value.

@@ -2,6 +2,7 @@
 #include "report/report.h"
 
 #include <algorithm>
+#include <span>
 
 namespace foucault::report {
 
@@ -59,12 +60,16 @@ analysis::Session earlier_session(const notebook::Notebook& notebook,
 }  // namespace
 
 Report make_report(std::string source, notebook::Notebook notebook, const SessionChoice& choice,
-                   const analysis::Options& options, const std::string& compare_with) {
+                   const analysis::Options& options, const std::string& compare_with,
+                   std::size_t history_sessions) {
   Report report;
   report.session = pick(notebook, choice, source);
   report.options = options;
   report.analysis = analysis::analyse(notebook.mirror, report.session.sets, options);
-  report.history = analysis::history(notebook.mirror, notebook.sessions, options);
+  const std::span<const analysis::Session> sessions = notebook.sessions;
+  report.history_earlier = sessions.size() - std::min(sessions.size(), history_sessions);
+  report.history =
+      analysis::history(notebook.mirror, sessions.subspan(report.history_earlier), options);
   const analysis::Surface surface =
       analysis::make_surface(notebook.mirror, report.analysis, options.surface);
   report.glass_to_remove = analysis::glass_to_remove(notebook.mirror, report.analysis, surface);

@@ -19,7 +19,8 @@ struct Report {
   analysis::Session session;    // the session reduced
   analysis::Options options;
   analysis::Analysis analysis;
-  std::vector<analysis::HistoryEntry> history;       // every session, oldest first
+  std::vector<analysis::HistoryEntry> history;       // the latest sessions, oldest first
+  std::size_t history_earlier = 0;                   // the sessions before them, counted only
   analysis::GlassToRemove glass_to_remove;           // with the chosen reference
   std::optional<analysis::Comparison> comparison;    // with --compare
   std::optional<analysis::Astigmatism> astigmatism;  // when the session has a pair to show it
@@ -44,11 +45,18 @@ class UnknownComparison : public UnknownSession {
   using UnknownSession::UnknownSession;
 };
 
-// Picks the session and reduces it, with the history of every session, the
-// glass to remove and the astigmatism; with `compare_with` (a session's name,
-// or "previous" for the one before the session reported), the change from
-// that session. Throws UnknownSession, or UnknownComparison for `compare_with`.
+// The sessions a history reduces unless asked for all: a journal of one set
+// a night for years would take far longer to reduce night by night than to
+// read, and print a table no one reads.
+inline constexpr std::size_t kHistorySessions = 100;
+
+// Picks the session and reduces it, with the history of the latest
+// `history_sessions` sessions (the earlier ones counted), the glass to
+// remove and the astigmatism; with `compare_with` (a session's name, or
+// "previous" for the one before the session reported), the change from that
+// session. Throws UnknownSession, or UnknownComparison for `compare_with`.
 Report make_report(std::string source, notebook::Notebook notebook, const SessionChoice& choice,
-                   const analysis::Options& options, const std::string& compare_with = "");
+                   const analysis::Options& options, const std::string& compare_with = "",
+                   std::size_t history_sessions = kHistorySessions);
 
 }  // namespace foucault::report

@@ -150,6 +150,7 @@ constexpr PageTexts kEnglishPages{
         "hidden: wholly behind the central obstruction; the zone takes no part in TA/ρ, "
         "the verdicts, the best-fit conic or the warnings.",
     .ta_focus_note = "TA/ρ at the focus of the {} reference (correction {}).",
+    .history_counted = "… and {} earlier sessions (--history all reduces every one).",
 };
 
 constexpr PageTexts kFrenchPages{
@@ -296,6 +297,7 @@ constexpr PageTexts kFrenchPages{
         "cachée : entièrement derrière l'obstruction centrale ; la zone ne prend part "
         "ni à TA/ρ, ni aux verdicts, ni à la conique ajustée, ni aux avertissements.",
     .ta_focus_note = "TA/ρ au foyer de la référence {} (correction {}).",
+    .history_counted = "… et {} séances plus anciennes (--history all les réduit toutes).",
 };
 
 constexpr Texts kEnglish{

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -510,6 +511,54 @@ TEST_F(ReportCliTest, SaysWhereEachJudgementHolds) {
   EXPECT_NE(out_.find("fails."), std::string::npos) << out_;
   EXPECT_NE(out_.find("The mirror passes at its best focus, which lies"), std::string::npos)
       << out_;
+}
+
+TEST_F(ReportCliTest, AHistoryOfManySessionsReducesTheLatestAndCountsTheRest) {
+  // A journal of 103 nights, one set each, its sessions named in UTC.
+  const std::string kUtc = "LC_ALL=C TZ=UTC";
+  {
+    std::ofstream journal(path("journal.jsonl"));
+    for (int night = 0; night < 103; ++night) {
+      char line[256];
+      std::snprintf(line, sizeof line,
+                    "{\"version\": 1, \"time\": \"2026-%02d-%02dT20:00:00Z\", \"diameter_mm\": "
+                    "200, \"focal_length_mm\": 1200, \"conic\": -1, \"zones_mm\": [44, 66, 84, "
+                    "100], \"readings_mm\": [0, 0.53, 1.05, %.2f]}\n",
+                    1 + night / 28, 1 + night % 28, 1.60 + 0.001 * night);
+      journal << line;
+    }
+  }
+  const std::string journal = " --journal " + path("journal.jsonl") + " --monte-carlo 0";
+  const auto rows = [this] {
+    std::size_t count = 0;
+    for (std::size_t at = out_.find("\n  2026-"); at != std::string::npos;
+         at = out_.find("\n  2026-", at + 1)) {
+      ++count;
+    }
+    return count + (out_.find("\n> 2026-") != std::string::npos ? 1 : 0);
+  };
+  ASSERT_EQ(run(journal, kUtc), 0) << err_;
+  EXPECT_EQ(rows(), 100u);
+  EXPECT_NE(out_.find("  … and 3 earlier sessions (--history all reduces every one).\n"),
+            std::string::npos)
+      << out_;
+  EXPECT_NE(out_.find("> 2026-04-19"), std::string::npos) << "the latest marked";
+  EXPECT_EQ(out_.find("2026-01-03 "), std::string::npos) << "the third night is counted only";
+
+  ASSERT_EQ(run(journal + " --history all", kUtc), 0) << err_;
+  EXPECT_EQ(rows(), 103u);
+  EXPECT_EQ(out_.find("earlier sessions"), std::string::npos);
+
+  ASSERT_EQ(run(journal + " --history 2 --json", kUtc), 0) << err_;
+  const nlohmann::json report = nlohmann::json::parse(out_);
+  ASSERT_EQ(report["history"].size(), 2u);
+  EXPECT_EQ(report["history"][0]["session"], "2026-04-18");
+  EXPECT_EQ(report["history_earlier_sessions"], 101);
+
+  for (const char* bad : {"0", "-1", "some", ""}) {
+    EXPECT_EQ(run(journal + " --history '" + bad + "'"), 2) << bad;
+    EXPECT_NE(err_.find("--history"), std::string::npos) << err_;
+  }
 }
 
 }  // namespace

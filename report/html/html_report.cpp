@@ -330,6 +330,11 @@ Element history_section(const HtmlReport& r, const PageTexts& t) {
     table.add(std::move(tr));
   }
   s.add(std::move(table));
+  if (r.history_earlier > 0) {
+    s.add("p")
+        .attr("class", "note")
+        .text(fill(t.history_counted, {std::to_string(r.history_earlier)}));
+  }
   return s;
 }
 

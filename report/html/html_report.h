@@ -37,6 +37,7 @@ struct HtmlReport {
   const StarReport* star = nullptr;
   std::function<StarReport()> make_star = nullptr;
   const StarTexts* star_texts = nullptr;
+  std::size_t history_earlier = 0;  // the sessions before the history's, counted only
 };
 
 std::string html_report(const HtmlReport& report, const PageTexts& texts);

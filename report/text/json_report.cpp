@@ -228,7 +228,7 @@ nlohmann::json json_report(const Report& report, const Texts& texts) {
     astigmatism["combined_wavefront_rms_waves"] = analysis::number(with.wavefront_rms_waves);
     astigmatism["combined_strehl"] = analysis::number(with.strehl);
   }
-  return {
+  nlohmann::json out = {
       {"mirror", report.notebook.mirror},
       {"session",
        {{"name", report.session.name},
@@ -260,6 +260,9 @@ nlohmann::json json_report(const Report& report, const Texts& texts) {
       {"compare", report.comparison ? nlohmann::json(*report.comparison) : nlohmann::json(nullptr)},
       {"astigmatism", astigmatism},
   };
+  // A history of the latest sessions says how many came before them.
+  if (report.history_earlier > 0) out["history_earlier_sessions"] = report.history_earlier;
+  return out;
 }
 
 }  // namespace foucault::report

@@ -428,6 +428,9 @@ void history_part(std::string& out, const Report& report, const Texts& t) {
                        fixed(entry.wavefront_pv_waves, 3), fixed(entry.wavefront_rms_waves, 3),
                        fixed(entry.strehl, 3), n);
   }
+  if (report.history_earlier > 0) {
+    wrap(out, fill(t.pages.history_counted, {std::to_string(report.history_earlier)}), "  ", "  ");
+  }
 }
 
 // The glass to remove, what the polishing did and the astigmatism.
