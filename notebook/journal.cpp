@@ -15,12 +15,14 @@
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "notebook/input_file.h"
 #include "notebook/journal_format.h"
 #include "notebook/number_text.h"
 #include "notebook/sessions.h"
 #include "notebook/visible_text.h"
+#include "parallel/pool.h"
 
 namespace foucault::notebook {
 
@@ -42,6 +44,7 @@ struct JournalSet {
   std::vector<double> readings_mm;
   std::string local_time;     // "2026-12-23T19:40:05", in the user's time zone
   long long utc_seconds = 0;  // the same instant, in seconds since 1970
+  bool local_later = false;   // local_time still to be written, from utc_seconds
 
   bool same_mirror(const JournalSet& other) const {
     return diameter_mm == other.diameter_mm && focal_length_mm == other.focal_length_mm &&
@@ -62,8 +65,9 @@ struct LocalTime {
   long long utc_seconds = 0;
 };
 
-// "2026-12-23T18:40:05Z" as a local time; nothing when the text is not such a time.
-std::optional<LocalTime> local_time_of(std::string_view utc) {
+// "2026-12-23T18:40:05Z" as seconds since 1970; nothing when the text is not
+// such a time.
+std::optional<long long> utc_seconds_of(std::string_view utc) {
   if (utc.size() != 20 || utc[4] != '-' || utc[7] != '-' || utc[10] != 'T' || utc[13] != ':' ||
       utc[16] != ':' || utc[19] != 'Z') {
     return std::nullopt;
@@ -84,9 +88,15 @@ std::optional<LocalTime> local_time_of(std::string_view utc) {
                             std::chrono::day{unsigned(*day)}};
   if (!date.ok() || *hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
   const sys_seconds instant = sys_days{date} + hours{*hour} + minutes{*minute} + seconds{*second};
+  return static_cast<long long>(instant.time_since_epoch().count());
+}
+
+// An instant in local time, written the way a TOML local date-time is;
+// nothing when its local year has not four digits.
+std::optional<LocalTime> local_time_at(long long seconds) {
   // The seconds go straight into a time_t: through the system clock's
   // nanoseconds, a year before 1678 or after 2261 would overflow.
-  const auto t = static_cast<std::time_t>(instant.time_since_epoch().count());
+  const auto t = static_cast<std::time_t>(seconds);
   std::tm local{};
   if (localtime_r(&t, &local) == nullptr) return std::nullopt;
   // Four-digit years, as a TOML local date-time has them (strftime's %Y
@@ -107,6 +117,23 @@ std::optional<LocalTime> local_time_of(std::string_view utc) {
   put(14, local.tm_min, 2);
   put(17, local.tm_sec, 2);
   return LocalTime{std::move(text), static_cast<long long>(t)};
+}
+
+// "2026-12-23T18:40:05Z" as a local time; nothing when the text is not such a time.
+std::optional<LocalTime> local_time_of(std::string_view utc) {
+  const std::optional<long long> seconds = utc_seconds_of(utc);
+  if (!seconds) return std::nullopt;
+  return local_time_at(*seconds);
+}
+
+// The instants whose local time is sure to have a four-digit year in any
+// time zone (the years 1 to 9998 in UTC): their local time can be written
+// later, off the workers, whose calls to the C library's time zone would
+// wait on one another.
+bool local_year_sure(long long seconds) {
+  constexpr long long kYear1 = -62135596800;     // 0001-01-01T00:00:00Z
+  constexpr long long kYear9999 = 253370764800;  // 9999-01-01T00:00:00Z
+  return seconds >= kYear1 && seconds < kYear9999;
 }
 
 class LineReader {
@@ -240,11 +267,16 @@ bool read_written_line(std::string_view text, JournalSet& set) {
   set.zones_mm.clear();
   set.readings_mm.clear();
   if (!take(text, "{\"version\": 1, \"time\": \"") || text.size() < 20) return false;
-  std::optional<LocalTime> local = local_time_of(text.substr(0, 20));
+  const std::optional<long long> seconds = utc_seconds_of(text.substr(0, 20));
   text.remove_prefix(20);
-  if (!local || !take(text, "\", \"diameter_mm\": ")) return false;
-  set.local_time = std::move(local->text);
-  set.utc_seconds = local->utc_seconds;
+  if (!seconds || !take(text, "\", \"diameter_mm\": ")) return false;
+  set.utc_seconds = *seconds;
+  set.local_later = local_year_sure(*seconds);
+  if (!set.local_later) {
+    std::optional<LocalTime> local = local_time_at(*seconds);
+    if (!local) return false;
+    set.local_time = std::move(local->text);
+  }
   std::optional<double> diameter = take_number(text);
   if (!diameter || !take(text, ", \"focal_length_mm\": ")) return false;
   std::optional<double> focal_length = take_number(text);
@@ -282,6 +314,7 @@ JournalSet read_json_line(std::string_view line) {
   JournalSet set;
   set.local_time = local->text;
   set.utc_seconds = local->utc_seconds;
+  set.local_later = false;
   set.diameter_mm = reader.number(format::kDiameterKey);
   set.focal_length_mm = reader.number(format::kFocalLengthKey);
   set.conic = reader.number(format::kConicKey);
@@ -365,9 +398,14 @@ class MirrorSets {
  public:
   explicit MirrorSets(JournalSet first) : mirror(std::move(first)) {}
 
-  void add(analysis::ReadingSet set, long long instant) {
+  // A set counted and its time kept, the set itself not.
+  void count(const std::string& time) {
     ++count_;
-    if (last_time_ < set.date) last_time_ = set.date;
+    if (last_time_ < time) last_time_ = time;
+  }
+
+  void add(analysis::ReadingSet set, long long instant) {
+    count(set.date);
     if (!out_of_order_.empty() || (!nights_.empty() && instant < last_instant_)) {
       if (out_of_order_.empty()) list_nights();
       out_of_order_.push_back({std::move(set), std::nullopt, instant});
@@ -442,30 +480,92 @@ class MirrorBook {
   std::size_t last_ = 0;
 };
 
+// Lines read at a time, and taken apart by one worker at a time: a block is
+// some megabytes, whatever the journal's length.
+constexpr std::size_t kBlockLines = 1 << 12;
+constexpr std::size_t kStretchLines = 1 << 9;
+
+// One line taken apart: blank, left out and why, or its set. A worker's
+// lines keep their room from block to block, so that taking a written line
+// apart allocates nothing.
+struct ReadLine {
+  enum class Kind { blank, fault, set };
+  Kind kind = Kind::blank;
+  LineFault fault;
+  JournalSet set;
+};
+
+// `checked`: a mirror already checked, which a line of the same mirror needs
+// not be checked against again.
+void take_line(const std::string& line, const JournalSet* checked, ReadLine& taken) {
+  taken.kind = ReadLine::Kind::blank;
+  if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+  try {
+    read_line(line, checked, taken.set);
+    taken.kind = ReadLine::Kind::set;
+  } catch (const LineFault& fault) {
+    taken.kind = ReadLine::Kind::fault;
+    taken.fault = fault;
+  }
+}
+
 }  // namespace
 
-JournalReading read_journal(const std::string& path, std::size_t mirror_number) {
+JournalReading read_journal(const std::string& path, std::size_t mirror_number, JournalSets kept) {
   InputFile in(path, kMaxJournalBytes, "a journal");
 
   JournalReading reading;
   MirrorBook mirrors;
   int number = 0;
-  JournalSet set;
-  for (std::string line; in.next_line(line);) {
-    ++number;
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    try {
-      read_line(line, mirrors.empty() ? nullptr : &mirrors.latest().mirror, set);
-      analysis::ReadingSet reading_set;
-      reading_set.date = std::move(set.local_time);
-      reading_set.readings_mm = std::move(set.readings_mm);
-      mirrors.of(set).add(std::move(reading_set), set.utc_seconds);
-    } catch (const LineFault& fault) {
-      std::string message = path + ":" + std::to_string(number) + ": ";
-      if (!fault.field.empty()) message += fault.field + ": ";
-      reading.warnings.push_back(
-          {number, visible_text(message + fault.what + "; the line is left out")});
+  // The lines are read a block at a time and taken apart on the pool, a
+  // stretch of the block on each worker, then added to their mirrors in
+  // their order: the sessions, the warnings and their order are those of
+  // one line after the other. A worker checks a mirror once for its run of
+  // lines of that mirror, as the loop does: the check depends on the mirror
+  // alone.
+  std::vector<std::string> lines(kBlockLines);
+  std::vector<ReadLine> taken(kBlockLines);
+  for (;;) {
+    std::size_t count = 0;
+    while (count < kBlockLines && in.next_line(lines[count])) ++count;
+    if (count == 0) break;
+    const std::size_t stretches = (count + kStretchLines - 1) / kStretchLines;
+    parallel::parallel_for(stretches, [&](std::size_t stretch) {
+      const JournalSet* checked = nullptr;
+      const std::size_t end = std::min(count, (stretch + 1) * kStretchLines);
+      for (std::size_t i = stretch * kStretchLines; i < end; ++i) {
+        take_line(lines[i], checked, taken[i]);
+        if (taken[i].kind == ReadLine::Kind::set) checked = &taken[i].set;
+      }
+    });
+    for (std::size_t i = 0; i < count; ++i) {
+      ++number;
+      ReadLine& line = taken[i];
+      if (line.kind == ReadLine::Kind::blank) continue;
+      if (line.kind == ReadLine::Kind::fault) {
+        std::string message = path + ":" + std::to_string(number) + ": ";
+        if (!line.fault.field.empty()) message += line.fault.field + ": ";
+        reading.warnings.push_back(
+            {number, visible_text(message + line.fault.what + "; the line is left out")});
+        continue;
+      }
+      JournalSet& set = line.set;
+      if (set.local_later) {
+        // Sure to be written: the year leaves no room for a failure.
+        std::optional<LocalTime> local = local_time_at(set.utc_seconds);
+        if (local) set.local_time = std::move(local->text);
+      }
+      MirrorSets& sets = mirrors.of(set);
+      if (kept == JournalSets::counted) {
+        sets.count(set.local_time);
+      } else {
+        analysis::ReadingSet reading_set;
+        reading_set.date = std::move(set.local_time);
+        reading_set.readings_mm = set.readings_mm;
+        sets.add(std::move(reading_set), set.utc_seconds);
+      }
     }
+    if (count < kBlockLines) break;
   }
   if (mirrors.empty()) {
     throw InputError(path, number > 0 ? number : 0, 0, "",

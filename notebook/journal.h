@@ -37,6 +37,11 @@ struct JournalReading {
   std::size_t mirror = 0;  // the number of the notebook's mirror among them
 };
 
+// What the reader keeps of each line taken: its set, or only its count and
+// time for the list of mirrors (JournalReading::mirrors), which then costs
+// no memory however long the journal.
+enum class JournalSets { kept, counted };
+
 // A mirror number that the journal does not have.
 class NoSuchMirror : public std::out_of_range {
  public:
@@ -52,7 +57,9 @@ class NoSuchMirror : public std::out_of_range {
 // into sessions by the calendar day of its time in local time. Throws
 // InputError when the file cannot be read (or is not a regular file, or is
 // larger than 1 GB) or no line can be taken, and NoSuchMirror for a number
-// beyond the journal's mirrors.
-JournalReading read_journal(const std::string& path, std::size_t mirror = 0);
+// beyond the journal's mirrors. With JournalSets::counted the notebook has
+// the mirror but no session.
+JournalReading read_journal(const std::string& path, std::size_t mirror = 0,
+                            JournalSets sets = JournalSets::kept);
 
 }  // namespace foucault::notebook

@@ -49,7 +49,8 @@ std::string journal_path_of(const JournalCommand& command) {
   return *place;
 }
 
-notebook::JournalReading read_journal_of(const JournalCommand& command, std::FILE* err) {
+notebook::JournalReading read_journal_of(const JournalCommand& command, std::FILE* err,
+                                         notebook::JournalSets sets = notebook::JournalSets::kept) {
   const std::string path = journal_path_of(command);
   // The program's own journal, not there yet: the first run of the companion.
   std::error_code error;
@@ -58,7 +59,7 @@ notebook::JournalReading read_journal_of(const JournalCommand& command, std::FIL
   }
   notebook::JournalReading reading;
   try {
-    reading = notebook::read_journal(path, command.mirror);
+    reading = notebook::read_journal(path, command.mirror, sets);
   } catch (const notebook::NoSuchMirror& no_such) {
     throw std::invalid_argument(std::string("--mirror: ") + no_such.what() + " (see --list)");
   }
@@ -159,7 +160,8 @@ std::string journal_mirror_list(const std::string& path,
 std::string list_journal(const JournalCommand& command, std::FILE* err) {
   JournalCommand latest = command;
   latest.mirror = 0;
-  const notebook::JournalReading reading = read_journal_of(latest, err);
+  const notebook::JournalReading reading =
+      read_journal_of(latest, err, notebook::JournalSets::counted);
   return journal_mirror_list(journal_path_of(command), reading.mirrors, reading.mirror);
 }
 

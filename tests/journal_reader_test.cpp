@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -315,6 +317,66 @@ TEST_F(JournalReaderTest, TimesOfAnyFourDigitYear) {
     EXPECT_EQ(session.sets.at(0).date, c.local);
     EXPECT_EQ(session.name, std::string(c.local).substr(0, 10));
   }
+}
+
+TEST_F(JournalReaderTest, ALongJournalReadsAsItsLinesOneAfterTheOther) {
+  // Far more lines than the reader takes apart at a time: blank and bad
+  // lines among them, and a second mirror in runs that start and end
+  // anywhere, must come out as a line by line reading gives them.
+  const std::string other =
+      "\"diameter_mm\": 150, \"focal_length_mm\": 900, \"conic\": -1, \"zones_mm\": [30, 60, 75]";
+  std::string text;
+  std::vector<int> bad_lines;
+  std::size_t first_mirror_sets = 0;
+  std::size_t second_mirror_sets = 0;
+  std::vector<std::string> first_mirror_days;
+  const auto day_of = [](int n) {
+    using namespace std::chrono;
+    const year_month_day date{sys_days{year{2000} / January / 1} + days{n}};
+    char written[16];
+    std::snprintf(written, sizeof written, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return std::string(written);
+  };
+  for (int n = 1; n <= 12000; ++n) {
+    const std::string day = day_of(n);
+    if (n % 777 == 0) {
+      text += "   \n";
+    } else if (n % 1000 == 0) {
+      text += "{\"version\": 1, \"time\": \"" + day + "T23:00:00Z\"\n";
+      bad_lines.push_back(n);
+    } else if ((n / 300) % 3 == 1) {
+      text += line(day + "T23:00:00Z", "0, 0.4, 0.9", other);
+      ++second_mirror_sets;
+    } else {
+      text += line(day + "T23:00:00Z", "0, 0.53, 1.05, 1.68");
+      ++first_mirror_sets;
+      first_mirror_days.push_back(day);
+    }
+  }
+  const JournalReading reading = read_journal(write(text), 1);
+  ASSERT_EQ(reading.warnings.size(), bad_lines.size());
+  for (std::size_t i = 0; i < bad_lines.size(); ++i) {
+    EXPECT_EQ(reading.warnings[i].line, bad_lines[i]);
+    EXPECT_NE(reading.warnings[i].message.find(":" + std::to_string(bad_lines[i]) + ": "),
+              std::string::npos);
+  }
+  ASSERT_EQ(reading.mirrors.size(), 2u);
+  EXPECT_EQ(reading.mirrors[0].sets, first_mirror_sets);
+  EXPECT_EQ(reading.mirrors[1].sets, second_mirror_sets);
+  // One set a night, the local day (five hours behind) that of its line.
+  ASSERT_EQ(reading.notebook.sessions.size(), first_mirror_days.size());
+  for (std::size_t i = 0; i < first_mirror_days.size(); ++i) {
+    ASSERT_EQ(reading.notebook.sessions[i].name, first_mirror_days[i]);
+    ASSERT_EQ(reading.notebook.sessions[i].sets.at(0).date, first_mirror_days[i] + "T18:00:00");
+  }
+  // The list of mirrors counts the same without keeping a set.
+  const JournalReading counted = read_journal(write(text), 0, JournalSets::counted);
+  EXPECT_TRUE(counted.notebook.sessions.empty());
+  ASSERT_EQ(counted.mirrors.size(), 2u);
+  EXPECT_EQ(counted.mirrors[0].sets, first_mirror_sets);
+  EXPECT_EQ(counted.mirrors[1].last_time, reading.mirrors[1].last_time);
+  EXPECT_EQ(counted.warnings.size(), bad_lines.size());
 }
 
 TEST_F(JournalReaderTest, NothingToTakeIsAnErrorNamingTheFile) {

@@ -29,7 +29,7 @@ check optics 'analysis|optics|parallel'
 # The file formats on the computation; the outputs and the command line on both, and on
 # the version header the build writes; of the program, only the entry's proposals of zones
 # and radii, which the zone mask shares with it and which are of the standard library alone.
-check notebook 'analysis|notebook'
+check notebook 'analysis|notebook|parallel'
 check photos 'analysis|notebook|photos|parallel'
 check report 'analysis|notebook|optics|photos|report|foucault|entry|parallel'
 while IFS= read -r line; do
