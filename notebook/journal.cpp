@@ -482,8 +482,8 @@ class MirrorBook {
 
 // Lines read at a time, and taken apart by one worker at a time: a block is
 // some megabytes, whatever the journal's length.
-constexpr std::size_t kBlockLines = 1 << 12;
-constexpr std::size_t kStretchLines = 1 << 9;
+constexpr std::size_t kBlockLines = 1 << 10;
+constexpr std::size_t kStretchLines = 1 << 8;
 
 // One line taken apart: blank, left out and why, or its set. A worker's
 // lines keep their room from block to block, so that taking a written line
@@ -519,28 +519,33 @@ JournalReading read_journal(const std::string& path, std::size_t mirror_number, 
   int number = 0;
   // The lines are read a block at a time and taken apart on the pool, a
   // stretch of the block on each worker, then added to their mirrors in
-  // their order: the sessions, the warnings and their order are those of
-  // one line after the other. A worker checks a mirror once for its run of
-  // lines of that mirror, as the loop does: the check depends on the mirror
-  // alone.
-  std::vector<std::string> lines(kBlockLines);
-  std::vector<ReadLine> taken(kBlockLines);
-  for (;;) {
+  // their order, while the next block is read and taken apart: the
+  // sessions, the warnings and their order are those of one line after the
+  // other. A worker checks a mirror once for its run of lines of that
+  // mirror, as the loop does: the check depends on the mirror alone.
+  struct Block {
+    std::vector<std::string> lines = std::vector<std::string>(kBlockLines);
+    std::vector<ReadLine> taken = std::vector<ReadLine>(kBlockLines);
     std::size_t count = 0;
-    while (count < kBlockLines && in.next_line(lines[count])) ++count;
-    if (count == 0) break;
-    const std::size_t stretches = (count + kStretchLines - 1) / kStretchLines;
-    parallel::parallel_for(stretches, [&](std::size_t stretch) {
+  };
+  Block blocks[2];
+  const auto read_block = [&in](Block& block) {
+    block.count = 0;
+    while (block.count < kBlockLines && in.next_line(block.lines[block.count])) ++block.count;
+    const std::size_t stretches = (block.count + kStretchLines - 1) / kStretchLines;
+    parallel::parallel_for(stretches, [&block](std::size_t stretch) {
       const JournalSet* checked = nullptr;
-      const std::size_t end = std::min(count, (stretch + 1) * kStretchLines);
+      const std::size_t end = std::min(block.count, (stretch + 1) * kStretchLines);
       for (std::size_t i = stretch * kStretchLines; i < end; ++i) {
-        take_line(lines[i], checked, taken[i]);
-        if (taken[i].kind == ReadLine::Kind::set) checked = &taken[i].set;
+        take_line(block.lines[i], checked, block.taken[i]);
+        if (block.taken[i].kind == ReadLine::Kind::set) checked = &block.taken[i].set;
       }
     });
-    for (std::size_t i = 0; i < count; ++i) {
+  };
+  const auto add_block = [&](Block& block) {
+    for (std::size_t i = 0; i < block.count; ++i) {
       ++number;
-      ReadLine& line = taken[i];
+      ReadLine& line = block.taken[i];
       if (line.kind == ReadLine::Kind::blank) continue;
       if (line.kind == ReadLine::Kind::fault) {
         std::string message = path + ":" + std::to_string(number) + ": ";
@@ -565,7 +570,16 @@ JournalReading read_journal(const std::string& path, std::size_t mirror_number, 
         sets.add(std::move(reading_set), set.utc_seconds);
       }
     }
-    if (count < kBlockLines) break;
+  };
+  read_block(blocks[0]);
+  for (std::size_t k = 0; blocks[k % 2].count > 0; ++k) {
+    Block& current = blocks[k % 2];
+    Block& next = blocks[(k + 1) % 2];
+    if (current.count < kBlockLines) {
+      add_block(current);
+      break;
+    }
+    parallel::run_together([&] { add_block(current); }, [&] { read_block(next); });
   }
   if (mirrors.empty()) {
     throw InputError(path, number > 0 ? number : 0, 0, "",
