@@ -1,7 +1,7 @@
 // The whole foucault-headless process on the typical run to the results
 // table, with and without its PNG and text dumps, against a bare C++
-// process started the same way, the two in alternation. Goals: under 2
-// times the bare process, and under 3 times with the dumps.
+// process started the same way, the two in alternation. Goals: at most 1.35
+// times the bare process, and at most 2.3 times with the dumps.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -66,10 +66,11 @@ BENCHMARK(BM_HeadlessTypicalRunWithDumpsToNewFiles)->Unit(benchmark::kMillisecon
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  print_paired("typical", "typical run", "bare process", "at most 2");
+  print_paired("typical", "typical run", "bare process", "at most 1.35");
   print_paired("dumps", "typical run with --screen-png and --screen-text", "bare process",
-               "at most 3");
-  print_paired("new files", "typical run with the dumps to new files", "bare process", "at most 3");
+               "at most 2.3");
+  print_paired("new files", "typical run with the dumps to new files", "bare process",
+               "at most 2.3");
   std::filesystem::remove_all(dump_folder());
   benchmark::Shutdown();
   return 0;

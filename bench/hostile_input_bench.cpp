@@ -1,16 +1,11 @@
 // Endless and huge inputs, measured against their baselines run in
-// alternation, with the median of the pairwise ratios and the goal printed:
-// - the journal reader on a journal of one set a day (the worst case for
-//   grouping sets into sessions) against reading the same file line by line
-//   alone: at most 10 times its time, a peak RSS of at most 4 times the
-//   file's size, and a time per line that stays the same from 250 000 to
-//   1 000 000 lines;
+// alternation, with the median of the pairwise ratios and the goal printed
+// (the journal of a million lines is the journal benchmark's):
 // - bursts of pastes in the headless runner against as many keys typed: the
 //   time per paste the same from 32 000 to 200 000 pastes (linear);
 // - a key script of 1 000 000 keys: a few bytes a key.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +21,6 @@
 #include <vector>
 
 #include "bench/process_run.h"
-#include "notebook/journal.h"
 
 extern char** environ;
 
@@ -56,30 +50,23 @@ Measure measured(Start&& start) {
   return m;
 }
 
-// `work` in a forked child, its own process as a program would be.
-Measure in_child(const std::function<void()>& work) {
-  return measured([&] {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      work();
-      ::_exit(0);
-    }
-    return pid;
-  });
-}
-
 Measure spawned(const std::vector<std::string>& arguments) {
   return measured([&] {
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    // Forked, then replaced by the program: a child spawned through vfork
+    // would report the benchmark's resident set as its own.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+      }
+      ::execve(argv[0], argv.data(), environ);
+      ::_exit(127);
+    }
     return pid;
   });
 }
@@ -107,64 +94,6 @@ const fs::path& scratch() {
   }();
   return folder;
 }
-
-// A journal of `lines` sets, one a day from the year 1000 on, as the program
-// writes them.
-std::string journal_of(long lines) {
-  const fs::path path = scratch() / ("journal-" + std::to_string(lines) + ".jsonl");
-  if (fs::exists(path)) return path.string();
-  std::ofstream out(path);
-  using namespace std::chrono;
-  sys_days day = sys_days{year{1000} / January / 1};
-  for (long i = 0; i < lines; ++i, day += days{1}) {
-    const year_month_day date{day};
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "{\"version\": 1, \"time\": \"%04d-%02u-%02uT20:00:00Z\", \"diameter_mm\": 200, "
-                  "\"focal_length_mm\": 1200, \"conic\": -1, \"zones_mm\": [44, 66, 84, 100], "
-                  "\"readings_mm\": [0, 0.53, 1.05, 1.68]}\n",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()));
-    out << line;
-  }
-  return path.string();
-}
-
-void BM_JournalReader(benchmark::State& state) {
-  const std::string path = journal_of(state.range(0));
-  Record& record = records()["journal/" + std::to_string(state.range(0))];
-  for (auto _ : state) {
-    // The sets read are left to the child's exit, as the line reader's
-    // last line is: both are timed for their reading alone.
-    const Measure reader = in_child([&] {
-      auto* reading =
-          new foucault::notebook::JournalReading(foucault::notebook::read_journal(path));
-      benchmark::DoNotOptimize(reading->notebook.sessions.size());
-    });
-    const Measure lines = in_child([&] {
-      std::ifstream in(path);
-      std::size_t bytes = 0;
-      for (std::string line; std::getline(in, line);) bytes += line.size();
-      benchmark::DoNotOptimize(bytes);
-    });
-    if (!reader.ok || !lines.ok) {
-      state.SkipWithError("a child failed");
-      break;
-    }
-    state.SetIterationTime(reader.seconds);
-    record.ratios.push_back(reader.seconds / lines.seconds);
-    record.program_seconds.push_back(reader.seconds / static_cast<double>(state.range(0)));
-    record.program_rss_kb.push_back(static_cast<double>(reader.peak_rss_kb));
-    record.baseline_rss_kb.push_back(static_cast<double>(lines.peak_rss_kb));
-  }
-  state.counters["file_MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
-}
-BENCHMARK(BM_JournalReader)
-    ->Arg(250'000)
-    ->Arg(1'000'000)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
 
 std::string key_file(const std::string& name, const std::string& head, const std::string& item,
                      long count) {
@@ -220,28 +149,6 @@ void BM_KeyScriptMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyScriptMemory)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void report_journal() {
-  const auto quarter = records().find("journal/250000");
-  const auto whole = records().find("journal/1000000");
-  if (whole == records().end() || whole->second.ratios.empty()) return;
-  const double file_kb = static_cast<double>(fs::file_size(journal_of(1'000'000))) / 1024;
-  std::printf(
-      "journal reader, 1000000 lines of one set a day: %.2f times reading its lines alone "
-      "(goal: at most 10)\n",
-      median(whole->second.ratios));
-  std::printf(
-      "journal reader, peak RSS %.0f MB for a file of %.0f MB: %.2f times its size "
-      "(goal: at most 4)\n",
-      median(whole->second.program_rss_kb) / 1024, file_kb / 1024,
-      median(whole->second.program_rss_kb) / file_kb);
-  if (quarter != records().end() && !quarter->second.program_seconds.empty()) {
-    std::printf(
-        "journal reader, time a line at 1000000 lines over at 250000: %.2f "
-        "(goal: at most 1.5, linear)\n",
-        median(whole->second.program_seconds) / median(quarter->second.program_seconds));
-  }
-}
-
 void report_pastes() {
   const auto few = records().find("pastes/8000");
   const auto some = records().find("pastes/32000");
@@ -276,7 +183,6 @@ void report_key_memory() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  report_journal();
   report_pastes();
   report_key_memory();
   std::error_code ignored;

@@ -1,16 +1,17 @@
 // foucault-report photos on 40 frames of 4000 x 3000 JPEG (made in a scratch
-// folder by the frame maker), against the same frames decoded alone, the two
-// processes in alternation. Goals: at most 1.5 times the
-// decoding alone, and a peak resident set under 300 MB.
+// folder by the frame maker, in a child of its own so that the benchmark's
+// memory stays small), against the same frames decoded by libjpeg alone, the
+// two processes in alternation. Goals: at most 1.5 times the decoding alone,
+// and a peak resident set (the program's own, from wait4) under 300 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -53,17 +54,20 @@ const std::string& frame_list() {
     run.noise = 0.01;
     for (int i = 0; i < 40; ++i) run.knife_mm.push_back(-0.5 + 0.075 * i);
     std::fprintf(stderr, "making 40 frames of 4000 x 3000 in %s\n", scratch().c_str());
-    return foucault::frames::write_frame_run(run, scratch().string());
+    const std::string csv = (scratch() / "frames.csv").string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const std::string written = foucault::frames::write_frame_run(run, scratch().string());
+      ::_exit(written == csv ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "the frames could not be made\n");
+    }
+    return csv;
   }();
   return list;
-}
-
-long largest_child_kb = 0;
-
-void note_memory() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  largest_child_kb = std::max(largest_child_kb, usage.ru_maxrss);
 }
 
 // Each iteration decodes the frames alone, then reads them with photos.
@@ -71,7 +75,6 @@ void BM_Photos(benchmark::State& state) {
   run_against_baseline(state, "photos",
                        {FOUCAULT_REPORT_BIN, "photos", kNotebook, frame_list(), "--json"}, 0,
                        {DECODE_FRAMES_BIN, frame_list()});
-  note_memory();
 }
 BENCHMARK(BM_Photos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
@@ -81,12 +84,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   frame_list();
   benchmark::RunSpecifiedBenchmarks();
-  print_paired("photos", "photos", "decoding alone", "at most 1.5");
-  std::printf("cores: %u\n", std::thread::hardware_concurrency());
-  // The children's largest resident set is the photos runs': the decoding
-  // alone holds less.
-  std::printf("peak resident set of the photos runs: %.0f MB (goal: under 300 MB)\n",
-              static_cast<double>(largest_child_kb) / 1024);
+  print_paired("photos", "photos", "decoding alone with libjpeg", "at most 1.5");
+  std::printf("peak resident set of the photos runs: %.0f MB (goal: under 300 MB), %u cores\n",
+              foucault::bench::paired_peak_kb("photos") * 1024 / 1e6,
+              foucault::bench::allowed_cores());
   fs::remove_all(scratch());
   benchmark::Shutdown();
   return 0;

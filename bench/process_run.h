@@ -1,12 +1,15 @@
-// Timing a whole program: started as a shell would start it, with its
-// output to /dev/null, and waited for; and timing it against its baseline
-// in alternation.
+// Timing a whole program: started as a shell would start it (fork, then
+// exec), with its output to /dev/null, and waited for with wait4, whose
+// rusage is the program's own; and timing it against its baseline in
+// alternation.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,21 +23,38 @@ extern char** environ;
 
 namespace foucault::bench {
 
+// The processors the benchmark may run on (taskset narrows them), which
+// every figure is printed with.
+inline unsigned allowed_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+  return static_cast<unsigned>(CPU_COUNT(&set));
+}
+
 // Runs the program once: nullptr when it ended with the expected status,
-// else what went wrong.
-inline const char* run_once(const std::vector<std::string>& arguments, int expected_status) {
+// else what went wrong; its peak resident set in kB into `peak_kb`. The
+// child is forked and then replaced by the program (not spawned through
+// vfork, whose child shares the benchmark's memory and reports at least the
+// benchmark's resident set as its own); a benchmark keeps its own memory
+// small, since a forked child starts with the pages of its parent.
+inline const char* run_once(const std::vector<std::string>& arguments, int expected_status,
+                            long* peak_kb = nullptr) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  if (!started) return "cannot start the program";
+  const pid_t pid = ::fork();
+  if (pid < 0) return "cannot start the program";
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, 1);
+    ::execve(argv[0], argv.data(), environ);
+    ::_exit(127);
+  }
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) != pid) return "the program was lost";
+  if (peak_kb != nullptr) *peak_kb = usage.ru_maxrss;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != expected_status) return "the program failed";
   return nullptr;
 }
@@ -55,6 +75,7 @@ struct PairedTimes {
   double program_seconds = 0;
   double baseline_seconds = 0;
   double ratio = 0;
+  double program_peak_kb = 0;  // the median of the program's peaks
 };
 
 // The comparisons of the last run of each benchmark, by its name.
@@ -78,17 +99,19 @@ inline void run_against_baseline(benchmark::State& state, const std::string& key
                                  int program_status, const std::vector<std::string>& baseline,
                                  int baseline_status = 0) {
   using Clock = std::chrono::steady_clock;
-  auto seconds_of = [](const std::vector<std::string>& arguments, int status, double& seconds) {
+  auto seconds_of = [](const std::vector<std::string>& arguments, int status, double& seconds,
+                       long* peak_kb) {
     const Clock::time_point start = Clock::now();
-    const char* error = run_once(arguments, status);
+    const char* error = run_once(arguments, status, peak_kb);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return error;
   };
-  std::vector<double> program_times, baseline_times, ratios;
+  std::vector<double> program_times, baseline_times, ratios, peaks;
   for (auto _ : state) {
     double baseline_time = 0, program_time = 0;
-    const char* error = seconds_of(baseline, baseline_status, baseline_time);
-    if (!error) error = seconds_of(program(), program_status, program_time);
+    long peak_kb = 0;
+    const char* error = seconds_of(baseline, baseline_status, baseline_time, nullptr);
+    if (!error) error = seconds_of(program(), program_status, program_time, &peak_kb);
     if (error) {
       state.SkipWithError(error);
       return;
@@ -97,8 +120,10 @@ inline void run_against_baseline(benchmark::State& state, const std::string& key
     program_times.push_back(program_time);
     baseline_times.push_back(baseline_time);
     ratios.push_back(program_time / baseline_time);
+    peaks.push_back(static_cast<double>(peak_kb));
   }
-  PairedTimes found{ratios.size(), median(program_times), median(baseline_times), median(ratios)};
+  PairedTimes found{ratios.size(), median(program_times), median(baseline_times), median(ratios),
+                    median(peaks)};
   state.counters["ratio"] = found.ratio;
   state.counters["baseline_ms"] = found.baseline_seconds * 1e3;
   paired_results()[key] = found;
@@ -113,19 +138,27 @@ inline void run_against_baseline(benchmark::State& state, const std::string& key
       state, key, [&program] { return program; }, program_status, baseline, baseline_status);
 }
 
-// Prints one comparison after the benchmarks have run, with its goal:
-// "typical run 1.92 ms, bare process 1.21 ms (medians of 40 pairs in
-// alternation): ratio 1.58 (goal: at most 2)". Nothing when the benchmark
-// did not run (filtered out, or failed).
+// Prints one comparison after the benchmarks have run, with its goal and
+// the cores it ran on: "typical run 1.92 ms, bare process 1.21 ms (medians
+// of 40 pairs in alternation): ratio 1.58 (goal: at most 2), 4 cores".
+// Nothing when the benchmark did not run (filtered out, or failed).
 inline void print_paired(const std::string& key, const char* what, const char* baseline_what,
                          const char* goal) {
   const auto found = paired_results().find(key);
   if (found == paired_results().end() || found->second.pairs == 0) return;
   const PairedTimes& times = found->second;
   std::printf(
-      "%s %.2f ms, %s %.2f ms (medians of %zu pairs in alternation): ratio %.2f (goal: %s)\n", what,
-      times.program_seconds * 1e3, baseline_what, times.baseline_seconds * 1e3, times.pairs,
-      times.ratio, goal);
+      "%s %.2f ms, %s %.2f ms (medians of %zu pairs in alternation): ratio %.2f (goal: %s), %u "
+      "cores\n",
+      what, times.program_seconds * 1e3, baseline_what, times.baseline_seconds * 1e3, times.pairs,
+      times.ratio, goal, allowed_cores());
+}
+
+// The median peak resident set of the program's runs of a comparison, in kB
+// (0 when it did not run).
+inline double paired_peak_kb(const std::string& key) {
+  const auto found = paired_results().find(key);
+  return found == paired_results().end() ? 0 : found->second.program_peak_kb;
 }
 
 }  // namespace foucault::bench

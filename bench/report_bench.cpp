@@ -1,7 +1,7 @@
 // The whole foucault-report process on a notebook of 10 zones and 50 sets,
 // with 2000 Monte Carlo draws and text output, against a bare C++ process
-// started the same way, the two in alternation. Goal: under 3 times the bare
-// one.
+// started the same way, the two in alternation. Goal: at most 2.5 times the
+// bare one.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -76,7 +76,7 @@ BENCHMARK(BM_ReportProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Min
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  foucault::bench::print_paired("report", "foucault-report", "bare process", "under 3");
+  foucault::bench::print_paired("report", "foucault-report", "bare process", "at most 2.5");
   std::filesystem::remove(notebook_path());
   benchmark::Shutdown();
   return 0;

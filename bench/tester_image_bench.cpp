@@ -1,11 +1,17 @@
 // The tester's pictures against their baselines, each run in alternation with
 // its baseline and judged by the median of the pairwise ratios:
-// - a 1024 x 1024 Foucault image of a measured mirror, computed and encoded as
-//   PNG, against encoding a constant image of the same size (goal: at most 2);
+// - a 1024 x 1024 Foucault image of a measured mirror, drawn and written as
+//   PNG, against a constant picture of the same size written by libpng
+//   directly with the same settings (goal: at most 3);
 // - the whole foucault-report process writing the HTML report of the example
-//   notebook, with its six tester pictures and 2000 draws, against a bare C++
-//   process started the same way (goal: at most 10).
+//   notebook, every section with its six tester pictures, the star test and
+//   2000 draws, against a bare C++ process started the same way (goal: at
+//   most 10);
+// - foucault-report image at 4096 px: its peak resident set, from wait4
+//   (goal: at most 40 MB).
 #include <benchmark/benchmark.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -57,13 +63,38 @@ std::size_t tester_png() {
   setup.knife_mm = 1.104;
   setup.framing = optics::square_framing(kImagePx);
   const Measured& m = measured();
-  return report::grey_png(optics::tester_image(m.mirror, &m.surface, setup)).size();
+  return report::grey_png(optics::tester_grey_image(m.mirror, &m.surface, setup)).size();
 }
 
+void append_png(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+
+void flush_nothing(png_structp) {}
+
+// The bare thing: a constant grey row written kImagePx times by libpng into
+// memory, with the settings of the project's pictures (8-bit grey, the Up
+// filter, run-length deflate).
 std::size_t constant_png() {
-  optics::Image image{kImagePx, kImagePx,
-                      std::vector<double>(static_cast<std::size_t>(kImagePx) * kImagePx, 0.5)};
-  return report::grey_png(image).size();
+  const std::vector<png_byte> row(kImagePx, 128);
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return 0;
+  }
+  png_set_write_fn(png, &out, append_png, flush_nothing);
+  png_set_IHDR(png, info, kImagePx, kImagePx, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_set_compression_strategy(png, Z_RLE);
+  png_write_info(png, info);
+  for (int r = 0; r < kImagePx; ++r) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out.size();
 }
 
 const std::string& page_path() {
@@ -104,6 +135,23 @@ void BM_HtmlReportProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_HtmlReportProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
 
+const std::string& large_path() {
+  static const std::string path = (std::filesystem::temp_directory_path() /
+                                   ("foucault-tester-bench-" + std::to_string(::getpid()) + ".png"))
+                                      .string();
+  return path;
+}
+
+// The largest picture foucault-report image draws, its memory its own.
+void BM_LargePictureProcess(benchmark::State& state) {
+  bench::run_against_baseline(state, "large",
+                              {FOUCAULT_REPORT_BIN, "image", "foucault",
+                               std::string(FOUCAULT_SOURCE_DIR) + "/examples/200f6_paraboloid.toml",
+                               "--at", "1.1", "--size", "4096", "--png", large_path()},
+                              0, {BARE_PROCESS_BIN});
+}
+BENCHMARK(BM_LargePictureProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+
 template <typename Work>
 double seconds_of(Work work) {
   const auto start = Clock::now();
@@ -134,9 +182,9 @@ void print_pairwise(const char* what, Subject subject, Baseline baseline, double
   const double ratio = median(ratios);
   std::printf(
       "%s: %.2f ms against %.2f ms (medians), median of %d pairwise ratios %.2f "
-      "(goal: at most %g)%s\n",
+      "(goal: at most %g), %u cores%s\n",
       what, median(subject_s) * 1e3, median(baseline_s) * 1e3, kPairs, ratio, goal,
-      ratio <= goal ? "" : "  MISSED");
+      bench::allowed_cores(), ratio <= goal ? "" : "  MISSED");
 }
 
 }  // namespace
@@ -145,12 +193,20 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   print_pairwise(
-      "1024 px Foucault image computed and written as PNG, against a constant image's PNG",
+      "1024 px Foucault image drawn and written as PNG, against a constant picture written by "
+      "libpng with the same settings",
       [] { benchmark::DoNotOptimize(tester_png()); },
-      [] { benchmark::DoNotOptimize(constant_png()); }, 2);
-  bench::print_paired("page", "foucault-report --html of the example with its tester pictures",
+      [] { benchmark::DoNotOptimize(constant_png()); }, 3);
+  bench::print_paired("page", "foucault-report --html of the example, every section",
                       "bare process", "at most 10");
+  if (const double peak_kb = bench::paired_peak_kb("large"); peak_kb > 0) {
+    std::printf(
+        "foucault-report image at 4096 px: peak resident set %.1f MB (goal: at most 40 MB), %u "
+        "cores\n",
+        peak_kb * 1024 / 1e6, bench::allowed_cores());
+  }
   std::filesystem::remove(page_path());
+  std::filesystem::remove(large_path());
   benchmark::Shutdown();
   return 0;
 }
