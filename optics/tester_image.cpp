@@ -3,6 +3,7 @@
 #include "optics/tester_image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
@@ -146,10 +147,11 @@ namespace {
 
 // Draws the image into `pixels` (frame.width x frame.height, black where
 // the mirror sends no light), each brightness B stored as shade(B): the
-// brightness itself, or the grey level of a picture that is only shown.
-template <typename Pixel, typename Shade>
+// brightness itself, or the grey level of a picture that is only shown;
+// finished(row) once a row holds its last pixel.
+template <typename Pixel, typename Shade, typename Finished>
 void draw(const analysis::Mirror& mirror, const analysis::Surface* surface,
-          const TesterSetup& setup, Pixel* pixels, Shade shade) {
+          const TesterSetup& setup, Pixel* pixels, Shade shade, Finished finished) {
   const Framing& frame = setup.framing;
 
   const double semi_mm = mirror.diameter_mm / 2;
@@ -186,8 +188,8 @@ void draw(const analysis::Mirror& mirror, const analysis::Surface* surface,
     Pixel* out = pixels + static_cast<std::size_t>(row) * width;
     const double y = (frame.centre_y_px - (row + 0.5)) * mm_per_px;
     const double y2 = y * y;
-    if (y2 > semi_mm * semi_mm) return;
-    for (int column = 0; column < frame.width; ++column) {
+    const bool on_disc = y2 <= semi_mm * semi_mm;
+    for (int column = 0; on_disc && column < frame.width; ++column) {
       const int partner = mirrored_x ? columns_offset - column : -1;
       if (partner >= 0 && partner < column) continue;  // drawn with its partner
       const double x = (column + 0.5 - frame.centre_x_px) * mm_per_px;
@@ -211,8 +213,11 @@ void draw(const analysis::Mirror& mirror, const analysis::Surface* surface,
     }
     const int below = mirror_offset - row;
     if (mirrored && below > row && below < frame.height) {
-      std::copy(out, out + width, pixels + static_cast<std::size_t>(below) * width);
+      // Off the disc, both rows are black as they are.
+      if (on_disc) std::copy(out, out + width, pixels + static_cast<std::size_t>(below) * width);
+      finished(below);
     }
+    finished(row);
   };
   // Rows depend on nothing but the inputs, so blocks of them are drawn on the
   // machine's cores at once, each taken by the next free worker, and every
@@ -241,7 +246,8 @@ Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surf
                    const TesterSetup& setup) {
   Image image{setup.framing.width, setup.framing.height,
               std::vector<double>(pixel_count(setup.framing), 0.0)};
-  draw(mirror, surface, setup, image.value.data(), [](double b) { return b; });
+  draw(
+      mirror, surface, setup, image.value.data(), [](double b) { return b; }, [](int) {});
   return image;
 }
 
@@ -249,8 +255,42 @@ GreyImage tester_grey_image(const analysis::Mirror& mirror, const analysis::Surf
                             const TesterSetup& setup) {
   GreyImage image{setup.framing.width, setup.framing.height,
                   std::vector<std::uint8_t>(pixel_count(setup.framing), 0)};
-  draw(mirror, surface, setup, image.level.data(), [](double b) { return grey_level(b); });
+  draw(
+      mirror, surface, setup, image.level.data(), [](double b) { return grey_level(b); },
+      [](int) {});
   return image;
+}
+
+void RowsDrawn::wait(int row) const {
+  const std::atomic<bool>& drawn = drawn_[static_cast<std::size_t>(row)];
+  drawn.wait(false, std::memory_order_acquire);
+}
+
+void RowsDrawn::mark(int row) {
+  std::atomic<bool>& drawn = drawn_[static_cast<std::size_t>(row)];
+  drawn.store(true, std::memory_order_release);
+  drawn.notify_all();
+}
+
+void draw_tester_grey_image(const analysis::Mirror& mirror, const analysis::Surface* surface,
+                            const TesterSetup& setup, GreyImage& image,
+                            const std::function<void(const RowsDrawn&)>& take) {
+  image = GreyImage{setup.framing.width, setup.framing.height,
+                    std::vector<std::uint8_t>(pixel_count(setup.framing), 0)};
+  RowsDrawn drawn(image.height);
+  parallel::run_together(
+      [&] {
+        try {
+          draw(
+              mirror, surface, setup, image.level.data(), [](double b) { return grey_level(b); },
+              [&drawn](int row) { drawn.mark(row); });
+        } catch (...) {
+          // Nothing left waiting on a row that will never be drawn.
+          for (int row = 0; row < image.height; ++row) drawn.mark(row);
+          throw;
+        }
+      },
+      [&] { take(drawn); });
 }
 
 }  // namespace foucault::optics

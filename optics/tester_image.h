@@ -2,6 +2,10 @@
 // grating (Ronchi) of the measured mirror, or of the perfect one, as an image.
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <vector>
+
 #include "analysis/analysis.h"
 #include "analysis/surface.h"
 #include "optics/image.h"
@@ -58,5 +62,25 @@ Image tester_image(const analysis::Mirror& mirror, const analysis::Surface* surf
 // of the memory.
 GreyImage tester_grey_image(const analysis::Mirror& mirror, const analysis::Surface* surface,
                             const TesterSetup& setup);
+
+// Which rows of a picture being drawn are done, for a reader that takes them
+// in order as they come (an encoder, which then need not wait for the whole
+// picture).
+class RowsDrawn {
+ public:
+  explicit RowsDrawn(int rows) : drawn_(static_cast<std::size_t>(rows)) {}
+  // Returns once the row holds its last pixel.
+  void wait(int row) const;
+  void mark(int row);
+
+ private:
+  std::vector<std::atomic<bool>> drawn_;
+};
+
+// tester_grey_image into `image`, drawn on the pool while take(rows) runs
+// beside it on a thread of its own; returns once both have ended.
+void draw_tester_grey_image(const analysis::Mirror& mirror, const analysis::Surface* surface,
+                            const TesterSetup& setup, GreyImage& image,
+                            const std::function<void(const RowsDrawn&)>& take);
 
 }  // namespace foucault::optics

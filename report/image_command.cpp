@@ -134,9 +134,9 @@ ExitStatus run_image(const ImageCommand& command, Streams streams) {
   setup.mask = command.mask;
   setup.framing = optics::square_framing(command.size_px);
 
-  optics::GreyImage image;
+  std::string png;
   if (command.target) {
-    image = optics::tester_grey_image(mirror, nullptr, setup);
+    png = tester_png(mirror, nullptr, setup);
   } else {
     const SessionChoice choice = session_choice(command.session);
     analysis::Options options = command.analysis;
@@ -145,13 +145,13 @@ ExitStatus run_image(const ImageCommand& command, Streams streams) {
       const Report report = make_report(source.path, source.notebook, choice, options);
       const analysis::Surface surface =
           analysis::make_surface(mirror, report.analysis, options.surface);
-      image = optics::tester_grey_image(mirror, &surface, setup);
+      png = tester_png(mirror, &surface, setup);
     } catch (const UnknownSession& error) {
       complain(streams.err, std::string("--session: ") + error.what());
       return ExitStatus::bad_command_line;
     }
   }
-  return write_command_file(command.png_path, grey_png(image), streams.err);
+  return write_command_file(command.png_path, png, streams.err);
 }
 
 }  // namespace foucault::report

@@ -40,5 +40,28 @@ TEST(PngImage, ReadsBackAsEightBitGreyOfTheRoundedValues) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(pixels[i], expected[i]) << i;
 }
 
+TEST(PngImage, TheTestersPictureEncodedAsItIsDrawnIsThePngOfTheWholePicture) {
+  // Rows encoded while the rows below are drawn, on pictures of one worker
+  // and of several, centred on a row, between two or neither.
+  analysis::Mirror mirror;
+  mirror.diameter_mm = 200;
+  mirror.radius_of_curvature_mm = 2400;
+  mirror.conic = -1;
+  mirror.zones_mm = {30, 60, 100};
+  const optics::Framing framings[] = {
+      optics::square_framing(64), optics::square_framing(1000), {700, 901, 350.3, 450, 330}};
+  for (const optics::Framing& frame : framings) {
+    for (const auto pattern : {optics::TesterPattern::foucault, optics::TesterPattern::ronchi}) {
+      SCOPED_TRACE(frame.height);
+      optics::TesterSetup setup;
+      setup.pattern = pattern;
+      setup.knife_mm = 0.8;
+      setup.framing = frame;
+      EXPECT_EQ(tester_png(mirror, nullptr, setup),
+                grey_png(optics::tester_grey_image(mirror, nullptr, setup)));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace foucault::report
