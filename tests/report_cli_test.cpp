@@ -203,7 +203,7 @@ TEST_F(ReportCliTest, CsvHasAHeaderAndOneRowPerZone) {
   }
   // The latest session's mean of zone 1, 0.18600000000000008 in binary.
   ASSERT_EQ(run(kExample + " --csv"), 0) << err_;
-  EXPECT_NE(out_.find("\n1,30,25,0.186,"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("\n1,30,15,0.186,"), std::string::npos) << out_;
 }
 
 TEST_F(ReportCliTest, ABadNotebookGivesItsPlaceAndNoReport) {
@@ -487,7 +487,7 @@ TEST_F(ReportCliTest, SaysWhereEachJudgementHolds) {
   const std::string hidden =
       write("hidden.toml", kMirror200 +
                                "obstruction = 50\nzones = [20, 40, 60, 80, 100]\n[[set]]\n"
-                               "date = 2026-12-20\nreadings = [1.8, 0.19921875, 0.5, 1, "
+                               "date = 2026-12-20\nreadings = [1.8, 0.16666667, 0.5, 1, "
                                "1.6666667]\n");
   ASSERT_EQ(run(hidden + " --json"), 0) << err_;
   const nlohmann::json h = nlohmann::json::parse(out_);

@@ -65,7 +65,10 @@ TOLERANCE = 1e-7
 
 
 class Notebook:
-    pass
+    hole = 0.0
+    source_offset = 0.0
+    source_beside = False
+    source_distance = None
 
 
 def date_text(value):
@@ -109,6 +112,12 @@ def read_notebook(path):
     nb.conic = float(m.get("conic", -1))
     nb.tester = m.get("tester", "moving")
     nb.obstruction = m.get("obstruction", 0) * scale
+    nb.hole = m.get("hole", 0) * scale
+    nb.source_offset = m.get("source_offset", 0) * scale
+    nb.source_beside = m.get("source_beside", False)
+    nb.source_distance = m.get("source_distance", None)
+    if nb.source_distance is not None:
+        nb.source_distance *= scale
     nb.zones = [r * scale for r in m["zones"]]
     if "effective_radii" in m:
         nb.rule = "listed"
@@ -223,6 +232,82 @@ class Normal:
 GAUSS = [(-math.sqrt(0.6), 5 / 9), (0.0, 8 / 9), (math.sqrt(0.6), 5 / 9)]
 
 
+def conic_normal(R, b, x, y, z):
+    """The unit normal of rho^2 - 2 R z + (1 + b) z^2 = 0, from its gradient."""
+    g = (2 * x, 2 * y, -2 * R + 2 * (1 + b) * z)
+    n = math.sqrt(sum(c * c for c in g))
+    return tuple(c / n for c in g)
+
+
+def reflected(R, b, source, point):
+    d = [p - q for p, q in zip(point, source)]
+    n = math.sqrt(sum(c * c for c in d))
+    d = [c / n for c in d]
+    nn = conic_normal(R, b, *point)
+    dot = sum(u * v for u, v in zip(d, nn))
+    return [u - 2 * dot * v for u, v in zip(d, nn)]
+
+
+def image(nb, source, h):
+    """Where the rays from the source reflected at (+-h, 0, z(h)) meet, as
+    (lateral, axial): with the source across the diameter read (y), the two
+    rays are mirror images in the plane x = 0 and meet on it; with the source
+    along it (x), both lie in the plane y = 0 and meet there."""
+    R, b = nb.radius, nb.conic
+    z = h * h / (R + math.sqrt(R * R - (1 + b) * h * h))
+    p = (h, 0.0, z)
+    r = reflected(R, b, source, p)
+    if not nb.source_beside:
+        t = -p[0] / r[0]
+        return p[1] + t * r[1], p[2] + t * r[2]
+    q = (-h, 0.0, z)
+    s = reflected(R, b, source, q)
+    den = r[0] * s[2] - r[2] * s[0]
+    t = ((q[0] - p[0]) * s[2] - (q[2] - p[2]) * s[0]) / den
+    return p[0] + t * r[0], p[2] + t * r[2]
+
+
+def knife(nb, h):
+    """The knife of height h as (lateral, axial), by rays; a moving source on
+    the knife by the normal's meeting with the axis, z + h / z'(h)."""
+    R, b, o = nb.radius, nb.conic, nb.source_offset
+    if nb.tester == "moving" and o == 0:
+        return 0.0, R - b * h * h / (R + math.sqrt(R * R - (1 + b) * h * h))
+    if h < 1e-3 * R:
+        # Too near the axis for two rays to meet precisely: along h^2 from
+        # the knives of 1e-3 R and 2e-3 R.
+        h1, h2 = 1e-3 * R, 2e-3 * R
+        k1, k2 = knife(nb, h1), knife(nb, h2)
+        f = (h * h - h1 * h1) / (h2 * h2 - h1 * h1)
+        return tuple(a + f * (c - a) for a, c in zip(k1, k2))
+
+    def place(lateral, axial):
+        return (lateral, 0.0, axial) if nb.source_beside else (0.0, lateral, axial)
+
+    if nb.tester == "fixed":
+        distance = R if nb.source_distance is None else nb.source_distance
+        return image(nb, place(o, distance), h)
+    # Moving: the knife K with K = image(K + offset), by Newton's method on
+    # the two unknowns with a numerical Jacobian.
+    k = [-o / 2, R - b * h * h / (2 * R)]
+    for _ in range(50):
+        def residual(v):
+            y = image(nb, place(v[0] + o, v[1]), h)
+            return [y[0] - v[0], y[1] - v[1]]
+        f = residual(k)
+        step = 1e-6 * R
+        ja = residual([k[0] + step, k[1]])
+        jb = residual([k[0], k[1] + step])
+        a, c = (ja[0] - f[0]) / step, (ja[1] - f[1]) / step
+        bb, d = (jb[0] - f[0]) / step, (jb[1] - f[1]) / step
+        det = a * d - bb * c
+        dk = [(-f[0] * d + f[1] * bb) / det, (-a * f[1] + c * f[0]) / det]
+        k = [k[0] + dk[0], k[1] + dk[1]]
+        if abs(dk[0]) + abs(dk[1]) < 1e-14 * R:
+            break
+    return tuple(k)
+
+
 class Mirror:
     """The geometry and theory of one notebook's mirror."""
 
@@ -241,12 +326,12 @@ class Mirror:
             self.h = []
             for i in range(z):
                 lo, hi = self.edges[i], self.edges[i + 1]
-                if lo < nb.obstruction / 2 < hi:
-                    lo = nb.obstruction / 2  # a zone partly hidden: the part that shows
+                if lo < nb.hole / 2 < hi:
+                    lo = nb.hole / 2  # a zone partly in the mirror's hole: the part outside
                 mean = (lo + hi) / 2
                 rms = math.sqrt((lo * lo + hi * hi) / 2)
                 self.h.append({"mean": mean, "rms": rms, "carlin": (mean + rms) / 2}[nb.rule])
-        self.a0 = nb.obstruction / 2
+        self.a0 = max(nb.obstruction, nb.hole) / 2
         self.visible = [r > self.a0 for r in nb.zones]
         self.airy = 0.61 * self.lam * self.R / nb.diameter
         t1 = self.reading(self.h[0])
@@ -257,8 +342,8 @@ class Mirror:
         return h * h / (self.R + math.sqrt(self.R * self.R - (1 + self.b) * h * h))
 
     def reading(self, h):
-        moving = -self.b * self.sag(h)
-        return moving / self.k  # a fixed source (k = 1/2) reads twice as far
+        """The knife's axial distance from the vertex, less R."""
+        return knife(self.nb, h)[1] - self.R
 
     def heights(self, errors, delta):
         """Surface heights in waves at the nodes r(0) = 0 ... r(Z)."""
@@ -333,6 +418,8 @@ def references(m, errors):
     # edge: the height at the last node is linear in the correction.
     h0 = m.heights(errors, 0.0)[-1]
     h1 = m.heights(errors, 1.0)[-1]
+    if h1 == h0:  # one zone on the axis: the correction moves nothing
+        return {"edge": 0.0, "rms": 0.0, "pv": 0.0}
     edge = -h0 / (h1 - h0)
     # rms: RMS^2 is a quadratic in the correction; its parabola through three
     # points has its vertex at the minimum.
@@ -1113,6 +1200,16 @@ def random_notebook(rng):
     lines += [f"conic = {number(conic)}", f'tester = "{tester}"',
               f"obstruction = {number(obstruction)}",
               "zones = [" + ", ".join(number(r) for r in zones_file) + "]"]
+    # The tester's own geometry now and then: a hole in the mirror, the
+    # source beside the knife, a fixed source off the centre of curvature.
+    if rng.random() < 0.2 and z >= 2:
+        lines.append(f"hole = {number(round(rng.uniform(0, 1.9 * zones_file[-2]), 3))}")
+    if rng.random() < 0.4:
+        lines.append(f"source_offset = {number(round(rng.uniform(-25, 25) / unit, 3))}")
+        if rng.random() < 0.5:
+            lines.append("source_beside = true")
+    if tester == "fixed" and rng.random() < 0.5:
+        lines.append(f"source_distance = {number(round(radius * rng.uniform(0.95, 1.05) / unit, 2))}")
     rule = rng.choice(["mean", "mean", "rms", "carlin", "listed"])
     edges = [0.0] + zones
     if rule == "listed":
@@ -1215,6 +1312,23 @@ def self_test():
     expect("Millies-Lacroix correction", r["millies_lacroix"]["correction_mm"],
            -0.175 * t1 / (t1 + t2), 1e-10)
     expect("pv reference", r["by_reference"]["pv"]["correction_mm"], -0.112, 1e-12)
+    # The tester's rays: a perfect 8-inch f/6 on a fixed source 95 in from the
+    # vertex, 0.75 in beside the knife, has its knife at the published
+    # positions (the first zone's axial one, published 97.03572, a digit
+    # short); a fixed source on the axis follows h^2 / R + h^4 / (2 R^3).
+    eight = Notebook()
+    eight.radius, eight.conic, eight.tester = 96.0, -1.0, "fixed"
+    eight.source_offset, eight.source_beside, eight.source_distance = 0.75, True, 95.0
+    for h, lateral, axial in ((1.585, -0.766065, 97.035782), (2.535, -0.766383, 97.077435),
+                              (3.19, -0.766688, 97.117358), (3.74, -0.766997, 97.157954)):
+        got = knife(eight, h)
+        expect(f"8-inch knife lateral at {h}", got[0], lateral, 1e-6)
+        expect(f"8-inch knife axial at {h}", got[1], axial, 1e-6)
+    eight.source_offset, eight.source_beside, eight.source_distance = 0.0, False, None
+    eight.radius = 2400.0
+    for h in (10.0, 50.0, 100.0):
+        expect(f"fixed-source series at {h}", knife(eight, h)[1] - 2400,
+               h * h / 2400 + h ** 4 / (2 * 2400.0 ** 3), 1e-10)
     # Generated mirrors: each reference against a plain scan of corrections.
     rng = random.Random(3)
     for case in range(30):
