@@ -107,6 +107,43 @@ TEST(AnalysisTheory, PublishedEightInchWithTheSourceBeside) {
   }
 }
 
+// The same 8-inch mirror reduced from its published knife positions (zone
+// radii the effective ones, the mask's windows 1 ... 4 in): a perfect mirror,
+// where the first-order rule (a fixed source reads twice the moving one, that
+// is the moving reduction of half the readings) finds about 1/45 wave PV
+// with the profile closed at the edge.
+TEST(AnalysisTheory, PublishedEightInchReducesAsPerfect) {
+  constexpr double kIn = 25.4;
+  Mirror m;
+  m.diameter_mm = 8 * kIn;
+  m.radius_of_curvature_mm = 96 * kIn;
+  m.conic = -1;
+  m.tester = Tester::fixed;
+  m.source_offset_mm = 0.75 * kIn;
+  m.source_beside = true;
+  m.source_distance_mm = 95 * kIn;
+  m.zones_mm = {2.17 * kIn, 2.9 * kIn, 3.48 * kIn, 4 * kIn};
+  m.effective_radius = EffectiveRadius::listed;
+  m.effective_radii_mm = {1.585 * kIn, 2.535 * kIn, 3.19 * kIn, 3.74 * kIn};
+  ReadingSet set;
+  set.readings_mm = {97.03572 * kIn, 97.077435 * kIn, 97.117358 * kIn, 97.157954 * kIn};
+  Options options;
+  options.monte_carlo_draws = 0;
+  options.reference = Reference::edge;
+  const Analysis exact = analyse(m, {set}, options);
+  EXPECT_LT(exact.wavefront.rms_waves, 0.001);
+
+  Mirror first_order = m;
+  first_order.tester = Tester::moving;
+  first_order.source_offset_mm = 0;
+  first_order.source_distance_mm.reset();
+  ReadingSet half = set;
+  for (double& x : half.readings_mm) x /= 2;
+  const Analysis rule = analyse(first_order, {half}, options);
+  EXPECT_NEAR(1 / rule.wavefront.pv_waves, 45, 5);
+  EXPECT_GT(rule.wavefront.rms_waves, 10 * exact.wavefront.rms_waves);
+}
+
 // A moving source beside the knife: the knife found is the crossing of its
 // own source's rays, which a fixed source put at that source shows again;
 // and as the offset shrinks the reading goes to -b z(h), by o^2 / R.
