@@ -29,6 +29,9 @@ struct ReportCommand {
   std::string html_path;             // --html: the page to write
   bool open = false;                 // --open: show the page in the browser
   JournalCommand journal;            // --journal [FILE] and --export FILE
+  std::string zernike_csv_path;      // --zernike-csv: the symmetric terms
+  std::string wavefront_csv_path;    // --wavefront-csv: the wavefront on a grid
+  std::string compare_zernike_path;  // --compare-zernike: an interferometer's terms
 };
 
 // Where a run writes: the report, and the messages; and where a notebook

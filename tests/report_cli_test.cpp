@@ -60,18 +60,27 @@ TEST_F(ReportCliTest, JsonHoldsEveryKeyOfTheSchema) {
   ASSERT_EQ(run(kExample + " --json --session 'after 30 min of W strokes'"), 0) << err_;
   nlohmann::json report = nlohmann::json::parse(out_);
   using Keys = std::set<std::string>;
-  EXPECT_EQ(keys(report), (Keys{"mirror",          "session",        "average",         "reference",
-                                "correction_mm",   "zones",          "surface",         "wavefront",
-                                "by_reference",    "best_fit_conic", "airy_radius_mm",  "couder",
-                                "millies_lacroix", "warnings",       "confidence",      "history",
-                                "surface_model",   "other_model",    "glass_to_remove", "compare",
-                                "astigmatism"}));
+  EXPECT_EQ(keys(report),
+            (Keys{"mirror",          "session",        "average",         "reference",
+                  "correction_mm",   "zones",          "surface",         "wavefront",
+                  "by_reference",    "best_fit_conic", "airy_radius_mm",  "couder",
+                  "millies_lacroix", "warnings",       "confidence",      "history",
+                  "surface_model",   "other_model",    "glass_to_remove", "compare",
+                  "astigmatism",     "margins",        "zernike",         "zernike_comparison"}));
   EXPECT_EQ(report["surface_model"], "steps");
   EXPECT_EQ(keys(report["other_model"]),
             (Keys{"wavefront_pv_waves", "wavefront_rms_waves", "strehl"}));
-  EXPECT_EQ(keys(report["mirror"]), (Keys{"name", "diameter_mm", "radius_of_curvature_mm", "conic",
-                                          "tester", "obstruction_mm", "wavelength_nm",
-                                          "effective_radius", "radius_sd_mm", "zones_sd_mm"}));
+  EXPECT_EQ(
+      keys(report["mirror"]),
+      (Keys{"name", "diameter_mm", "radius_of_curvature_mm", "conic", "tester", "obstruction_mm",
+            "wavelength_nm", "effective_radius", "radius_sd_mm", "zones_sd_mm", "hole_mm",
+            "source_offset_mm", "source_beside", "source_distance_mm", "theory"}));
+  EXPECT_EQ(
+      keys(report["margins"]),
+      (Keys{"nominal", "lengths", "largest", "structural", "structural_spread_wavefront_rms_waves",
+            "monte_carlo_band_wavefront_rms_waves", "model_dominates"}));
+  EXPECT_EQ(report["zernike"]["terms"].size(), 5u);
+  EXPECT_TRUE(report["zernike_comparison"].is_null());
   EXPECT_EQ(keys(report["session"]), (Keys{"name", "sets", "dates"}));
   EXPECT_EQ(report["session"]["name"], "after 30 min of W strokes");
   EXPECT_EQ(report["session"]["sets"], 4);

@@ -10,12 +10,15 @@
 
 #include "analysis/surface.h"
 #include "notebook/sessions.h"
+#include "report/exact_texts.h"
 #include "report/html/axis.h"
+#include "report/html/exact_section.h"
 #include "report/html/figuring_section.h"
 #include "report/html/html_page.h"
 #include "report/html/star_section.h"
 #include "report/html/tester_section.h"
 #include "report/significant_decimals.h"
+#include "report/text/exact_text.h"
 
 namespace foucault::report {
 
@@ -90,6 +93,10 @@ Element mirror_table(const notebook::Notebook& notebook, const PageTexts& t) {
   table.add(table_row({t.obstruction, m.obstruction_mm > 0 ? length(m.obstruction_mm, len, rd)
                                                            : std::string(t.none)}));
   table.add(table_row({t.zones, zones}));
+  const ExactTexts& exact = exact_texts(t.lang);
+  if (const std::string theory = theory_sentence(m, notebook.units, exact); !theory.empty()) {
+    table.add(table_row({exact.theory_label, theory}));
+  }
   table.add(table_row(
       {t.effective_radius, effective_radius_name(t.effective_rules, m.effective_radius)}));
   table.add(table_row({t.wavelength, format_number(m.wavelength_nm, 1) + " nm"}));
@@ -525,6 +532,8 @@ std::string html_report(const HtmlReport& r, const PageTexts& t) {
   if (r.glass_to_remove) body.add(figuring_section(r, t));
   body.add(tester_section(r, t));
   if (r.star != nullptr && r.star_texts != nullptr) body.add(star_section(*r.star, *r.star_texts));
+  if (r.margins != nullptr) body.add(margins_section(r, t));
+  if (r.zernike != nullptr) body.add(zernike_section(r, t));
   body.add(zones_section(r, t, len));
   body.add(history_section(r, t));
   body.add("footer").add("p").attr("class", "note").text(fill(t.made_from, {isolated(r.source)}));

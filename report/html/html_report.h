@@ -9,6 +9,8 @@
 
 #include "analysis/analysis.h"
 #include "analysis/figuring.h"
+#include "analysis/margins.h"
+#include "analysis/zernike.h"
 #include "notebook/notebook.h"
 #include "report/html/charts.h"
 #include "report/page_texts.h"
@@ -33,6 +35,11 @@ struct HtmlReport {
   // The star test and its words; no section without them.
   const StarReport* star = nullptr;
   const StarTexts* star_texts = nullptr;
+  // The margins, the Zernike terms and a comparison with an interferometer;
+  // no section without them.
+  const analysis::Margins* margins = nullptr;
+  const analysis::ZernikeFit* zernike = nullptr;
+  const struct InterferometerComparison* interferometer = nullptr;
 };
 
 std::string html_report(const HtmlReport& report, const PageTexts& texts);

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "report/text/exact_json.h"
+
 namespace foucault::analysis {
 
 namespace {
@@ -228,7 +230,7 @@ nlohmann::json json_report(const Report& report, const Texts& texts) {
     astigmatism["combined_wavefront_rms_waves"] = analysis::number(with.wavefront_rms_waves);
     astigmatism["combined_strehl"] = analysis::number(with.strehl);
   }
-  return {
+  nlohmann::json json{
       {"mirror", report.notebook.mirror},
       {"session",
        {{"name", report.session.name},
@@ -260,6 +262,9 @@ nlohmann::json json_report(const Report& report, const Texts& texts) {
       {"compare", report.comparison ? nlohmann::json(*report.comparison) : nlohmann::json(nullptr)},
       {"astigmatism", astigmatism},
   };
+  add_tester_json(json["mirror"], report.notebook.mirror);
+  add_exact_json(json, report, texts.pages.lang);
+  return json;
 }
 
 }  // namespace foucault::report
