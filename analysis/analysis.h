@@ -39,6 +39,16 @@ struct Mirror {
   // of each zone radius as measured; the confidence draws them too.
   double radius_sd_mm = 0;
   double zones_sd_mm = 0;
+  // The diameter of the mirror's own central perforation, which the tester
+  // sees (the obstruction is the telescope's: the tester does not).
+  double hole_mm = 0;
+  // The source's lateral distance from the knife's edge; either sign.
+  double source_offset_mm = 0;
+  // Whether that offset runs along the diameter read (the slit to one side
+  // of the knife) rather than across it (below or above: the usual slit).
+  bool source_beside = false;
+  // A fixed source's axial distance from the vertex; without it, R.
+  std::optional<double> source_distance_mm;
 };
 
 // One set of readings, one per zone, in millimetres, in the user's own zero.
@@ -232,15 +242,34 @@ struct HistoryEntry {
 };
 
 // The effective radius h(i) of every zone: over r(i-1) ... r(i), or over the
-// part that shows, a0 ... r(i), for a zone the obstruction partly hides.
+// part outside the mirror's own hole, for a zone the hole partly takes. The
+// telescope's obstruction is not on the tester: it changes no zone.
 std::vector<double> effective_radii(const Mirror& mirror);
 
 // The sag of the conic at height h; NaN where the surface does not exist.
 double sag(double h_mm, double radius_of_curvature_mm, double conic);
 
-// The knife reading of height h on this mirror's tester, from the paraxial
-// centre of curvature (moving source -b z(h), fixed source twice that).
+// The knife reading of height h on this mirror's tester: the axial distance
+// of the knife from the vertex less R, by exact ray geometry (tester's
+// geometry in theory.cpp). A moving source on the knife gives -b z(h).
 double theoretical_reading(const Mirror& mirror, double h_mm);
+
+// Where the knife stands for height h: its axial distance from the vertex
+// and its lateral distance from the axis, in the direction of the source's
+// offset (0 without one).
+struct KnifePosition {
+  double lateral_mm = 0;
+  double axial_mm = 0;
+};
+KnifePosition knife_position(const Mirror& mirror, double h_mm);
+
+// Whether the readings follow the closed form -b z(h): a moving source on
+// the knife. Every other tester is solved by rays.
+bool closed_form_theory(const Mirror& mirror);
+
+// The inner edge of the aperture a0: the larger of the mirror's own hole and
+// the telescope's central obstruction, as a radius.
+double aperture_inner_radius(const Mirror& mirror);
 
 // The Millies-Lacroix tolerance on the reading of height h, R rho / (k h),
 // given the mirror's Airy radius rho (k = 1 moving source, 1/2 fixed).

@@ -97,7 +97,7 @@ Mirror drawn_mirror(const Mirror& nominal, NormalDeviate& normal) {
     for (std::size_t i = 1; valid && i < m.zones_mm.size(); ++i) {
       valid = m.zones_mm[i] > m.zones_mm[i - 1];
     }
-    if (valid && m.obstruction_mm / 2 >= m.zones_mm.back()) valid = false;
+    if (valid && aperture_inner_radius(m) >= m.zones_mm.back()) valid = false;
     if (valid && m.effective_radius == EffectiveRadius::listed) {
       // Listed effective radii move with their zones.
       for (std::size_t i = 0; i < m.effective_radii_mm.size() && i < m.zones_mm.size(); ++i) {

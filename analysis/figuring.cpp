@@ -25,7 +25,7 @@ constexpr int kSlopeSamples = 32;
 // The pieces of the aperture on which the surface is one polynomial: a0, the
 // nodes beyond it and, for the smooth model, the effective radii between.
 std::vector<double> aperture_breaks(const Mirror& mirror, const Surface& surface) {
-  const double a0 = mirror.obstruction_mm / 2;
+  const double a0 = aperture_inner_radius(mirror);
   const double edge = surface.outer_radius_mm.back();
   std::vector<double> breaks = {a0, edge};
   for (double r : surface.outer_radius_mm) breaks.push_back(r);

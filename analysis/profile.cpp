@@ -109,7 +109,7 @@ Geometry make_geometry(const Mirror& mirror) {
   g.radius_mm = mirror.radius_of_curvature_mm;
   g.wavelength_mm = mirror.wavelength_nm * 1e-6;
   g.airy_radius_mm = 0.61 * g.wavelength_mm * g.radius_mm / mirror.diameter_mm;
-  g.inner_radius_mm = mirror.obstruction_mm / 2;
+  g.inner_radius_mm = aperture_inner_radius(mirror);
   g.node_radius_mm.assign(1, 0.0);
   g.node_radius_mm.insert(g.node_radius_mm.end(), mirror.zones_mm.begin(), mirror.zones_mm.end());
   g.effective_mm = effective_radii(mirror);

@@ -229,10 +229,11 @@ class Reader {
   }
 
   void read_mirror(const toml::table& table, Notebook& notebook) const {
-    check_keys(table, "mirror.",
-               {"name", "units", "diameter", "radius_of_curvature", "focal_length", "conic",
-                "tester", "obstruction", "zones", "effective_radius", "effective_radii",
-                "wavelength_nm", "radius_sd", "zones_sd"});
+    check_keys(
+        table, "mirror.",
+        {"name", "units", "diameter", "radius_of_curvature", "focal_length", "conic", "tester",
+         "obstruction", "zones", "effective_radius", "effective_radii", "wavelength_nm",
+         "radius_sd", "zones_sd", "hole", "source_offset", "source_beside", "source_distance"});
     analysis::Mirror& mirror = notebook.mirror;
     notebook.units =
         word(table, "units", "mirror.units", {{"mm", Units::mm}, {"in", Units::in}}, Units::mm);
@@ -309,6 +310,52 @@ class Reader {
       }
     }
 
+    const std::optional<double> hole = optional_number(table, "hole", "mirror.hole");
+    if (hole) {
+      const toml::node& node = *table.get("hole");
+      if (*hole < 0) fail(node, "mirror.hole", "must not be negative");
+      check_length(node, "mirror.hole", *hole, scale);
+      if (*hole / 2 >= zones.back()) {
+        fail(node, "mirror.hole", "as large as the last zone: no aperture is left");
+      }
+    }
+
+    // The source sits beside the knife by millimetres; an offset of the
+    // order of the radius of curvature is no Foucault tester.
+    const std::optional<double> offset =
+        optional_number(table, "source_offset", "mirror.source_offset");
+    if (offset) {
+      const toml::node& node = *table.get("source_offset");
+      check_length(node, "mirror.source_offset", *offset, scale);
+      if (std::abs(*offset) > radius / 4) {
+        fail(node, "mirror.source_offset",
+             "at most a quarter of the radius of curvature either way");
+      }
+    }
+
+    if (const toml::node* beside = table.get("source_beside")) {
+      if (!beside->is_boolean()) {
+        fail(*beside, "mirror.source_beside",
+             "expected true or false, found " + type_name(*beside));
+      }
+      mirror.source_beside = beside->as_boolean()->get();
+    }
+    const std::optional<double> distance =
+        optional_number(table, "source_distance", "mirror.source_distance");
+    if (distance) {
+      const toml::node& node = *table.get("source_distance");
+      if (mirror.tester != analysis::Tester::fixed) {
+        fail(node, "mirror.source_distance",
+             "only a fixed source stands at a distance of its own (tester = \"fixed\")");
+      }
+      // Between R/2 and 2R the mirror images the source near its centre of
+      // curvature, where a Foucault tester reads it.
+      if (*distance <= radius / 2 || *distance >= 2 * radius) {
+        fail(node, "mirror.source_distance",
+             "must lie between half and twice the radius of curvature");
+      }
+    }
+
     const toml::node* listed = table.get("effective_radii");
     if (listed != nullptr) {
       if (table.contains("effective_radius")) {
@@ -357,6 +404,9 @@ class Reader {
     mirror.diameter_mm = diameter * scale;
     mirror.radius_of_curvature_mm = radius * scale;
     mirror.obstruction_mm = obstruction.value_or(0) * scale;
+    mirror.hole_mm = hole.value_or(0) * scale;
+    mirror.source_offset_mm = offset.value_or(0) * scale;
+    if (distance) mirror.source_distance_mm = *distance * scale;
     for (double zone : zones) mirror.zones_mm.push_back(zone * scale);
 
     if (!analysis::surface_exists(mirror)) {

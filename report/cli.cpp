@@ -13,6 +13,7 @@
 #include "notebook/notebook.h"
 #include "report/command_output.h"
 #include "report/command_steps.h"
+#include "report/exact_outputs.h"
 #include "report/help_text.h"
 #include "report/history_option.h"
 #include "report/image_command.h"
@@ -174,6 +175,20 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
   app.add_flag("--open", command.open,
                "Show the HTML page in the default browser (xdg-open) and print where it is")
       ->needs(html);
+  app.add_option("--zernike-csv", command.zernike_csv_path,
+                 "Write the symmetric Zernike terms of the wavefront as CSV")
+      ->check(non_empty("a file name"))
+      ->type_name("FILE");
+  app.add_option("--wavefront-csv", command.wavefront_csv_path,
+                 "Write the wavefront on a square grid as CSV (x, y in mm, waves; NaN outside "
+                 "the aperture)")
+      ->check(non_empty("a file name"))
+      ->type_name("FILE");
+  app.add_option("--compare-zernike", command.compare_zernike_path,
+                 "Compare the wavefront with an interferometer's Zernike terms (a list whose "
+                 "format the manual gives)")
+      ->check(non_empty("a file name"))
+      ->type_name("FILE");
   std::optional<Language>& language = command.language;
   add_word_option<Language>(app, "--lang",
                             "The language of the text (default: from LC_ALL, LC_MESSAGES or LANG)",
@@ -219,6 +234,8 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
     options.node_band = !command.html_path.empty();
     Report report = make_report(source.path, std::move(book), choice, options, command.compare,
                                 command.history_sessions);
+    const ExitStatus exact = add_exact_outputs(report, command, streams.err);
+    if (exact != ExitStatus::done) return exact;
     if (!command.html_path.empty()) {
       const ExitStatus written = write_html_report(report, chosen_language(command),
                                                    command.html_path, command.open, streams);

@@ -32,6 +32,9 @@ struct ReportCommand {
   JournalCommand journal;            // --journal [FILE] and --export FILE
   // --history: the latest sessions the history reduces; all: every one.
   std::size_t history_sessions = kHistorySessions;
+  std::string zernike_csv_path;      // --zernike-csv: the symmetric terms
+  std::string wavefront_csv_path;    // --wavefront-csv: the wavefront on a grid
+  std::string compare_zernike_path;  // --compare-zernike: an interferometer's terms
 };
 
 // Where a run writes: the report, and the messages; and where a notebook

@@ -13,6 +13,7 @@
 #include "notebook/notebook.h"
 #include "report/command_output.h"
 #include "report/command_steps.h"
+#include "report/exact_texts.h"
 #include "report/html/html_report.h"
 #include "report/open_page.h"
 #include "report/print/sheet.h"
@@ -175,9 +176,15 @@ ExitStatus write_html_report(const Report& report, Language language, const std:
                             kDefaultDefocusWaves);
   };
   page.star_texts = &star_texts(language);
+  page.margins = &report.margins;
+  page.zernike = &report.zernike;
+  page.interferometer = report.interferometer ? &*report.interferometer : nullptr;
   const Texts& words = texts(language);
   for (const analysis::Warning& warning : report.analysis.warnings) {
     page.warnings.push_back(warning_sentence(words, warning, report.options.drop_outliers));
+  }
+  if (report.margins.model_dominates) {
+    page.warnings.emplace_back(exact_texts(words.pages.lang).model_dominates);
   }
   const std::string html = html_report(page, words.pages);
   if (const ExitStatus written = write_command_file(path, html, streams.err);

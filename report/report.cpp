@@ -74,6 +74,8 @@ Report make_report(std::string source, notebook::Notebook notebook, const Sessio
       analysis::make_surface(notebook.mirror, report.analysis, options.surface);
   report.glass_to_remove = analysis::glass_to_remove(notebook.mirror, report.analysis, surface);
   report.astigmatism = analysis::astigmatism(notebook.mirror, report.session.sets);
+  report.margins = analysis::margins(notebook.mirror, report.analysis, options);
+  report.zernike = analysis::zernike_terms(notebook.mirror, surface, report.analysis.correction_mm);
   if (!compare_with.empty()) {
     const analysis::Session then = earlier_session(notebook, report.session, compare_with, source);
     analysis::Options alike = options;

@@ -9,9 +9,23 @@
 
 #include "analysis/analysis.h"
 #include "analysis/figuring.h"
+#include "analysis/margins.h"
+#include "analysis/zernike.h"
 #include "notebook/notebook.h"
+#include "notebook/zernike_file.h"
 
 namespace foucault::report {
+
+// The measured wavefront against an interferometer's terms (--compare-zernike).
+struct InterferometerComparison {
+  std::string source;          // the file of terms
+  notebook::ZernikeList list;  // as read
+  analysis::ZernikeFit own;    // this report's terms, with the list's null
+  analysis::ZernikeComparison result;
+  double own_uncertainty_waves = 0;    // this report's noise floor (NaN without one)
+  double other_uncertainty_waves = 0;  // the list's, 0 unless it states one
+  std::optional<bool> agree;           // nothing without a noise floor
+};
 
 struct Report {
   std::string source;           // the file the sets were read from
@@ -24,6 +38,9 @@ struct Report {
   analysis::GlassToRemove glass_to_remove;           // with the chosen reference
   std::optional<analysis::Comparison> comparison;    // with --compare
   std::optional<analysis::Astigmatism> astigmatism;  // when the session has a pair to show it
+  analysis::Margins margins;
+  analysis::ZernikeFit zernike;  // the chosen model's wavefront, the null removed
+  std::optional<InterferometerComparison> interferometer;  // with --compare-zernike
 };
 
 // The choice of session: the latest, a name, or every set pooled.

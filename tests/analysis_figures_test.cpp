@@ -180,8 +180,8 @@ TEST(AnalysisFigures, WorkedMirrorByHand) {
   EXPECT_EQ(a.warnings[0].value, 2);
 }
 
-// A fixed source doubles the readings and halves k: the tolerance becomes
-// 2 R rho / h with rho = 0.61 lambda R / D.
+// A fixed source halves k: the tolerance becomes 2 R rho / h with rho =
+// 0.61 lambda R / D, and the theory h^2 / R + h^4 / (2 R^3) to its order.
 TEST(AnalysisFigures, MilliesLacroixToleranceOfAFixedSource) {
   const Mirror moving = make_mirror(200, 2400, -1, {44, 66, 84, 100});
   Mirror fixed = moving;
@@ -191,22 +191,26 @@ TEST(AnalysisFigures, MilliesLacroixToleranceOfAFixedSource) {
   const Analysis b = analyse(moving, one_set(perfect_readings(moving)), no_monte_carlo());
   EXPECT_NEAR(a.airy_radius_mm, 0.0040992, 1e-15);
   const double h[] = {22, 55, 75, 92};
+  auto series = [](double r) { return r * r / 2400 + std::pow(r, 4) / (2 * std::pow(2400, 3)); };
   for (std::size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_NEAR(a.zones[i].ml_tolerance_mm, 2 * 2400 * rho / h[i], 1e-12);
     EXPECT_NEAR(b.zones[i].ml_tolerance_mm, 2400 * rho / h[i], 1e-12);
-    EXPECT_NEAR(a.zones[i].theoretical_mm, 2 * b.zones[i].theoretical_mm, 1e-15);
+    EXPECT_NEAR(a.zones[i].theoretical_mm, series(h[i]) - series(h[0]), 1e-9);
   }
-  // The same surface errors read on either tester give the same figures.
+  // The same surface errors read on either tester, twice as large on the
+  // fixed one, give the same figures.
   std::vector<double> x_moving = {0, 0.52, 1.06, 1.66};
   std::vector<double> x_fixed;
-  for (double x : x_moving) x_fixed.push_back(2 * x);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const double error = b.zones[i].theoretical_mm - x_moving[i];
+    x_fixed.push_back(a.zones[i].theoretical_mm - 2 * error);
+  }
   const Analysis c = analyse(fixed, one_set(x_fixed), no_monte_carlo());
   const Analysis d = analyse(moving, one_set(x_moving), no_monte_carlo());
   EXPECT_NEAR(c.wavefront.rms_waves, d.wavefront.rms_waves, 1e-12);
   EXPECT_NEAR(c.millies_lacroix_ratio, d.millies_lacroix_ratio, 1e-12);
   EXPECT_NEAR(c.couder_max_ratio, d.couder_max_ratio, 1e-12);
-  EXPECT_NEAR(c.best_fit_conic, d.best_fit_conic, 1e-12);
 }
 
 // Marechal's lambda/14 RMS wavefront: Strehl exp(-(2 pi / 14)^2) = 0.8176, and

@@ -47,24 +47,29 @@ std::vector<double> perfect_readings(const Mirror& m) {
   return x;
 }
 
-// Zone 1 lies wholly behind a 50 mm obstruction and is read 1.8 mm off;
-// zone 2 is partly hidden and takes its effective radius over 25 ... 40.
+// Zone 1 lies wholly behind a 50 mm obstruction, or in a 50 mm hole of the
+// mirror, and is read 1.8 mm off. Zone 2, partly behind the obstruction,
+// which is not on the tester, keeps its window's radius; partly in the hole,
+// it takes its effective radius over 25 ... 40.
 TEST(AnalysisJudgements, ZonesBehindTheObstructionTakeNoPart) {
-  Mirror m = mirror_200_f6({20, 40, 60, 80, 100});
-  m.obstruction_mm = 50;
-  EXPECT_DOUBLE_EQ(effective_radii(m)[1], (25.0 + 40) / 2);
-  std::vector<double> x = perfect_readings(m);
-  x[0] += 1.8;
-  const Analysis a = analyse(m, sets_of({x}), quiet());
-  EXPECT_TRUE(a.zones[0].hidden);
-  EXPECT_FALSE(a.zones[1].hidden);
-  EXPECT_TRUE(std::isnan(a.zones[0].ta_over_airy));
-  EXPECT_TRUE(a.couder_pass) << a.couder_max_ratio;
-  EXPECT_TRUE(a.millies_lacroix_pass) << a.millies_lacroix_ratio;
-  EXPECT_NEAR(a.best_fit_conic, -1, 1e-3);
-  EXPECT_LT(a.wavefront.rms_waves, 1e-6);
-  EXPECT_TRUE(a.warnings.empty());
-  EXPECT_NEAR(a.wavefront.strehl_diffraction, 1, 1e-9);
+  for (bool hole : {false, true}) {
+    SCOPED_TRACE(hole);
+    Mirror m = mirror_200_f6({20, 40, 60, 80, 100});
+    (hole ? m.hole_mm : m.obstruction_mm) = 50;
+    EXPECT_DOUBLE_EQ(effective_radii(m)[1], hole ? (25.0 + 40) / 2 : 30);
+    std::vector<double> x = perfect_readings(m);
+    x[0] += 1.8;
+    const Analysis a = analyse(m, sets_of({x}), quiet());
+    EXPECT_TRUE(a.zones[0].hidden);
+    EXPECT_FALSE(a.zones[1].hidden);
+    EXPECT_TRUE(std::isnan(a.zones[0].ta_over_airy));
+    EXPECT_TRUE(a.couder_pass) << a.couder_max_ratio;
+    EXPECT_TRUE(a.millies_lacroix_pass) << a.millies_lacroix_ratio;
+    EXPECT_NEAR(a.best_fit_conic, -1, 1e-3);
+    EXPECT_LT(a.wavefront.rms_waves, 1e-6);
+    EXPECT_TRUE(a.warnings.empty());
+    EXPECT_NEAR(a.wavefront.strehl_diffraction, 1, 1e-9);
+  }
 }
 
 // A half-parabolised mirror, read honestly: b_fit near -0.5, which is also

@@ -61,18 +61,27 @@ TEST_F(ReportCliTest, JsonHoldsEveryKeyOfTheSchema) {
   ASSERT_EQ(run(kExample + " --json --session 'after 30 min of W strokes'"), 0) << err_;
   nlohmann::json report = nlohmann::json::parse(out_);
   using Keys = std::set<std::string>;
-  EXPECT_EQ(keys(report), (Keys{"mirror",          "session",        "average",         "reference",
-                                "correction_mm",   "zones",          "surface",         "wavefront",
-                                "by_reference",    "best_fit_conic", "airy_radius_mm",  "couder",
-                                "millies_lacroix", "warnings",       "confidence",      "history",
-                                "surface_model",   "other_model",    "glass_to_remove", "compare",
-                                "astigmatism"}));
+  EXPECT_EQ(keys(report),
+            (Keys{"mirror",          "session",        "average",         "reference",
+                  "correction_mm",   "zones",          "surface",         "wavefront",
+                  "by_reference",    "best_fit_conic", "airy_radius_mm",  "couder",
+                  "millies_lacroix", "warnings",       "confidence",      "history",
+                  "surface_model",   "other_model",    "glass_to_remove", "compare",
+                  "astigmatism",     "margins",        "zernike",         "zernike_comparison"}));
   EXPECT_EQ(report["surface_model"], "steps");
   EXPECT_EQ(keys(report["other_model"]),
             (Keys{"wavefront_pv_waves", "wavefront_rms_waves", "strehl"}));
-  EXPECT_EQ(keys(report["mirror"]), (Keys{"name", "diameter_mm", "radius_of_curvature_mm", "conic",
-                                          "tester", "obstruction_mm", "wavelength_nm",
-                                          "effective_radius", "radius_sd_mm", "zones_sd_mm"}));
+  EXPECT_EQ(
+      keys(report["mirror"]),
+      (Keys{"name", "diameter_mm", "radius_of_curvature_mm", "conic", "tester", "obstruction_mm",
+            "wavelength_nm", "effective_radius", "radius_sd_mm", "zones_sd_mm", "hole_mm",
+            "source_offset_mm", "source_beside", "source_distance_mm", "theory"}));
+  EXPECT_EQ(
+      keys(report["margins"]),
+      (Keys{"nominal", "lengths", "largest", "structural", "structural_spread_wavefront_rms_waves",
+            "monte_carlo_band_wavefront_rms_waves", "model_dominates"}));
+  EXPECT_EQ(report["zernike"]["terms"].size(), 5u);
+  EXPECT_TRUE(report["zernike_comparison"].is_null());
   EXPECT_EQ(keys(report["session"]), (Keys{"name", "sets", "dates"}));
   EXPECT_EQ(report["session"]["name"], "after 30 min of W strokes");
   EXPECT_EQ(report["session"]["sets"], 4);
@@ -204,7 +213,7 @@ TEST_F(ReportCliTest, CsvHasAHeaderAndOneRowPerZone) {
   }
   // The latest session's mean of zone 1, 0.18600000000000008 in binary.
   ASSERT_EQ(run(kExample + " --csv"), 0) << err_;
-  EXPECT_NE(out_.find("\n1,30,25,0.186,"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("\n1,30,15,0.186,"), std::string::npos) << out_;
 }
 
 TEST_F(ReportCliTest, ABadNotebookGivesItsPlaceAndNoReport) {
@@ -488,7 +497,7 @@ TEST_F(ReportCliTest, SaysWhereEachJudgementHolds) {
   const std::string hidden =
       write("hidden.toml", kMirror200 +
                                "obstruction = 50\nzones = [20, 40, 60, 80, 100]\n[[set]]\n"
-                               "date = 2026-12-20\nreadings = [1.8, 0.19921875, 0.5, 1, "
+                               "date = 2026-12-20\nreadings = [1.8, 0.16666667, 0.5, 1, "
                                "1.6666667]\n");
   ASSERT_EQ(run(hidden + " --json"), 0) << err_;
   const nlohmann::json h = nlohmann::json::parse(out_);

@@ -48,6 +48,7 @@ import json
 import cmath
 import math
 import calendar
+import copy
 import time
 import os
 import random
@@ -65,7 +66,10 @@ TOLERANCE = 1e-7
 
 
 class Notebook:
-    pass
+    hole = 0.0
+    source_offset = 0.0
+    source_beside = False
+    source_distance = None
 
 
 def date_text(value):
@@ -109,6 +113,12 @@ def read_notebook(path):
     nb.conic = float(m.get("conic", -1))
     nb.tester = m.get("tester", "moving")
     nb.obstruction = m.get("obstruction", 0) * scale
+    nb.hole = m.get("hole", 0) * scale
+    nb.source_offset = m.get("source_offset", 0) * scale
+    nb.source_beside = m.get("source_beside", False)
+    nb.source_distance = m.get("source_distance", None)
+    if nb.source_distance is not None:
+        nb.source_distance *= scale
     nb.zones = [r * scale for r in m["zones"]]
     if "effective_radii" in m:
         nb.rule = "listed"
@@ -223,6 +233,82 @@ class Normal:
 GAUSS = [(-math.sqrt(0.6), 5 / 9), (0.0, 8 / 9), (math.sqrt(0.6), 5 / 9)]
 
 
+def conic_normal(R, b, x, y, z):
+    """The unit normal of rho^2 - 2 R z + (1 + b) z^2 = 0, from its gradient."""
+    g = (2 * x, 2 * y, -2 * R + 2 * (1 + b) * z)
+    n = math.sqrt(sum(c * c for c in g))
+    return tuple(c / n for c in g)
+
+
+def reflected(R, b, source, point):
+    d = [p - q for p, q in zip(point, source)]
+    n = math.sqrt(sum(c * c for c in d))
+    d = [c / n for c in d]
+    nn = conic_normal(R, b, *point)
+    dot = sum(u * v for u, v in zip(d, nn))
+    return [u - 2 * dot * v for u, v in zip(d, nn)]
+
+
+def image(nb, source, h):
+    """Where the rays from the source reflected at (+-h, 0, z(h)) meet, as
+    (lateral, axial): with the source across the diameter read (y), the two
+    rays are mirror images in the plane x = 0 and meet on it; with the source
+    along it (x), both lie in the plane y = 0 and meet there."""
+    R, b = nb.radius, nb.conic
+    z = h * h / (R + math.sqrt(R * R - (1 + b) * h * h))
+    p = (h, 0.0, z)
+    r = reflected(R, b, source, p)
+    if not nb.source_beside:
+        t = -p[0] / r[0]
+        return p[1] + t * r[1], p[2] + t * r[2]
+    q = (-h, 0.0, z)
+    s = reflected(R, b, source, q)
+    den = r[0] * s[2] - r[2] * s[0]
+    t = ((q[0] - p[0]) * s[2] - (q[2] - p[2]) * s[0]) / den
+    return p[0] + t * r[0], p[2] + t * r[2]
+
+
+def knife(nb, h):
+    """The knife of height h as (lateral, axial), by rays; a moving source on
+    the knife by the normal's meeting with the axis, z + h / z'(h)."""
+    R, b, o = nb.radius, nb.conic, nb.source_offset
+    if nb.tester == "moving" and o == 0:
+        return 0.0, R - b * h * h / (R + math.sqrt(R * R - (1 + b) * h * h))
+    if h < 1e-3 * R:
+        # Too near the axis for two rays to meet precisely: along h^2 from
+        # the knives of 1e-3 R and 2e-3 R.
+        h1, h2 = 1e-3 * R, 2e-3 * R
+        k1, k2 = knife(nb, h1), knife(nb, h2)
+        f = (h * h - h1 * h1) / (h2 * h2 - h1 * h1)
+        return tuple(a + f * (c - a) for a, c in zip(k1, k2))
+
+    def place(lateral, axial):
+        return (lateral, 0.0, axial) if nb.source_beside else (0.0, lateral, axial)
+
+    if nb.tester == "fixed":
+        distance = R if nb.source_distance is None else nb.source_distance
+        return image(nb, place(o, distance), h)
+    # Moving: the knife K with K = image(K + offset), by Newton's method on
+    # the two unknowns with a numerical Jacobian.
+    k = [-o / 2, R - b * h * h / (2 * R)]
+    for _ in range(50):
+        def residual(v):
+            y = image(nb, place(v[0] + o, v[1]), h)
+            return [y[0] - v[0], y[1] - v[1]]
+        f = residual(k)
+        step = 1e-6 * R
+        ja = residual([k[0] + step, k[1]])
+        jb = residual([k[0], k[1] + step])
+        a, c = (ja[0] - f[0]) / step, (ja[1] - f[1]) / step
+        bb, d = (jb[0] - f[0]) / step, (jb[1] - f[1]) / step
+        det = a * d - bb * c
+        dk = [(-f[0] * d + f[1] * bb) / det, (-a * f[1] + c * f[0]) / det]
+        k = [k[0] + dk[0], k[1] + dk[1]]
+        if abs(dk[0]) + abs(dk[1]) < 1e-14 * R:
+            break
+    return tuple(k)
+
+
 class Mirror:
     """The geometry and theory of one notebook's mirror."""
 
@@ -241,12 +327,12 @@ class Mirror:
             self.h = []
             for i in range(z):
                 lo, hi = self.edges[i], self.edges[i + 1]
-                if lo < nb.obstruction / 2 < hi:
-                    lo = nb.obstruction / 2  # a zone partly hidden: the part that shows
+                if lo < nb.hole / 2 < hi:
+                    lo = nb.hole / 2  # a zone partly in the mirror's hole: the part outside
                 mean = (lo + hi) / 2
                 rms = math.sqrt((lo * lo + hi * hi) / 2)
                 self.h.append({"mean": mean, "rms": rms, "carlin": (mean + rms) / 2}[nb.rule])
-        self.a0 = nb.obstruction / 2
+        self.a0 = max(nb.obstruction, nb.hole) / 2
         self.visible = [r > self.a0 for r in nb.zones]
         self.airy = 0.61 * self.lam * self.R / nb.diameter
         t1 = self.reading(self.h[0])
@@ -257,8 +343,8 @@ class Mirror:
         return h * h / (self.R + math.sqrt(self.R * self.R - (1 + self.b) * h * h))
 
     def reading(self, h):
-        moving = -self.b * self.sag(h)
-        return moving / self.k  # a fixed source (k = 1/2) reads twice as far
+        """The knife's axial distance from the vertex, less R."""
+        return knife(self.nb, h)[1] - self.R
 
     def heights(self, errors, delta):
         """Surface heights in waves at the nodes r(0) = 0 ... r(Z)."""
@@ -333,6 +419,8 @@ def references(m, errors):
     # edge: the height at the last node is linear in the correction.
     h0 = m.heights(errors, 0.0)[-1]
     h1 = m.heights(errors, 1.0)[-1]
+    if h1 == h0:  # one zone on the axis: the correction moves nothing
+        return {"edge": 0.0, "rms": 0.0, "pv": 0.0}
     edge = -h0 / (h1 - h0)
     # rms: RMS^2 is a quadratic in the correction; its parabola through three
     # points has its vertex at the minimum.
@@ -821,6 +909,15 @@ def analyse(nb, sets, options, monte_carlo=True):
         else:
             sigma = [z["sem"] or 0.0 for z in zones]
         result["confidence"] = confidence(m, x, sigma, options)
+    if monte_carlo:
+        c = result["confidence"]
+        band = None
+        if c is not None and c["wavefront_rms_waves"] is not None:
+            band = c["wavefront_rms_waves"]["p95"] - c["wavefront_rms_waves"]["p05"]
+        result["margins"] = margins(nb, x, options, band)
+        if result["margins"]["dominates"]:
+            codes.append("model_dominates")
+        result["zernike"] = zernike(m, chosen["H"])
     result["_scale"] = {"heights": max(chosen["magnitude"], 1e-300),
                         "mm": max(abs(v) for v in x + m.T + errors + [1e-300]),
                         "ta": max(m.k * (abs(e) + abs(delta)) * h / (m.R * m.airy)
@@ -830,6 +927,164 @@ def analyse(nb, sets, options, monte_carlo=True):
                         "glass_nm": max(chosen["magnitude"], 1e-300) * m.lam * 1e6,
                         "area_mm2": math.pi * m.edges[-1] ** 2}
     return result
+
+
+# --------------------------------------------------------------------------
+# Margins and the structural spread: the readings reduced again on a mirror
+# with one length moved, then under each model and rule.
+
+
+def headline(nb, x, options, model="steps"):
+    """The headline figures of averaged readings x; the smooth model by its
+    own reference (to the accuracy of its grid)."""
+    m = Mirror(nb, options["wavelength"] or nb.wavelength_nm)
+    f = figures(m, x, options["reference"])
+    errors = f["errors"]
+    if model == "steps":
+        delta, pv, rms = f["delta"], 2 * f["chosen"]["pv"], 2 * f["chosen"]["rms"]
+    else:
+        smooth = Smooth(m, errors)
+        delta = smooth.correction(options["reference"])
+        pv, rms = 2 * smooth.pv(delta), 2 * smooth.rms(delta)
+    couder = max((abs(m.k * (errors[i] + delta) * m.h[i] / m.R / m.airy)
+                  for i in range(m.Z) if m.visible[i]), default=0.0)
+    return {"wavefront_pv_waves": pv, "wavefront_rms_waves": rms, "strehl": strehl(rms),
+            "best_fit_conic": best_fit(m, x), "couder_max_ratio": couder,
+            "millies_lacroix_ratio": millies_lacroix(m, errors)[0]}
+
+
+def reducible(nb):
+    z = nb.zones
+    if nb.radius <= 0 or nb.diameter <= 0 or not z or z[0] <= 0:
+        return False
+    if any(b <= a for a, b in zip(z, z[1:])):
+        return False
+    if nb.obstruction < 0 or max(nb.obstruction, nb.hole) / 2 >= z[-1]:
+        return False
+    if nb.rule == "listed":
+        edges = [0.0] + list(z)
+        if any(not (edges[i] <= h <= edges[i + 1]) for i, h in enumerate(nb.listed)):
+            return False
+    # The conic's surface out to the last zone.
+    return all(nb.radius ** 2 - (1 + nb.conic) * r * r >= 0 for r in z)
+
+
+def moved(nb, length, zone, by):
+    other = copy.copy(nb)
+    if length == "radius_of_curvature":
+        other.radius = nb.radius + by
+    elif length == "diameter":
+        other.diameter = nb.diameter + by
+    elif length == "zone_radius":
+        other.zones = list(nb.zones)
+        other.zones[zone - 1] += by
+        if nb.rule == "listed":
+            other.listed = list(nb.listed)
+            other.listed[zone - 1] += by
+    elif length == "obstruction":
+        other.obstruction = nb.obstruction + by
+    else:
+        other.source_offset = nb.source_offset + by
+    return other
+
+
+def margins(nb, x, options, band):
+    nominal = headline(nb, x, options)
+    lengths = [("radius_of_curvature", None, 1.0), ("diameter", None, 1.0)]
+    lengths += [("zone_radius", i + 1, 0.5) for i in range(len(nb.zones))]
+    lengths += [("obstruction", None, 1.0), ("source_offset", None, 1.0)]
+    out = []
+    for length, zone, step in lengths:
+        for by in (step, -step):
+            other = moved(nb, length, zone, by)
+            if reducible(other):
+                fig = headline(other, x, options)
+                out.append({"length": length, "zone": zone, "step_mm": by,
+                            "change": {k: (None if fig[k] is None or nominal[k] is None
+                                           else fig[k] - nominal[k]) for k in fig}})
+                break
+        else:  # neither way makes a mirror: no change to state
+            out.append({"length": length, "zone": zone, "step_mm": step,
+                        "change": {k: None for k in nominal}})
+    cases = []
+    rules = ["mean", "rms", "carlin"] + (["listed"] if nb.rule == "listed" else [])
+    for model in ("steps", "smooth"):
+        for rule in rules:
+            other = copy.copy(nb)
+            other.rule = rule
+            cases.append({"surface_model": model, "effective_radius": rule,
+                          "chosen": model == "steps" and rule == nb.rule,
+                          **headline(other, x, options, model)})
+    rms = [c["wavefront_rms_waves"] for c in cases]
+    spread = max(rms) - min(rms)
+    return {"nominal": nominal, "lengths": out, "structural": cases, "spread": spread,
+            "band": band, "dominates": band is not None and spread > band}
+
+
+# --------------------------------------------------------------------------
+# The Zernike terms, by exact integrals of the piecewise-linear wavefront
+
+
+def radial_coefficients(n):
+    """The coefficients of u^k in R_n^0(u)."""
+    c = [0.0] * (n + 1)
+    for s in range(n // 2 + 1):
+        c[n - 2 * s] = ((-1) ** s * math.factorial(n - s)
+                        / (math.factorial(s) * math.factorial(n // 2 - s) ** 2))
+    return c
+
+
+def solve_linear(a, b):
+    n = len(b)
+    a = [row[:] + [b[i]] for i, row in enumerate(a)]
+    for c in range(n):
+        p = max(range(c, n), key=lambda r: abs(a[r][c]))
+        a[c], a[p] = a[p], a[c]
+        for r in range(n):
+            if r != c:
+                f = a[r][c] / a[c][c]
+                a[r] = [v - f * w for v, w in zip(a[r], a[c])]
+    return [a[i][n] / a[i][i] for i in range(n)]
+
+
+def zernike(m, H):
+    """Piston and R_2 ... R_10 fitted to the wavefront 2 H (linear between
+    the aperture's points) over the annulus, u = r / r(Z): the integrals of
+    u^k u du in closed form on each segment, the residual from the normal
+    equations."""
+    edge = m.edges[-1]
+    pts = [(r / edge, 2 * v) for r, v in m.aperture(H)]
+    orders = [0, 2, 4, 6, 8, 10]
+    coef = [radial_coefficients(n) for n in orders]
+
+    def power(k, ua, ub):  # integral of u^k u du
+        return (ub ** (k + 2) - ua ** (k + 2)) / (k + 2)
+
+    lo = pts[0][0]
+    gram = [[sum(ci * cj * power(k + l, lo, 1.0) for k, ci in enumerate(a) for l, cj in enumerate(b))
+             for b in coef] for a in coef]
+    rhs = [0.0] * len(orders)
+    squares = 0.0
+    for (ua, wa), (ub, wb) in zip(pts, pts[1:]):
+        q = (wb - wa) / (ub - ua)
+        p = wa - q * ua  # W = p + q u on the segment
+        for i, a in enumerate(coef):
+            rhs[i] += sum(c * (p * power(k, ua, ub) + q * power(k + 1, ua, ub))
+                          for k, c in enumerate(a))
+        squares += p * p * power(0, ua, ub) + 2 * p * q * power(1, ua, ub) + q * q * power(2, ua, ub)
+    c = solve_linear(gram, rhs)
+    # The condition of the normal equations (1-norm), which a narrow annulus
+    # makes large: the coefficients then hold fewer digits in any program.
+    inverse = [solve_linear(gram, [float(i == j) for i in range(len(orders))])
+               for j in range(len(orders))]
+    norm = lambda a: max(sum(abs(v) for v in row) for row in a)  # noqa: E731
+    condition = norm(gram) * norm(inverse)
+    area = (1 - lo * lo) / 2
+    residual = math.sqrt(max(0.0, (squares - sum(x * y for x, y in zip(c, rhs))) / area))
+    terms = [{"order": n, "peak_waves": c[i], "rms_waves": c[i] / math.sqrt(n + 1)}
+             for i, n in enumerate(orders) if n > 0]
+    return {"terms": terms, "residual": residual, "inner": lo * edge, "edge": edge,
+            "wavelength_nm": m.lam * 1e6, "condition": condition}
 
 
 def glass_to_remove(m, H):
@@ -963,6 +1218,7 @@ def compare(report, mine, c, options):
         # Where the glass stands highest: the profile's value there is the largest.
         c.number("glass_to_remove at at_radius_mm", glass["at"](rg["at_radius_mm"]),
                  glass["max_nm"], scale_nm)
+    check_margins(report, mine, c, s)
     mc, rc = mine["confidence"], report["confidence"]
     if (mc is None) != (rc is None):
         c.faults.append(f"confidence: report {rc!r}, expected {mc!r}")
@@ -982,6 +1238,89 @@ def compare(report, mine, c, options):
         c.number("confidence.noise_floor_wavefront_rms_waves",
                  rc["noise_floor_wavefront_rms_waves"], mc["noise_floor_wavefront_rms_waves"],
                  heights)
+
+
+FIGURE_SCALES = {"wavefront_pv_waves": "heights", "wavefront_rms_waves": "heights",
+                 "strehl": 1.0, "best_fit_conic": 1.0, "couder_max_ratio": "ta",
+                 "millies_lacroix_ratio": 1.0}
+
+
+def check_margins(report, mine, c, s):
+    """The margins, the structural spread and the Zernike terms."""
+    rm, mm = report.get("margins"), mine.get("margins")
+    if rm is None or mm is None:
+        c.faults.append("missing key margins")
+        return
+
+    def scale_of(key, factor=2.0):
+        v = FIGURE_SCALES[key]
+        return factor * (s[v] if isinstance(v, str) else v)
+
+    def figures_agree(where, got, want, tolerance=None):
+        for key, value in want.items():
+            if tolerance is None:
+                c.number(f"{where}.{key}", got.get(key), value, scale_of(key))
+            elif value is not None and (got.get(key) is None
+                                        or abs(got[key] - value) > tolerance * scale_of(key)):
+                c.faults.append(f"{where}.{key}: report {got.get(key)!r}, expected {value!r}")
+
+    figures_agree("margins.nominal", rm["nominal"], mm["nominal"])
+    if len(rm["lengths"]) != len(mm["lengths"]):
+        c.faults.append(f"margins.lengths: {len(rm['lengths'])} lengths, expected "
+                        f"{len(mm['lengths'])}")
+    else:
+        for k, (got, want) in enumerate(zip(rm["lengths"], mm["lengths"])):
+            where = f"margins.lengths[{k}]"
+            c.equal(f"{where}.length", got["length"], want["length"])
+            c.equal(f"{where}.zone", got["zone"], want["zone"])
+            c.number(f"{where}.step_mm", got["step_mm"], want["step_mm"])
+            figures_agree(f"{where}.change", got["change"], want["change"])
+    if len(rm["structural"]) != len(mm["structural"]):
+        c.faults.append("margins.structural: wrong count of cases")
+        return
+    for k, (got, want) in enumerate(zip(rm["structural"], mm["structural"])):
+        where = f"margins.structural[{k}]"
+        for key in ("surface_model", "effective_radius", "chosen"):
+            c.equal(f"{where}.{key}", got[key], want[key])
+        figures = {key: want[key] for key in FIGURE_SCALES}
+        # The smooth model to the accuracy of this check's grid.
+        figures_agree(where, got, figures, None if want["surface_model"] == "steps" else 1e-6)
+    spread = rm["structural_spread_wavefront_rms_waves"]
+    if spread is None or abs(spread - mm["spread"]) > 1e-6 * scale_of("wavefront_rms_waves"):
+        c.faults.append(f"margins.structural_spread: report {spread!r}, expected {mm['spread']!r}")
+    c.number("margins.monte_carlo_band", rm["monte_carlo_band_wavefront_rms_waves"], mm["band"],
+             scale_of("wavefront_rms_waves"))
+    if mm["band"] is None or abs(mm["spread"] - mm["band"]) > 1e-5 * scale_of("wavefront_rms_waves"):
+        c.equal("margins.model_dominates", rm["model_dominates"], mm["dominates"])
+
+    rz, mz = report.get("zernike"), mine.get("zernike")
+    if rz is None:
+        c.faults.append("missing key zernike")
+        return
+    c.number("zernike.wavelength_nm", rz["wavelength_nm"], mz["wavelength_nm"])
+    c.number("zernike.inner_radius_mm", rz["inner_radius_mm"], mz["inner"], mz["edge"])
+    c.number("zernike.normalisation_radius_mm", rz["normalisation_radius_mm"], mz["edge"])
+    c.equal("zernike.null", rz["null"], "removed")
+    # Each program's rounding, a part in 1e13, grows with the condition.
+    digits = max(1.0, 1e-13 * mz["condition"] / TOLERANCE)
+    noll = {2: 4, 4: 11, 6: 22, 8: 37, 10: 56}
+    fringe = {2: 3, 4: 8, 6: 15, 8: 24, 10: 35}
+    for k, (got, want) in enumerate(zip(rz["terms"], mz["terms"])):
+        n = want["order"]
+        where = f"zernike.terms[{k}]"
+        c.equal(f"{where}.order", got["order"], n)
+        c.equal(f"{where}.noll", got["noll"], noll[n])
+        c.equal(f"{where}.fringe_from_0", got["fringe_from_0"], fringe[n])
+        for key in ("peak_waves", "rms_waves"):
+            c.number(f"{where}.{key}", got[key], want[key], 2 * s["heights"] * digits)
+            c.number(f"{where}.{key[:-6]}_nm", got[key[:-6] + "_nm"],
+                     want[key] * mz["wavelength_nm"],
+                     2 * s["heights"] * mz["wavelength_nm"] * digits)
+    # The residual from the normal equations loses the digits of a square.
+    residual = rz["residual_rms_waves"]
+    if residual is None or abs(residual - mz["residual"]) > 1e-5 * 2 * s["heights"]:
+        c.faults.append(f"zernike.residual_rms_waves: report {residual!r}, expected "
+                        f"{mz['residual']!r}")
 
 
 def check_notebook(path, report_bin, options, extra_args):
@@ -1014,6 +1353,14 @@ def check_notebook(path, report_bin, options, extra_args):
     c.number("mirror.conic", mirror.get("conic"), nb.conic, 1.0)
     c.equal("mirror.tester", mirror.get("tester"), nb.tester)
     c.number("mirror.obstruction_mm", mirror.get("obstruction_mm"), nb.obstruction, nb.diameter)
+    c.number("mirror.hole_mm", mirror.get("hole_mm"), nb.hole, nb.diameter)
+    c.number("mirror.source_offset_mm", mirror.get("source_offset_mm"), nb.source_offset,
+             nb.diameter)
+    c.equal("mirror.source_beside", mirror.get("source_beside"), nb.source_beside)
+    distance = (nb.source_distance or nb.radius) if nb.tester == "fixed" else None
+    c.number("mirror.source_distance_mm", mirror.get("source_distance_mm"), distance)
+    c.equal("mirror.theory", mirror.get("theory"),
+            "closed_form" if nb.tester == "moving" and nb.source_offset == 0 else "rays")
     c.number("mirror.wavelength_nm", mirror.get("wavelength_nm"),
              options["wavelength"] or nb.wavelength_nm)
     c.equal("mirror.effective_radius", mirror.get("effective_radius"), nb.rule)
@@ -1113,6 +1460,16 @@ def random_notebook(rng):
     lines += [f"conic = {number(conic)}", f'tester = "{tester}"',
               f"obstruction = {number(obstruction)}",
               "zones = [" + ", ".join(number(r) for r in zones_file) + "]"]
+    # The tester's own geometry now and then: a hole in the mirror, the
+    # source beside the knife, a fixed source off the centre of curvature.
+    if rng.random() < 0.2 and z >= 2:
+        lines.append(f"hole = {number(round(rng.uniform(0, 1.9 * zones_file[-2]), 3))}")
+    if rng.random() < 0.4:
+        lines.append(f"source_offset = {number(round(rng.uniform(-25, 25) / unit, 3))}")
+        if rng.random() < 0.5:
+            lines.append("source_beside = true")
+    if tester == "fixed" and rng.random() < 0.5:
+        lines.append(f"source_distance = {number(round(radius * rng.uniform(0.95, 1.05) / unit, 2))}")
     rule = rng.choice(["mean", "mean", "rms", "carlin", "listed"])
     edges = [0.0] + zones
     if rule == "listed":
@@ -1215,6 +1572,23 @@ def self_test():
     expect("Millies-Lacroix correction", r["millies_lacroix"]["correction_mm"],
            -0.175 * t1 / (t1 + t2), 1e-10)
     expect("pv reference", r["by_reference"]["pv"]["correction_mm"], -0.112, 1e-12)
+    # The tester's rays: a perfect 8-inch f/6 on a fixed source 95 in from the
+    # vertex, 0.75 in beside the knife, has its knife at the published
+    # positions (the first zone's axial one, published 97.03572, a digit
+    # short); a fixed source on the axis follows h^2 / R + h^4 / (2 R^3).
+    eight = Notebook()
+    eight.radius, eight.conic, eight.tester = 96.0, -1.0, "fixed"
+    eight.source_offset, eight.source_beside, eight.source_distance = 0.75, True, 95.0
+    for h, lateral, axial in ((1.585, -0.766065, 97.035782), (2.535, -0.766383, 97.077435),
+                              (3.19, -0.766688, 97.117358), (3.74, -0.766997, 97.157954)):
+        got = knife(eight, h)
+        expect(f"8-inch knife lateral at {h}", got[0], lateral, 1e-6)
+        expect(f"8-inch knife axial at {h}", got[1], axial, 1e-6)
+    eight.source_offset, eight.source_beside, eight.source_distance = 0.0, False, None
+    eight.radius = 2400.0
+    for h in (10.0, 50.0, 100.0):
+        expect(f"fixed-source series at {h}", knife(eight, h)[1] - 2400,
+               h * h / 2400 + h ** 4 / (2 * 2400.0 ** 3), 1e-10)
     # Generated mirrors: each reference against a plain scan of corrections.
     rng = random.Random(3)
     for case in range(30):

@@ -13,12 +13,15 @@
 #include "analysis/surface.h"
 #include "notebook/sessions.h"
 #include "parallel/pool.h"
+#include "report/exact_texts.h"
 #include "report/html/axis.h"
+#include "report/html/exact_section.h"
 #include "report/html/figuring_section.h"
 #include "report/html/html_page.h"
 #include "report/html/star_section.h"
 #include "report/html/tester_section.h"
 #include "report/significant_decimals.h"
+#include "report/text/exact_text.h"
 
 namespace foucault::report {
 
@@ -93,6 +96,10 @@ Element mirror_table(const notebook::Notebook& notebook, const PageTexts& t) {
   table.add(table_row({t.obstruction, m.obstruction_mm > 0 ? length(m.obstruction_mm, len, rd)
                                                            : std::string(t.none)}));
   table.add(table_row({t.zones, zones}));
+  const ExactTexts& exact = exact_texts(t.lang);
+  if (const std::string theory = theory_sentence(m, notebook.units, exact); !theory.empty()) {
+    table.add(table_row({exact.theory_label, theory}));
+  }
   table.add(table_row(
       {t.effective_radius, effective_radius_name(t.effective_rules, m.effective_radius)}));
   table.add(table_row({t.wavelength, format_number(m.wavelength_nm, 1) + " nm"}));
@@ -541,6 +548,8 @@ std::string html_report(const HtmlReport& r, const PageTexts& t) {
         if (!r.warnings.empty()) before.push_back(warnings_section(r, t));
         before.push_back(charts_section(r, t));
         if (r.glass_to_remove) before.push_back(figuring_section(r, t));
+        if (r.margins != nullptr) after.push_back(margins_section(r, t));
+        if (r.zernike != nullptr) after.push_back(zernike_section(r, t));
         after.push_back(zones_section(r, t, len));
         after.push_back(history_section(r, t));
       },

@@ -10,6 +10,8 @@
 
 #include "analysis/analysis.h"
 #include "analysis/figuring.h"
+#include "analysis/margins.h"
+#include "analysis/zernike.h"
 #include "notebook/notebook.h"
 #include "report/html/charts.h"
 #include "report/page_texts.h"
@@ -38,6 +40,11 @@ struct HtmlReport {
   std::function<StarReport()> make_star = nullptr;
   const StarTexts* star_texts = nullptr;
   std::size_t history_earlier = 0;  // the sessions before the history's, counted only
+  // The margins, the Zernike terms and a comparison with an interferometer;
+  // no section without them.
+  const analysis::Margins* margins = nullptr;
+  const analysis::ZernikeFit* zernike = nullptr;
+  const struct InterferometerComparison* interferometer = nullptr;
 };
 
 std::string html_report(const HtmlReport& report, const PageTexts& texts);

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "report/text/exact_json.h"
+
 namespace foucault::analysis {
 
 namespace {
@@ -262,6 +264,8 @@ nlohmann::json json_report(const Report& report, const Texts& texts) {
   };
   // A history of the latest sessions says how many came before them.
   if (report.history_earlier > 0) out["history_earlier_sessions"] = report.history_earlier;
+  add_tester_json(out["mirror"], report.notebook.mirror);
+  add_exact_json(out, report, texts.pages.lang);
   return out;
 }
 
