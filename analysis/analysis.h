@@ -38,6 +38,11 @@ struct Mirror {
   // of each zone radius as measured; the confidence draws them too.
   double radius_sd_mm = 0;
   double zones_sd_mm = 0;
+  // The diameter of the mirror's own central perforation, which the tester
+  // sees (the obstruction is the telescope's: the tester does not).
+  double hole_mm = 0;
+  // The source's lateral distance from the knife's edge; either sign.
+  double source_offset_mm = 0;
 };
 
 // One set of readings, one per zone, in millimetres, in the user's own zero.

@@ -232,7 +232,7 @@ class Reader {
     check_keys(table, "mirror.",
                {"name", "units", "diameter", "radius_of_curvature", "focal_length", "conic",
                 "tester", "obstruction", "zones", "effective_radius", "effective_radii",
-                "wavelength_nm", "radius_sd", "zones_sd"});
+                "wavelength_nm", "radius_sd", "zones_sd", "hole", "source_offset"});
     analysis::Mirror& mirror = notebook.mirror;
     notebook.units =
         word(table, "units", "mirror.units", {{"mm", Units::mm}, {"in", Units::in}}, Units::mm);
@@ -309,6 +309,29 @@ class Reader {
       }
     }
 
+    const std::optional<double> hole = optional_number(table, "hole", "mirror.hole");
+    if (hole) {
+      const toml::node& node = *table.get("hole");
+      if (*hole < 0) fail(node, "mirror.hole", "must not be negative");
+      check_length(node, "mirror.hole", *hole, scale);
+      if (*hole / 2 >= zones.back()) {
+        fail(node, "mirror.hole", "as large as the last zone: no aperture is left");
+      }
+    }
+
+    // The source sits beside the knife by millimetres; an offset of the
+    // order of the radius of curvature is no Foucault tester.
+    const std::optional<double> offset =
+        optional_number(table, "source_offset", "mirror.source_offset");
+    if (offset) {
+      const toml::node& node = *table.get("source_offset");
+      check_length(node, "mirror.source_offset", *offset, scale);
+      if (std::abs(*offset) > radius / 4) {
+        fail(node, "mirror.source_offset",
+             "at most a quarter of the radius of curvature either way");
+      }
+    }
+
     const toml::node* listed = table.get("effective_radii");
     if (listed != nullptr) {
       if (table.contains("effective_radius")) {
@@ -358,6 +381,8 @@ class Reader {
     mirror.diameter_mm = diameter * scale;
     mirror.radius_of_curvature_mm = radius * scale;
     mirror.obstruction_mm = obstruction.value_or(0) * scale;
+    mirror.hole_mm = hole.value_or(0) * scale;
+    mirror.source_offset_mm = offset.value_or(0) * scale;
     for (double zone : zones) mirror.zones_mm.push_back(zone * scale);
 
     if (!analysis::surface_exists(mirror)) {

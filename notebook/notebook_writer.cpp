@@ -59,6 +59,10 @@ std::string notebook_toml(const Notebook& notebook) {
   out += std::string("tester = ") +
          (mirror.tester == analysis::Tester::fixed ? "\"fixed\"" : "\"moving\"") + "\n";
   out += "obstruction = " + length(mirror.obstruction_mm) + "\n";
+  if (mirror.hole_mm > 0) out += "hole = " + length(mirror.hole_mm) + "\n";
+  if (mirror.source_offset_mm != 0) {
+    out += "source_offset = " + length(mirror.source_offset_mm) + "\n";
+  }
   out += "zones = " + lengths(mirror.zones_mm) + "\n";
   switch (mirror.effective_radius) {
     case analysis::EffectiveRadius::mean:

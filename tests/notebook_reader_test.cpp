@@ -47,6 +47,8 @@ TEST_F(NotebookTest, ReadsTheMirrorWithItsDefaults) {
   EXPECT_EQ(m.conic, -1);
   EXPECT_EQ(m.tester, analysis::Tester::moving);
   EXPECT_EQ(m.obstruction_mm, 0);
+  EXPECT_EQ(m.hole_mm, 0);
+  EXPECT_EQ(m.source_offset_mm, 0);
   EXPECT_EQ(m.zones_mm, (std::vector<double>{44, 66, 84, 100}));
   EXPECT_EQ(m.effective_radius, analysis::EffectiveRadius::mean);
   EXPECT_EQ(m.wavelength_nm, 560);
@@ -65,6 +67,8 @@ focal_length = 48
 conic = -1
 tester = "fixed"
 obstruction = 1.5
+hole = 1
+source_offset = -0.75
 zones = [2, 3, 4]
 effective_radii = [1.2, 2.6, 3.6]
 wavelength_nm = 550
@@ -81,6 +85,8 @@ readings = [0, 0.02, 0.05]
   EXPECT_DOUBLE_EQ(m.diameter_mm, 203.2);
   EXPECT_DOUBLE_EQ(m.radius_of_curvature_mm, 96 * 25.4);
   EXPECT_DOUBLE_EQ(m.obstruction_mm, 1.5 * 25.4);
+  EXPECT_DOUBLE_EQ(m.hole_mm, 25.4);
+  EXPECT_DOUBLE_EQ(m.source_offset_mm, -0.75 * 25.4);
   EXPECT_EQ(m.tester, analysis::Tester::fixed);
   EXPECT_EQ(m.effective_radius, analysis::EffectiveRadius::listed);
   ASSERT_EQ(m.effective_radii_mm.size(), 3u);
@@ -237,6 +243,21 @@ TEST_F(NotebookTest, RefusesEveryBadNotebookAtItsPlace) {
       {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100]\n"
        "obstruction = -1\n",
        "6:15: mirror.obstruction: must not be negative"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100]\n"
+       "hole = 200\n",
+       "6:8: mirror.hole: as large as the last zone: no aperture is left"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100]\n"
+       "hole = -1\n",
+       "6:8: mirror.hole: must not be negative"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100]\n"
+       "hole = \"none\"\n",
+       "6:8: mirror.hole: expected a number, found a text"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100]\n"
+       "source_offset = -601\n",
+       "6:17: mirror.source_offset: at most a quarter of the radius of curvature either way"},
+      {"[mirror]\ndiameter = 200\nfocal_length = 1200\nconic = -1\nzones = [50, 100]\n"
+       "source_offset = 1e308\n",
+       "6:17: mirror.source_offset: at most 10000 mm"},
       {kMirror + "effective_radius = \"median\"\n",
        "7:20: mirror.effective_radius: unknown word \"median\" (expected \"mean\", \"rms\", "
        "\"carlin\")"},
