@@ -253,13 +253,14 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
       for (int c = c0; c < c1; ++c) {
         const double dx = c + 0.5 - disc.x_px;
         const double rho = std::sqrt(dx * dx + dy * dy) / disc.radius_px;
-        if (rho > outer.back()) continue;
+        if (rho > outer.back() || rho < layout.hole_fraction) continue;
         const double u = dx * cos_a + dy * sin_a;   // along the axis
         const double v = -dx * sin_a + dy * cos_a;  // across it
         if (u == 0 || (!half_planes && std::abs(v) > slope * std::abs(u))) continue;
         const std::size_t zone = static_cast<std::size_t>(
             std::lower_bound(outer.begin(), outer.end(), rho) - outer.begin());
-        const double inner = zone == 0 ? 0 : outer[zone - 1];
+        const double inner =
+            std::min(std::max(zone == 0 ? 0 : outer[zone - 1], layout.hole_fraction), outer[zone]);
         const double within = (rho - inner) / (outer[zone] - inner);
         const int part = std::clamp(static_cast<int>(within * map.parts), 0, map.parts - 1);
         const int label = 2 * (static_cast<int>(zone) * map.parts + part) + (u < 0 ? 0 : 1);
@@ -298,6 +299,17 @@ void add_row(const RegionMap& map, int row, const float* luminance, double* sums
     double sum = 0;
     for (int c = run.from; c < run.to; ++c) sum += luminance[c];
     sums[run.label] += sum;
+  }
+}
+
+void add_clipped(const RegionMap& map, int row, const float* luminance, float level,
+                 double* counts) {
+  const std::size_t end = map.row_start[static_cast<std::size_t>(row) + 1];
+  for (std::size_t i = map.row_start[static_cast<std::size_t>(row)]; i < end; ++i) {
+    const RegionMap::Run& run = map.runs[i];
+    int n = 0;
+    for (int c = run.from; c < run.to; ++c) n += luminance[c] >= level;
+    counts[run.label] += n;
   }
 }
 
@@ -596,8 +608,11 @@ std::vector<double> window_offsets_mm(const analysis::Mirror& mirror) {
   double inner = 0;
   for (std::size_t i = 0; i < mirror.zones_mm.size(); ++i) {
     const double outer = mirror.zones_mm[i];
-    const double half = (outer - inner) / 2;
-    const double middle = (outer + inner) / 2;
+    // Over the part of the annulus outside the mirror's hole, which alone
+    // is lit at the tester.
+    const double from = std::min(std::max(inner, mirror.hole_mm / 2), outer);
+    const double half = (outer - from) / 2;
+    const double middle = (outer + from) / 2;
     double weighted = 0;
     double weights = 0;
     for (int q = 0; q < GaussLegendre::n; ++q) {

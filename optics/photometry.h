@@ -49,6 +49,9 @@ struct RegionLayout {
   double axis_deg = 0;  // the axis turned anticlockwise from the horizontal
   double window_deg = 15;
   int parts = 1;
+  // The mirror's central hole, as a fraction of D/2: no pixel inside it
+  // belongs to a window, and a zone's parts divide what is left of it.
+  double hole_fraction = 0;
 };
 
 // Which window part each pixel's centre falls in, as runs of pixels along
@@ -81,6 +84,11 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
 
 // Adds one row of luminance to the sums of the windows (2 per zone).
 void add_row(const RegionMap& map, int row, const float* luminance, double* sums);
+
+// Adds to `counts` (2 per zone part, as the sums) the pixels of one row at
+// `level` or above: those clipped at the top of the camera's range.
+void add_clipped(const RegionMap& map, int row, const float* luminance, float level,
+                 double* counts);
 
 // The mean brightness of one zone's two windows over the frames.
 struct WindowCurves {

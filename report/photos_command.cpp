@@ -235,6 +235,7 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
     complain(streams.err, error.what());
     return ExitStatus::bad_input;
   }
+  for (const std::string& warning : reading.warnings) complain(streams.err, "warning: " + warning);
   const std::vector<std::string> missing = unbracketed_zones(reading, mm_per_unit, unit);
   if (!missing.empty()) {
     std::string message = command.frames_path + ": no set is written:";
