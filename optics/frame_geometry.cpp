@@ -72,21 +72,21 @@ RimSeen rim_seen(const Image& brightest, const Disc& disc) {
     const double dy = -std::sin(theta);  // anticlockwise on the frame, y down
     std::vector<double> s;
     std::vector<double> v;
-    for (double t = 0.7 * r; t <= 1.15 * r; t += 0.5) {
+    for (double t = 0.55 * r; t <= 1.15 * r; t += 0.5) {
       s.push_back(t);
       v.push_back(sample(brightest, disc.x_px + t * dx, disc.y_px + t * dy));
     }
     double level = 0;
     std::vector<double> inner;
     for (std::size_t i = 0; i < s.size(); ++i) {
-      if (s[i] >= 0.75 * r && s[i] <= 0.9 * r) inner.push_back(v[i]);
+      if (s[i] >= 0.6 * r && s[i] <= 0.8 * r) inner.push_back(v[i]);
     }
     level = median(inner);
     if (level < 0.5 * bright) continue;
-    // The first fall through each level outside 0.9 r.
+    // The first fall through each level outside 0.8 r.
     const auto crossing = [&](double fraction) -> std::optional<double> {
       for (std::size_t i = 1; i < s.size(); ++i) {
-        if (s[i] < 0.9 * r) continue;
+        if (s[i] < 0.8 * r) continue;
         if (v[i] < fraction * level && v[i - 1] >= fraction * level) {
           return s[i - 1] + (s[i] - s[i - 1]) * (v[i - 1] - fraction * level) / (v[i - 1] - v[i]);
         }

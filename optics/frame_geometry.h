@@ -24,7 +24,7 @@ struct RimSeen {
       0;  // where the lowest sector's median lies, from the x axis anticlockwise
 };
 
-// Rays every quarter degree from 0.7 to 1.15 of the disc's radius, sampled
+// Rays every quarter degree from 0.55 to 1.15 of the disc's radius, sampled
 // bilinearly half a pixel apart; a ray counts when its level inside the rim
 // is at least half the frame's bright level.
 RimSeen rim_seen(const Image& brightest, const Disc& disc);

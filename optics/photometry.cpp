@@ -418,6 +418,49 @@ std::vector<double> pooled_contrast(const std::vector<WindowCurves>& parts,
   return c;
 }
 
+// The shift of the root from `root` that a cubic least-squares fit, in
+// u = d - root over the frames given, puts it at: -a0 / a1 of the cubic's
+// value and slope at u = 0. Nothing when the normal equations are singular.
+template <typename D, typename C>
+std::optional<double> cubic_root_shift(const std::vector<std::size_t>& frames, double root,
+                                       const D& d, const C& c) {
+  double m[4][5] = {};
+  double scale = 0;
+  for (std::size_t j : frames) scale = std::max(scale, std::abs(d(j) - root));
+  if (!(scale > 0)) return std::nullopt;
+  for (std::size_t j : frames) {
+    const double u = (d(j) - root) / scale;
+    const double p[4] = {1, u, u * u, u * u * u};
+    for (int r = 0; r < 4; ++r) {
+      for (int k = 0; k < 4; ++k) m[r][k] += p[r] * p[k];
+      m[r][4] += p[r] * c(j);
+    }
+  }
+  // Gauss-Jordan with partial pivoting on the 4 x 4 system.
+  for (int col = 0; col < 4; ++col) {
+    int pivot = col;
+    for (int r = col + 1; r < 4; ++r) {
+      if (std::abs(m[r][col]) > std::abs(m[pivot][col])) pivot = r;
+    }
+    if (!(std::abs(m[pivot][col]) > 1e-12)) return std::nullopt;
+    for (int k = 0; k < 5; ++k) std::swap(m[col][k], m[pivot][k]);
+    for (int r = 0; r < 4; ++r) {
+      if (r == col) continue;
+      const double f = m[r][col] / m[col][col];
+      for (int k = col; k < 5; ++k) m[r][k] -= f * m[col][k];
+    }
+  }
+  const double a0 = m[0][4] / m[0][0];
+  const double a1 = m[1][4] / m[1][1];
+  if (!(std::abs(a1) > 0)) return std::nullopt;
+  const double shift = -a0 / a1 * scale;
+  return std::isfinite(shift) ? std::optional<double>(shift) : std::nullopt;
+}
+
+// How far out the contrast's shape is followed by the cubic that checks the
+// straight line's root.
+constexpr double kShapeContrastRange = 0.8;
+
 NullFit fit_null(const std::vector<double>& knife_mm, const std::vector<double>& contrast) {
   assert(knife_mm.size() == contrast.size());
   const std::size_t n = knife_mm.size();
@@ -509,6 +552,27 @@ NullFit fit_null(const std::vector<double>& knife_mm, const std::vector<double>&
           below < static_cast<int>(even.size())) {
         const NullFit whole = fit;
         if (!line_through(even)) fit = whole;
+      }
+      // What the straight line leaves out of the curve: the root of a
+      // cubic through the same frames (the contrast's shape about its null,
+      // odd to first order, with an even part where the window's two
+      // sides differ) differs from the line's by the line's bias, to
+      // first order; that difference is part of the root's error.
+      // The cubic sees the curve further out, to |C| <= 0.8.
+      std::size_t lo = best_lo;
+      std::size_t hi = best_hi;
+      const auto in_wide = [&](std::size_t j) {
+        return std::isfinite(c(j)) && std::abs(c(j)) <= kShapeContrastRange;
+      };
+      while (lo > 0 && in_wide(lo - 1)) --lo;
+      while (hi < n && in_wide(hi)) ++hi;
+      std::vector<std::size_t> used;
+      for (std::size_t j = lo; j < hi; ++j) used.push_back(j);
+      if (used.size() >= 6) {
+        if (const std::optional<double> shift = cubic_root_shift(used, fit.knife_mm, d, c)) {
+          fit.shape_mm = *shift;
+          fit.sd_mm = std::hypot(fit.sd_mm, *shift);
+        }
       }
       return fit;
     }

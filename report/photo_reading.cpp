@@ -68,6 +68,7 @@ constexpr double kJpegClipSample = 253;
 // The rim: the rays it must be seen on, how far from round it may look
 // (pixels, or a part of the radius), and how blurred.
 constexpr int kLeastRimRays = 40;
+constexpr double kLeastRimShare = 0.75;
 constexpr double kRimSpreadPx = 1.5;
 constexpr double kRimSpreadFraction = 0.006;
 constexpr double kBlurredRimPx = 3.5;
@@ -77,7 +78,7 @@ constexpr double kBlurredRimPx = 3.5;
 // the mirror's (pixels, or millimetres on the mirror).
 constexpr double kLeastElongation = 1.8;
 constexpr double kAxisToleranceDeg = 6;
-constexpr double kScreenShiftPx = 2;
+constexpr double kScreenShiftPx = 0.5;
 constexpr double kScreenShiftMm = 0.3;
 
 // A window part on a frame with more of its pixels than this clipped is
@@ -465,6 +466,18 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     const std::string seen = " (the disc found: x " + pixels_text(found->x_px * reduce) + ", y " +
                              pixels_text(found->y_px * reduce) + ", R " +
                              pixels_text(found->radius_px * reduce) + " px)";
+    // Through a screen the rim is lit on the windows' share of the rays,
+    // without one all round; a dark arc shows as fewer.
+    const double expected_rays =
+        options.rings > 0 || options.window_deg >= 90 ? 1440 : 1440 * 4 * options.window_deg / 360;
+    if (rim.rays >= kLeastRimRays && rim.rays < kLeastRimShare * expected_rays) {
+      throw photos::PhotoError(
+          frames_csv + ": the mirror's rim is lit on only " +
+          std::to_string(static_cast<int>(std::lround(100.0 * rim.rays / expected_rays))) +
+          " % of the rays its windows would show, so part of it stays dark on every frame" + seen +
+          " (a turned-down edge, a dark arc, or a tester whose shadow stays on the rim); "
+          "give the disc with --disc X,Y,R");
+    }
     if (rim.rays < kLeastRimRays) {
       throw photos::PhotoError(frames_csv +
                                ": the mirror's rim is lit on too few of the frames' rays to be "
@@ -521,15 +534,18 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
                                  pixels_text(shown));
       }
     }
+    const std::string seen_disc = " (x " + pixels_text(result.disc.x_px) + ", y " +
+                                  pixels_text(result.disc.y_px) + ", R " +
+                                  pixels_text(result.disc.radius_px) + " px)";
     if (windows.found) {
       const double px_per_mm = result.stored_disc.radius_px / semi_mm;
       const double off_px = std::hypot(windows.centre_along_px, windows.centre_across_px) * reduce;
       if (off_px > std::max(kScreenShiftPx, kScreenShiftMm * px_per_mm)) {
         throw photos::PhotoError(
             frames_csv + ": the screen's windows meet " + pixels_text(off_px / px_per_mm) +
-            " mm from the mirror's centre on the frames (a screen shifted on the mirror); "
-            "centre the screen, or give the mirror's disc with --disc X,Y,R if it was "
-            "found wrong");
+            " mm from the centre of the disc found on the frames" + seen_disc +
+            ": a screen shifted on the mirror, or a disc found wrong (a turned-down edge or "
+            "a dark arc of the rim); centre the screen, or give the disc with --disc X,Y,R");
       }
     }
   }
@@ -747,6 +763,12 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
       zone.fit.sd_mm = std::sqrt(zone.fit.sd_mm * zone.fit.sd_mm + gain_sd_mm * gain_sd_mm +
                                  model_sd_mm * model_sd_mm);
     }
+    if (!zone.fit.found &&
+        std::find(zone_clipped.begin(), zone_clipped.end(), 1) != zone_clipped.end()) {
+      zone.cause =
+          "its windows are clipped at the top of the camera's range on the frames near "
+          "its null, which are left out; shorten the exposure so that no window is white";
+    }
     zone.offset_mm = offsets[z];
     zone.sampling_mm = pixel_means[z] - annulus_means[z];
     zone.null_mm = zone.fit.knife_mm - zone.sampling_mm;
@@ -761,6 +783,10 @@ std::vector<std::string> unbracketed_zones(const PhotoReading& reading, double m
   for (std::size_t z = 0; z < reading.zones.size(); ++z) {
     const optics::NullFit& fit = reading.zones[z].fit;
     if (fit.found) continue;
+    if (!reading.zones[z].cause.empty()) {
+      lines.push_back("zone " + std::to_string(z + 1) + ": " + reading.zones[z].cause);
+      continue;
+    }
     std::string line = "zone " + std::to_string(z + 1) +
                        ": its null is not bracketed by 3 frames "
                        "or more with |C| <= 0.5";

@@ -54,6 +54,9 @@ struct ZoneNull {
   double null_mm = 0;     // fit.knife_mm - sampling_mm
   double offset_mm = 0;   // T(h(i)) - Tbar(i)
   double reading_mm = 0;  // null_mm + offset_mm
+  // Why the null was not found, when the frames tell (clipping); empty
+  // when they only do not bracket it.
+  std::string cause;
 };
 
 struct PhotoReading {
