@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -62,6 +63,7 @@ InputFile::InputFile(std::string path, std::size_t max_bytes, std::string_view w
     ::close(fd_);
     throw InputError(path_, 0, 0, "", too_large_);
   }
+  size_ = static_cast<std::size_t>(info.st_size);
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
@@ -122,6 +124,15 @@ std::string InputFile::rest() {
   }
   std::string text = buffer_.substr(start_);
   start_ = buffer_.size();
+  return text;
+}
+
+std::string InputFile::some(std::size_t bytes) {
+  while (buffer_.size() - start_ < bytes && fill()) {
+  }
+  const std::size_t taken = std::min(bytes, buffer_.size() - start_);
+  std::string text = buffer_.substr(start_, taken);
+  start_ += taken;
   return text;
 }
 

@@ -31,6 +31,10 @@ class InputFile {
   bool next_line(std::string& line);
   // The whole rest of the file.
   std::string rest();
+  // At most `bytes` more bytes (fewer at the end of the file).
+  std::string some(std::size_t bytes);
+  // The file's size when it was opened.
+  std::size_t size_when_opened() const { return size_; }
 
  private:
   bool fill();  // more bytes into the buffer; false at the end
@@ -40,6 +44,7 @@ class InputFile {
   std::string too_large_;  // the message for a file beyond the cap
   int fd_ = -1;
   std::size_t total_ = 0;
+  std::size_t size_ = 0;
   std::string buffer_;
   std::size_t start_ = 0;  // first byte of the buffer not yet handed out
   bool at_end_ = false;

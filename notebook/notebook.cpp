@@ -397,6 +397,7 @@ class Reader {
       const std::string field = std::string("mirror.") + key;
       const double sd = optional_number(table, key, field).value_or(0);
       if (sd < 0) fail(*table.get(key), field, "must not be negative");
+      if (sd != 0) check_length(*table.get(key), field, sd, scale);
       (std::string_view(key) == "radius_sd" ? mirror.radius_sd_mm : mirror.zones_sd_mm) =
           sd * scale;
     }
@@ -481,6 +482,10 @@ class Reader {
       analysis::ReadingSet set;
       set.date = date_of(table, prefix + "date");
       set.angle_deg = optional_number(table, "angle", prefix + "angle");
+      if (set.angle_deg && std::abs(*set.angle_deg) > kMaxAngleDeg) {
+        fail(*table.get("angle"), prefix + "angle",
+             "at most " + whole_text(kMaxAngleDeg) + " degrees either way");
+      }
       set.notes = optional_string(table, "notes", prefix + "notes").value_or("");
       if (const toml::node* rezeroed = table.get("rezeroed")) {
         if (!rezeroed->is_boolean()) {
@@ -514,6 +519,8 @@ class Reader {
                  prefix + "readings_sd[" + std::to_string(i + 1) + "]",
                  "a standard error cannot be negative");
           }
+          check_length(*table.get("readings_sd")->as_array()->get(i),
+                       prefix + "readings_sd[" + std::to_string(i + 1) + "]", sd[i], scale);
           set.readings_sd_mm.push_back(sd[i] * scale);
         }
       }

@@ -26,6 +26,8 @@ inline constexpr std::size_t kMaxZones = 100;
 // metre), and the wavelength is light a mirror is tested in. Beyond them the
 // figures would overflow to nothing sensible.
 inline constexpr double kMaxLengthMm = 10'000;
+// A mirror's rotation on its stand, in degrees: a turn either way and no more.
+inline constexpr double kMaxAngleDeg = 360;
 inline constexpr double kMaxRadiusOfCurvatureMm = 200'000;
 // Mirrors are figured to conics of a few units either way; far beyond, the
 // sag of the conic overflows and its theoretical readings would all be 0.

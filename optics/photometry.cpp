@@ -247,13 +247,14 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
       for (int c = c0; c < c1; ++c) {
         const double dx = c + 0.5 - disc.x_px;
         const double rho = std::sqrt(dx * dx + dy * dy) / disc.radius_px;
-        if (rho > outer.back()) continue;
+        if (rho > outer.back() || rho < layout.hole_fraction) continue;
         const double u = dx * cos_a + dy * sin_a;   // along the axis
         const double v = -dx * sin_a + dy * cos_a;  // across it
         if (u == 0 || (!half_planes && std::abs(v) > slope * std::abs(u))) continue;
         const std::size_t zone = static_cast<std::size_t>(
             std::lower_bound(outer.begin(), outer.end(), rho) - outer.begin());
-        const double inner = zone == 0 ? 0 : outer[zone - 1];
+        const double inner =
+            std::min(std::max(zone == 0 ? 0 : outer[zone - 1], layout.hole_fraction), outer[zone]);
         const double within = (rho - inner) / (outer[zone] - inner);
         const int part = std::clamp(static_cast<int>(within * map.parts), 0, map.parts - 1);
         const int label = 2 * (static_cast<int>(zone) * map.parts + part) + (u < 0 ? 0 : 1);
@@ -292,6 +293,17 @@ void add_row(const RegionMap& map, int row, const float* luminance, double* sums
     double sum = 0;
     for (int c = run.from; c < run.to; ++c) sum += luminance[c];
     sums[run.label] += sum;
+  }
+}
+
+void add_clipped(const RegionMap& map, int row, const float* luminance, float level,
+                 double* counts) {
+  const std::size_t end = map.row_start[static_cast<std::size_t>(row) + 1];
+  for (std::size_t i = map.row_start[static_cast<std::size_t>(row)]; i < end; ++i) {
+    const RegionMap::Run& run = map.runs[i];
+    int n = 0;
+    for (int c = run.from; c < run.to; ++c) n += luminance[c] >= level;
+    counts[run.label] += n;
   }
 }
 
@@ -400,6 +412,49 @@ std::vector<double> pooled_contrast(const std::vector<WindowCurves>& parts,
   return c;
 }
 
+// The shift of the root from `root` that a cubic least-squares fit, in
+// u = d - root over the frames given, puts it at: -a0 / a1 of the cubic's
+// value and slope at u = 0. Nothing when the normal equations are singular.
+template <typename D, typename C>
+std::optional<double> cubic_root_shift(const std::vector<std::size_t>& frames, double root,
+                                       const D& d, const C& c) {
+  double m[4][5] = {};
+  double scale = 0;
+  for (std::size_t j : frames) scale = std::max(scale, std::abs(d(j) - root));
+  if (!(scale > 0)) return std::nullopt;
+  for (std::size_t j : frames) {
+    const double u = (d(j) - root) / scale;
+    const double p[4] = {1, u, u * u, u * u * u};
+    for (int r = 0; r < 4; ++r) {
+      for (int k = 0; k < 4; ++k) m[r][k] += p[r] * p[k];
+      m[r][4] += p[r] * c(j);
+    }
+  }
+  // Gauss-Jordan with partial pivoting on the 4 x 4 system.
+  for (int col = 0; col < 4; ++col) {
+    int pivot = col;
+    for (int r = col + 1; r < 4; ++r) {
+      if (std::abs(m[r][col]) > std::abs(m[pivot][col])) pivot = r;
+    }
+    if (!(std::abs(m[pivot][col]) > 1e-12)) return std::nullopt;
+    for (int k = 0; k < 5; ++k) std::swap(m[col][k], m[pivot][k]);
+    for (int r = 0; r < 4; ++r) {
+      if (r == col) continue;
+      const double f = m[r][col] / m[col][col];
+      for (int k = col; k < 5; ++k) m[r][k] -= f * m[col][k];
+    }
+  }
+  const double a0 = m[0][4] / m[0][0];
+  const double a1 = m[1][4] / m[1][1];
+  if (!(std::abs(a1) > 0)) return std::nullopt;
+  const double shift = -a0 / a1 * scale;
+  return std::isfinite(shift) ? std::optional<double>(shift) : std::nullopt;
+}
+
+// How far out the contrast's shape is followed by the cubic that checks the
+// straight line's root.
+constexpr double kShapeContrastRange = 0.8;
+
 NullFit fit_null(const std::vector<double>& knife_mm, const std::vector<double>& contrast) {
   assert(knife_mm.size() == contrast.size());
   const std::size_t n = knife_mm.size();
@@ -491,6 +546,27 @@ NullFit fit_null(const std::vector<double>& knife_mm, const std::vector<double>&
           below < static_cast<int>(even.size())) {
         const NullFit whole = fit;
         if (!line_through(even)) fit = whole;
+      }
+      // What the straight line leaves out of the curve: the root of a
+      // cubic through the same frames (the contrast's shape about its null,
+      // odd to first order, with an even part where the window's two
+      // sides differ) differs from the line's by the line's bias, to
+      // first order; that difference is part of the root's error.
+      // The cubic sees the curve further out, to |C| <= 0.8.
+      std::size_t lo = best_lo;
+      std::size_t hi = best_hi;
+      const auto in_wide = [&](std::size_t j) {
+        return std::isfinite(c(j)) && std::abs(c(j)) <= kShapeContrastRange;
+      };
+      while (lo > 0 && in_wide(lo - 1)) --lo;
+      while (hi < n && in_wide(hi)) ++hi;
+      std::vector<std::size_t> used;
+      for (std::size_t j = lo; j < hi; ++j) used.push_back(j);
+      if (used.size() >= 6) {
+        if (const std::optional<double> shift = cubic_root_shift(used, fit.knife_mm, d, c)) {
+          fit.shape_mm = *shift;
+          fit.sd_mm = std::hypot(fit.sd_mm, *shift);
+        }
       }
       return fit;
     }
@@ -590,8 +666,11 @@ std::vector<double> window_offsets_mm(const analysis::Mirror& mirror) {
   double inner = 0;
   for (std::size_t i = 0; i < mirror.zones_mm.size(); ++i) {
     const double outer = mirror.zones_mm[i];
-    const double half = (outer - inner) / 2;
-    const double middle = (outer + inner) / 2;
+    // Over the part of the annulus outside the mirror's hole, which alone
+    // is lit at the tester.
+    const double from = std::min(std::max(inner, mirror.hole_mm / 2), outer);
+    const double half = (outer - from) / 2;
+    const double middle = (outer + from) / 2;
     double weighted = 0;
     double weights = 0;
     for (int q = 0; q < GaussLegendre::n; ++q) {

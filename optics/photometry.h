@@ -49,6 +49,9 @@ struct RegionLayout {
   double axis_deg = 0;  // the axis turned anticlockwise from the horizontal
   double window_deg = 15;
   int parts = 1;
+  // The mirror's central hole, as a fraction of D/2: no pixel inside it
+  // belongs to a window, and a zone's parts divide what is left of it.
+  double hole_fraction = 0;
 };
 
 // Which window part each pixel's centre falls in, as runs of pixels along
@@ -81,6 +84,11 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
 
 // Adds one row of luminance to the sums of the windows (2 per zone).
 void add_row(const RegionMap& map, int row, const float* luminance, double* sums);
+
+// Adds to `counts` (2 per zone part, as the sums) the pixels of one row at
+// `level` or above: those clipped at the top of the camera's range.
+void add_clipped(const RegionMap& map, int row, const float* luminance, float level,
+                 double* counts);
 
 // The mean brightness of one zone's two windows over the frames.
 struct WindowCurves {
@@ -138,7 +146,8 @@ std::vector<double> pooled_contrast(const std::vector<WindowCurves>& parts,
 // frames with |C| <= 0.5 that run unbroken either side of the sign change
 // of C over the knife positions; its root, and the root's standard error
 // from the fit's residuals (the delta method: s / |b| times
-// sqrt(1/n + (d0 - mean d)^2 / Sxx)).
+// sqrt(1/n + (d0 - mean d)^2 / Sxx)) and, with 6 frames or more, from the
+// line's bias: the shift of a cubic's root through the same frames.
 struct NullFit {
   bool found = false;  // at least 3 frames in range, on both sides of the null
   double knife_mm = 0;
@@ -146,6 +155,9 @@ struct NullFit {
   int frames_used = 0;
   double intercept = 0;  // C = intercept + slope d over the frames used
   double slope = 0;
+  // How far a cubic through the same frames puts the root from the line's:
+  // the line's bias from the curve's shape, counted in sd_mm.
+  double shape_mm = 0;
   std::vector<int> used;  // the frames' indices, in the order given
   // When not found: the knife positions that would bracket the null, as far
   // as the frames tell (empty when they tell nothing).

@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -14,10 +15,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "notebook/input_file.h"
+#include "notebook/notebook.h"
 #include "photos/frame_list.h"
 
 namespace foucault::photos {
@@ -53,16 +54,50 @@ bool is_jpeg(std::string_view bytes) {
 
 struct CutShort {};
 
+std::uint64_t ceil_div(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
+
+// Room in a file for what is not the image: the camera's tags, a colour
+// profile, a preview or two.
+constexpr std::uint64_t kFileRoom = std::uint64_t{16} << 20;
+
+// The PNG's chunks before its image data: the eXIf block, if any.
+void png_chunks(std::string_view b, FrameHeader& h) {
+  std::size_t at = 8;
+  while (at + 8 <= b.size()) {
+    const std::uint32_t length = be32(b, at);
+    const std::string_view type = b.substr(at + 4, 4);
+    if (type == "IDAT" || type == "IEND") return;
+    if (length > b.size() - at - 8) return;
+    if (type == "eXIf") h.exif = exif_tags(b.substr(at + 8, length));
+    at += 12 + static_cast<std::size_t>(length);
+  }
+}
+
 FrameHeader parse_header(std::string_view b, const std::string& name) {
   FrameHeader h;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  // Filled in once the size is checked.
+  std::uint64_t samples_per_pixel = 1;  // as decoded for holding
+  std::uint64_t raw_bytes_per_row_pixel_bits = 8;
+  bool interlaced = false;
+  bool huffman = true;
+  bool progressive = false;
+  std::vector<std::pair<unsigned, unsigned>> sampling;  // a JPEG's H, V per component
   if (is_png(b)) {
     h.format = FrameFormat::png;
-    if (b.size() < 24) throw CutShort{};
+    if (b.size() < 29) throw CutShort{};
     if (b.substr(12, 4) != "IHDR") throw PhotoError(name + ": a damaged PNG (no IHDR first)");
     width = be32(b, 16);
     height = be32(b, 20);
+    const unsigned depth = static_cast<unsigned char>(b[24]);
+    const unsigned colour = static_cast<unsigned char>(b[25]);
+    interlaced = b[28] != 0;
+    const unsigned channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+    raw_bytes_per_row_pixel_bits = channels * depth;
+    // Palette and colour rows are held as RGB, grey with or without alpha as grey.
+    samples_per_pixel = (colour == 2 || colour == 3 || colour == 6 ? 3 : 1) * (depth == 16 ? 2 : 1);
+    png_chunks(b, h);
   } else if (is_jpeg(b)) {
     h.format = FrameFormat::jpeg;
     std::size_t at = 2;
@@ -81,12 +116,32 @@ FrameHeader parse_header(std::string_view b, const std::string& name) {
       if (at + 2 > b.size()) throw CutShort{};
       const unsigned length = be16(b, at);
       if (length < 2) throw PhotoError(name + ": a damaged JPEG (a segment of no length)");
+      if (marker == 0xE1 && at + length <= b.size() && length >= 8 &&
+          b.substr(at + 2, 6) == std::string_view("Exif\0\0", 6)) {
+        h.exif = exif_tags(b.substr(at + 8, length - 8));
+      }
       const bool frame =
           marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
       if (frame) {
-        if (at + 7 > b.size()) throw CutShort{};
+        if (at + 8 > b.size()) throw CutShort{};
         height = be16(b, at + 3);
         width = be16(b, at + 5);
+        const unsigned components = static_cast<unsigned char>(b[at + 7]);
+        if (components == 4) {
+          throw PhotoError(name +
+                           ": a CMYK JPEG (a printer's four inks), not a grey or colour "
+                           "photograph; save the frame as RGB or grey");
+        }
+        if (components == 0 || at + 8 + 3 * components > b.size() || 8 + 3 * components > length) {
+          throw PhotoError(name + ": a damaged JPEG (its frame header is cut short)");
+        }
+        for (unsigned c = 0; c < components; ++c) {
+          const unsigned factors = static_cast<unsigned char>(b[at + 9 + 3 * c]);
+          sampling.emplace_back(std::max(1u, factors >> 4), std::max(1u, factors & 15u));
+        }
+        samples_per_pixel = components >= 3 ? 3 : 1;
+        huffman = marker < 0xC8;
+        progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
         break;
       }
       at += length;
@@ -95,6 +150,12 @@ FrameHeader parse_header(std::string_view b, const std::string& name) {
     throw PhotoError(name + ": not a PNG or JPEG image");
   }
   if (width == 0 || height == 0) throw PhotoError(name + ": an image of no pixels");
+  if (width > static_cast<std::uint32_t>(kMaxFrameSide) ||
+      height > static_cast<std::uint32_t>(kMaxFrameSide)) {
+    throw PhotoError(name + ": " + std::to_string(width) + " x " + std::to_string(height) +
+                     " pixels, over the " + std::to_string(kMaxFrameSide) +
+                     " pixels a side may have");
+  }
   // Two 32-bit sides multiply without overflow in 64 bits unsigned.
   const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;
   if (pixels > static_cast<std::uint64_t>(kMaxFramePixels)) {
@@ -103,7 +164,56 @@ FrameHeader parse_header(std::string_view b, const std::string& name) {
   }
   h.width = static_cast<int>(width);
   h.height = static_cast<int>(height);
+  if (h.format == FrameFormat::png) {
+    const std::uint64_t raw = height * (ceil_div(width * raw_bytes_per_row_pixel_bits, 8) + 1);
+    h.least_bytes = raw / 1032;
+    h.most_bytes = raw + raw / 64 + kFileRoom;
+    if (interlaced) h.held_bytes = pixels * samples_per_pixel + height * sizeof(void*);
+  } else {
+    unsigned h_max = 1;
+    unsigned v_max = 1;
+    for (const auto& [hs, vs] : sampling) {
+      h_max = std::max(h_max, hs);
+      v_max = std::max(v_max, vs);
+    }
+    std::uint64_t blocks = 0;
+    std::uint64_t first_blocks = 0;
+    for (const auto& [hs, vs] : sampling) {
+      const std::uint64_t n =
+          ceil_div(ceil_div(width * hs, h_max), 8) * ceil_div(ceil_div(height * vs, v_max), 8);
+      if (first_blocks == 0) first_blocks = n;
+      blocks += n;
+    }
+    // Every block's DC difference takes one Huffman code, a bit at least;
+    // arithmetic coding can take less.
+    h.least_bytes = huffman ? first_blocks / 8 : 0;
+    h.most_bytes = 4 * pixels * sampling.size() + kFileRoom;
+    if (progressive) h.held_bytes = blocks * 64 * 2;
+  }
+  h.most_bytes = std::min(h.most_bytes, kMaxFrameBytes);
+  if (h.held_bytes > kMaxDecoderBytes) {
+    throw PhotoError(name + ": " + std::to_string(width) + " x " + std::to_string(height) +
+                     " pixels " + (h.format == FrameFormat::png ? "interlaced" : "progressive") +
+                     ", which would take " + std::to_string(h.held_bytes >> 20) +
+                     " MB to decode, over the " + std::to_string(kMaxDecoderBytes >> 20) +
+                     " MB a frame may");
+  }
   return h;
+}
+
+// A file's size against what its header allows.
+void check_file_size(const FrameHeader& h, std::uint64_t bytes, const std::string& name) {
+  const std::string size = std::to_string(h.width) + " x " + std::to_string(h.height);
+  if (bytes < h.least_bytes) {
+    throw PhotoError(name + ": " + std::to_string(bytes) + " bytes, too few for the " + size +
+                     " pixels its header declares (at least " + std::to_string(h.least_bytes) +
+                     "): the file is cut short or forged");
+  }
+  if (bytes > h.most_bytes) {
+    throw PhotoError(name + ": " + std::to_string(bytes) + " bytes, more than a " + size +
+                     " frame can have (" + std::to_string(h.most_bytes) +
+                     " at most): something else follows the image");
+  }
 }
 
 // The linear value of each sample value of `levels` levels.
@@ -117,6 +227,9 @@ std::vector<float> linear_table(std::size_t levels, double gamma) {
 }
 
 // ---- PNG ----
+
+// The most a chunk other than the image data may make libpng allocate.
+constexpr png_alloc_size_t kPngChunkBytes = png_alloc_size_t{8} << 20;
 
 struct PngInput {
   std::string_view bytes;
@@ -161,7 +274,17 @@ struct PngState {
 bool png_decode(PngState& s, double gamma, const RowSink& sink) {
   if (setjmp(png_jmpbuf(s.png))) return false;
   png_set_read_fn(s.png, &s.input, png_read_bytes);
-  png_set_user_limits(s.png, 0x7FFFFFFF, 0x7FFFFFFF);
+  png_set_user_limits(s.png, static_cast<png_uint_32>(kMaxFrameSide),
+                      static_cast<png_uint_32>(kMaxFrameSide));
+  // No chunk but the image's is needed: texts, colour profiles, palettes
+  // of suggestions and the camera's tags are skipped unread (a chunk that
+  // claims gigabytes then costs nothing), and no chunk's buffer may grow
+  // beyond a few megabytes.
+  static constexpr png_byte kIgnored[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0hIST\0";
+  png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kIgnored,
+                              static_cast<int>((sizeof kIgnored - 1) / 5));
+  png_set_chunk_malloc_max(s.png, kPngChunkBytes);
+  png_set_chunk_cache_max(s.png, 1000);
   png_read_info(s.png, s.info);
   const png_uint_32 width = png_get_image_width(s.png, s.info);
   const png_uint_32 height = png_get_image_height(s.png, s.info);
@@ -243,19 +366,32 @@ void jpeg_fail(j_common_ptr cinfo) {
   std::longjmp(errors->jump, 1);
 }
 
-// A warning (data cut short, a corrupt stretch) is kept: the frame is then
-// refused once decoded, rather than measured with made-up grey.
+// A warning (data cut short, a corrupt stretch) stops the frame at once:
+// it is refused rather than measured with made-up grey, and a damaged file
+// costs no more than its first fault.
 void jpeg_note(j_common_ptr cinfo, int level) {
   if (level >= 0) return;
   auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-  if (cinfo->err->num_warnings++ == 0) {
-    (*cinfo->err->format_message)(cinfo, errors->message.data());
-  }
+  ++cinfo->err->num_warnings;
+  (*cinfo->err->format_message)(cinfo, errors->message.data());
+  std::longjmp(errors->jump, 1);
+}
+
+// Called as each scan of a progressive frame is taken in: the scans beyond
+// kMaxJpegScans are not.
+void jpeg_scans(j_common_ptr cinfo) {
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (decompress->input_scan_number <= kMaxJpegScans) return;
+  auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+  std::snprintf(errors->message.data(), errors->message.size(),
+                "more than %d scans, the most a frame may have", kMaxJpegScans);
+  std::longjmp(errors->jump, 1);
 }
 
 struct JpegState {
   jpeg_decompress_struct cinfo{};
   JpegErrors errors{};
+  jpeg_progress_mgr progress{};
   bool made = false;
   JDIMENSION expected_width = 0;
   JDIMENSION expected_height = 0;
@@ -272,6 +408,11 @@ bool jpeg_decode(JpegState& s, std::string_view bytes, double gamma, const RowSi
   if (setjmp(s.errors.jump)) return false;
   jpeg_create_decompress(&s.cinfo);
   s.made = true;
+  // Past this the library refuses (it has no disk to spill to) rather than
+  // allocate: a frame's coefficients are charged before they are decoded.
+  s.cinfo.mem->max_memory_to_use = static_cast<long>(kMaxDecoderBytes + (std::uint64_t{64} << 20));
+  s.progress.progress_monitor = jpeg_scans;
+  s.cinfo.progress = &s.progress;
   jpeg_mem_src(&s.cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&s.cinfo, TRUE);
@@ -279,6 +420,10 @@ bool jpeg_decode(JpegState& s, std::string_view bytes, double gamma, const RowSi
   if (s.cinfo.image_width != s.expected_width || s.cinfo.image_height != s.expected_height) {
     std::snprintf(s.errors.message.data(), s.errors.message.size(),
                   "the image is not the size its header gives");
+    return false;
+  }
+  if (s.cinfo.jpeg_color_space == JCS_CMYK || s.cinfo.jpeg_color_space == JCS_YCCK) {
+    std::snprintf(s.errors.message.data(), s.errors.message.size(), "cmyk");
     return false;
   }
   const bool colour = s.cinfo.num_components >= 3;
@@ -318,6 +463,11 @@ void decode_jpeg(std::string_view bytes, const std::string& name, double gamma, 
   s.errors.manager.error_exit = jpeg_fail;
   s.errors.manager.emit_message = jpeg_note;
   if (!jpeg_decode(s, bytes, gamma, sink, reduce)) {
+    if (std::string_view(s.errors.message.data()) == "cmyk") {
+      throw PhotoError(name +
+                       ": a CMYK JPEG (a printer's four inks), not a grey or colour "
+                       "photograph; save the frame as RGB or grey");
+    }
     throw PhotoError(name + ": a damaged JPEG (" + std::string(s.errors.message.data()) + ")");
   }
   if (s.errors.manager.num_warnings > 0) {
@@ -325,43 +475,59 @@ void decode_jpeg(std::string_view bytes, const std::string& name, double gamma, 
   }
 }
 
-std::string read_some(const std::string& path, std::size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw PhotoError(path + ": cannot be read: " + std::strerror(errno));
-  std::string bytes;
-  if (limit == 0) {
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = all.str();
-  } else {
-    bytes.resize(limit);
-    in.read(bytes.data(), static_cast<std::streamsize>(limit));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) throw PhotoError(path + ": cannot be read");
-  return bytes;
-}
-
 }  // namespace
 
 FrameHeader frame_header(std::string_view bytes, const std::string& name) {
   try {
-    return parse_header(bytes, name);
+    FrameHeader h = parse_header(bytes, name);
+    h.file_bytes = bytes.size();
+    check_file_size(h, h.file_bytes, name);
+    return h;
   } catch (const CutShort&) {
     throw PhotoError(name + ": the file is cut short before its image size");
   }
 }
 
-FrameHeader read_frame_header(const std::string& path) {
-  const std::string first = read_some(path, kHeaderBytes);
+namespace {
+
+notebook::InputFile open_frame(const std::string& path) {
   try {
-    return parse_header(first, path);
+    return notebook::InputFile(path, kMaxFrameBytes, "a frame");
+  } catch (const notebook::InputError& error) {
+    throw PhotoError(error.what());
+  }
+}
+
+}  // namespace
+
+FrameHeader read_frame_header(const std::string& path) {
+  notebook::InputFile file = open_frame(path);
+  const std::uint64_t size = file.size_when_opened();
+  std::string first;
+  try {
+    first = file.some(kHeaderBytes);
+  } catch (const notebook::InputError& error) {
+    throw PhotoError(error.what());
+  }
+  FrameHeader h;
+  try {
+    h = parse_header(first, path);
   } catch (const CutShort&) {
     if (first.size() < kHeaderBytes) {
       throw PhotoError(path + ": the file is cut short before its image size");
     }
+    // A header beyond many application segments: the whole file, within
+    // the cap, then.
+    try {
+      first += file.rest();
+    } catch (const notebook::InputError& error) {
+      throw PhotoError(error.what());
+    }
+    h = frame_header(first, path);
   }
-  return frame_header(read_some(path, 0), path);
+  h.file_bytes = size;
+  check_file_size(h, size, path);
+  return h;
 }
 
 void decode_frame(std::string_view bytes, const std::string& name, double gamma,
@@ -375,7 +541,16 @@ void decode_frame(std::string_view bytes, const std::string& name, double gamma,
   }
 }
 
-std::string read_frame_bytes(const std::string& path) { return read_some(path, 0); }
+std::string read_frame_bytes(const std::string& path) {
+  const FrameHeader h = read_frame_header(path);
+  try {
+    // A file that grew since its header was read is held to the same bound.
+    return notebook::InputFile(path, static_cast<std::size_t>(h.most_bytes), "a frame of its size")
+        .rest();
+  } catch (const notebook::InputError& error) {
+    throw PhotoError(error.what());
+  }
+}
 
 void decode_frame_file(const std::string& path, double gamma, const RowSink& sink, int reduce) {
   decode_frame(read_frame_bytes(path), path, gamma, sink, reduce);

@@ -2,14 +2,12 @@
 // photograph and its knife reading per line.
 #include "photos/frame_list.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "notebook/input_file.h"
 #include "notebook/notebook.h"
+#include "notebook/visible_text.h"
 
 namespace foucault::photos {
 
@@ -57,6 +55,19 @@ bool split_fields(std::string_view line, std::vector<std::string>& fields) {
   if (quoted) return false;
   fields.push_back(was_quoted ? field : std::string(trimmed(field)));
   return true;
+}
+
+// Each line made visible on its own, the line breaks kept.
+std::string visible_lines(const std::string& text) {
+  std::string out;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    out += notebook::visible_text(std::string_view(text).substr(start, end - start));
+    if (end == std::string::npos) return out;
+    out += '\n';
+    start = end + 1;
+  }
 }
 
 std::string folder_of(const std::string& path) {
@@ -120,13 +131,16 @@ std::vector<FrameEntry> parse_frame_list(std::string_view text, const std::strin
   return frames;
 }
 
+PhotoError::PhotoError(const std::string& what) : std::runtime_error(visible_lines(what)) {}
+
 std::vector<FrameEntry> read_frame_list(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw PhotoError(path + ": cannot be read: " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw PhotoError(path + ": cannot be read");
-  return parse_frame_list(text.str(), path);
+  std::string text;
+  try {
+    text = notebook::InputFile(path, kMaxFrameListBytes, "a frame list").rest();
+  } catch (const notebook::InputError& error) {
+    throw PhotoError(error.what());
+  }
+  return parse_frame_list(text, path);
 }
 
 }  // namespace foucault::photos

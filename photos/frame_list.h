@@ -11,10 +11,15 @@ namespace foucault::photos {
 
 // A photograph that cannot be taken, or a list that does not parse: the
 // message names the file (and the line, where there is one).
+// File names and texts from the list are shown safe for a terminal: every
+// control character but the message's own line breaks as a visible escape.
 class PhotoError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit PhotoError(const std::string& what);
 };
+
+// The most a frame list may hold: a line a photograph, for many thousands.
+inline constexpr std::size_t kMaxFrameListBytes = std::size_t{16} << 20;
 
 struct FrameEntry {
   std::string path;  // as resolved: relative names are taken from the list's folder
@@ -29,7 +34,8 @@ struct FrameEntry {
 // PhotoError naming the line of the first fault.
 std::vector<FrameEntry> parse_frame_list(std::string_view text, const std::string& list_path);
 
-// Reads and parses the list at `path`. Throws PhotoError.
+// Reads and parses the list at `path`, a regular file of at most
+// kMaxFrameListBytes. Throws PhotoError.
 std::vector<FrameEntry> read_frame_list(const std::string& path);
 
 }  // namespace foucault::photos

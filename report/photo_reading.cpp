@@ -8,8 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <numbers>
+#include <thread>
 
 #include "notebook/notebook.h"
+#include "optics/frame_geometry.h"
 #include "parallel/pool.h"
 
 namespace foucault::report {
@@ -23,6 +26,245 @@ template <typename Job>
 void on_every_core(std::size_t count, int threads, const Job& job) {
   parallel::parallel_for(count, job, threads > 0 ? static_cast<unsigned>(threads) : 0u);
 }
+
+// How the first frames' brightness may differ before it is taken for a
+// change of exposure: the EXIF's own rounding of times and stops.
+constexpr double kExposureTolerance = 0.01;
+
+// The memory the frames being decoded at once may take between them.
+constexpr std::uint64_t kFramesMemory = std::uint64_t{2} << 30;
+
+// The sample a JPEG frame is taken as clipped from (of 255).
+constexpr double kJpegClipSample = 253;
+
+// The rim: the rays it must be seen on, how far from round it may look
+// (pixels, or a part of the radius), and how blurred.
+constexpr int kLeastRimRays = 40;
+constexpr double kLeastRimShare = 0.75;
+constexpr double kRimSpreadPx = 1.5;
+constexpr double kRimSpreadFraction = 0.006;
+constexpr double kBlurredRimPx = 3.5;
+
+// The windows: how much longer than wide before their direction is taken,
+// how far it may turn from the axis, and how far their centre may lie from
+// the mirror's (pixels, or millimetres on the mirror).
+constexpr double kLeastElongation = 1.8;
+constexpr double kAxisToleranceDeg = 6;
+constexpr double kScreenShiftPx = 0.5;
+constexpr double kScreenShiftMm = 0.3;
+
+// A window part on a frame with more of its pixels than this clipped is
+// not used on that frame; a part with fewer frames left is not used.
+constexpr double kClippedNoted = 0.01;
+constexpr std::size_t kLeastUnclippedFrames = 4;
+
+// The frames in `use` (all when empty) that are in `good` (all when empty).
+std::vector<int> frames_of(const std::vector<int>& use, const std::vector<int>& good) {
+  if (good.empty()) return use;
+  if (use.empty()) return good;
+  std::vector<int> both;
+  std::set_intersection(use.begin(), use.end(), good.begin(), good.end(), std::back_inserter(both));
+  return both.size() >= 3 ? both : good;
+}
+
+// The null fitted to the frames not clipped, its frames counted in the
+// whole list.
+optics::NullFit fit_unclipped(const std::vector<double>& knife, const std::vector<double>& contrast,
+                              const std::vector<char>& clipped) {
+  if (std::find(clipped.begin(), clipped.end(), 1) == clipped.end()) {
+    return optics::fit_null(knife, contrast);
+  }
+  std::vector<double> k;
+  std::vector<double> c;
+  std::vector<int> index;
+  for (std::size_t i = 0; i < knife.size(); ++i) {
+    if (clipped[i]) continue;
+    k.push_back(knife[i]);
+    c.push_back(contrast[i]);
+    index.push_back(static_cast<int>(i));
+  }
+  optics::NullFit fit = optics::fit_null(k, c);
+  for (int& i : fit.used) i = index[static_cast<std::size_t>(i)];
+  return fit;
+}
+
+std::string pixels_text(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+std::string base_name(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The frame as stored and as shown, by its EXIF orientation: points,
+// directions and images between the two.
+struct FrameTurn {
+  int orientation = 1;
+  int stored_width = 0;
+  int stored_height = 0;
+
+  double ws() const { return stored_width; }
+  double hs() const { return stored_height; }
+
+  // A direction shown (x right, y down) as stored.
+  void stored_direction(double dx, double dy, double& sx, double& sy) const {
+    switch (orientation) {
+      case 2:
+        sx = -dx;
+        sy = dy;
+        return;
+      case 3:
+        sx = -dx;
+        sy = -dy;
+        return;
+      case 4:
+        sx = dx;
+        sy = -dy;
+        return;
+      case 5:
+        sx = dy;
+        sy = dx;
+        return;
+      case 6:
+        sx = dy;
+        sy = -dx;
+        return;
+      case 7:
+        sx = -dy;
+        sy = -dx;
+        return;
+      case 8:
+        sx = -dy;
+        sy = dx;
+        return;
+      default:
+        sx = dx;
+        sy = dy;
+        return;
+    }
+  }
+  optics::Disc stored_disc(const optics::Disc& shown) const {
+    const double x = shown.x_px;
+    const double y = shown.y_px;
+    optics::Disc d = shown;
+    switch (orientation) {
+      case 2:
+        d.x_px = ws() - x;
+        d.y_px = y;
+        break;
+      case 3:
+        d.x_px = ws() - x;
+        d.y_px = hs() - y;
+        break;
+      case 4:
+        d.x_px = x;
+        d.y_px = hs() - y;
+        break;
+      case 5:
+        d.x_px = y;
+        d.y_px = x;
+        break;
+      case 6:
+        d.x_px = y;
+        d.y_px = hs() - x;
+        break;
+      case 7:
+        d.x_px = ws() - y;
+        d.y_px = hs() - x;
+        break;
+      case 8:
+        d.x_px = ws() - y;
+        d.y_px = x;
+        break;
+      default:
+        break;
+    }
+    return d;
+  }
+  optics::Disc displayed_disc(const optics::Disc& stored) const {
+    const double x = stored.x_px;
+    const double y = stored.y_px;
+    optics::Disc d = stored;
+    switch (orientation) {
+      case 2:
+        d.x_px = ws() - x;
+        d.y_px = y;
+        break;
+      case 3:
+        d.x_px = ws() - x;
+        d.y_px = hs() - y;
+        break;
+      case 4:
+        d.x_px = x;
+        d.y_px = hs() - y;
+        break;
+      case 5:
+        d.x_px = y;
+        d.y_px = x;
+        break;
+      case 6:
+        d.x_px = hs() - y;
+        d.y_px = x;
+        break;
+      case 7:
+        d.x_px = hs() - y;
+        d.y_px = ws() - x;
+        break;
+      case 8:
+        d.x_px = y;
+        d.y_px = ws() - x;
+        break;
+      default:
+        break;
+    }
+    return d;
+  }
+  // An angle anticlockwise from the horizontal, shown, as stored.
+  double stored_axis_deg(double shown_deg) const {
+    const double a = shown_deg * std::numbers::pi / 180;
+    double sx = 0;
+    double sy = 0;
+    stored_direction(std::cos(a), -std::sin(a), sx, sy);
+    return std::atan2(-sy, sx) * 180 / std::numbers::pi;
+  }
+  // And back.
+  double displayed_angle_deg(double stored_deg) const {
+    const double a = stored_deg * std::numbers::pi / 180;
+    // The turns are quarter turns and mirrors, orthogonal: the map's
+    // columns are the images of the two unit axes, its inverse their rows.
+    double ex = 0, ey = 0, fx = 0, fy = 0;
+    stored_direction(1, 0, ex, ey);
+    stored_direction(0, 1, fx, fy);
+    // stored = M shown, M orthogonal: shown = M^T stored.
+    const double sx = std::cos(a);
+    const double sy = -std::sin(a);
+    const double dx = ex * sx + ey * sy;
+    const double dy = fx * sx + fy * sy;
+    return std::atan2(-dy, dx) * 180 / std::numbers::pi;
+  }
+  // The preview, stored, as shown.
+  optics::Image displayed(const optics::Image& stored) const {
+    optics::Image out;
+    const bool swap = orientation >= 5;
+    out.width = swap ? stored.height : stored.width;
+    out.height = swap ? stored.width : stored.height;
+    out.value.assign(stored.value.size(), 0.0);
+    const FrameTurn small{orientation, stored.width, stored.height};
+    for (int r = 0; r < out.height; ++r) {
+      for (int c = 0; c < out.width; ++c) {
+        const optics::Disc at = small.stored_disc({c + 0.5, r + 0.5, 1});
+        const int sc = std::clamp(static_cast<int>(std::floor(at.x_px)), 0, stored.width - 1);
+        const int sr = std::clamp(static_cast<int>(std::floor(at.y_px)), 0, stored.height - 1);
+        out.value[static_cast<std::size_t>(r) * static_cast<std::size_t>(out.width) +
+                  static_cast<std::size_t>(c)] = stored.at(sc, sr);
+      }
+    }
+    return out;
+  }
+};
 
 std::string knife_text(double mm, double mm_per_unit) {
   char text[32];
@@ -60,6 +302,47 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
   }
   const int width = result.header.width;
   const int height = result.header.height;
+
+  // As many frames at once as the memory allows: each worker holds one
+  // frame's file and what its decoder keeps of the frame.
+  std::uint64_t per_frame = 0;
+  for (const photos::FrameHeader& h : headers) {
+    per_frame = std::max(per_frame, h.file_bytes + h.held_bytes);
+  }
+  int workers = options.threads > 0
+                    ? options.threads
+                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (per_frame > 0) {
+    workers = static_cast<int>(std::clamp<std::uint64_t>(kFramesMemory / per_frame, 1,
+                                                         static_cast<std::uint64_t>(workers)));
+  }
+
+  // The light each frame was given, from its EXIF: an automatic exposure
+  // changes it from frame to frame, and every window with it.
+  std::vector<double> exposure_scale(n + 1, 1.0);
+  {
+    std::vector<double> light;
+    for (const photos::FrameHeader& h : headers) {
+      if (!h.exif.exposure_s) break;
+      const double f = h.exif.f_number.value_or(1);
+      light.push_back(*h.exif.exposure_s * h.exif.iso.value_or(100) / (f * f));
+    }
+    if (light.size() == n) {
+      const auto [low, high] = std::minmax_element(light.begin(), light.end());
+      if (*high > *low * (1 + kExposureTolerance)) {
+        for (std::size_t i = 0; i < n; ++i) exposure_scale[i] = light.front() / light[i];
+        const bool automatic = std::any_of(headers.begin(), headers.end(), [](const auto& h) {
+          return h.exif.exposure_mode && *h.exif.exposure_mode == 0;
+        });
+        result.warnings.push_back(
+            std::string("the frames' exposures differ") +
+            (automatic ? " (their EXIF says the exposure was automatic)" : "") + ", by " +
+            pixels_text(*high / *low) +
+            " times from least to most; each frame's brightness is divided by its own "
+            "exposure (time x ISO / f-number squared). A fixed exposure, or --flat, is surer");
+      }
+    }
+  }
   const auto check_rows = [&](const std::string& path, int row) {
     if (row < 0 || row >= height) throw photos::PhotoError(path + ": a damaged image");
   };
@@ -82,73 +365,181 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     result.mirror.effective_radius = analysis::EffectiveRadius::listed;
   }
 
+  // The frames as the camera means them to be shown: --disc, --axis-deg
+  // and what is reported are in that frame; the pixels are read as stored.
+  const int orientation = result.header.exif.orientation;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (headers[i].exif.orientation != orientation) {
+      throw photos::PhotoError(result.frames[i].path +
+                               ": turned otherwise than the first frame (its EXIF orientation " +
+                               std::to_string(headers[i].exif.orientation) + ", not " +
+                               std::to_string(orientation) + "); take every frame alike");
+    }
+  }
+  const FrameTurn turn{orientation, width, height};
+  const double stored_axis_deg = turn.stored_axis_deg(options.axis_deg);
+
+  // The brightest value of each pixel over frames spread over the knife
+  // positions: each window is fully lit at one end of the run or the
+  // other.
+  std::vector<std::size_t> by_knife(n);
+  for (std::size_t i = 0; i < n; ++i) by_knife[i] = i;
+  std::stable_sort(by_knife.begin(), by_knife.end(), [&](std::size_t a, std::size_t b) {
+    return result.frames[a].knife_mm < result.frames[b].knife_mm;
+  });
+  std::vector<std::size_t> sample;
+  const std::size_t take = std::min<std::size_t>(n, kDiscFrames);
+  for (std::size_t j = 0; j < take; ++j) {
+    const std::size_t at = take == 1 ? 0 : j * (n - 1) / (take - 1);
+    if (sample.empty() || sample.back() != by_knife[at]) sample.push_back(by_knife[at]);
+  }
+  const int reduce =
+      result.header.format == photos::FrameFormat::jpeg && width >= kReducedDiscWidth ? 4 : 1;
+  optics::Image brightest;
+  brightest.width = (width + reduce - 1) / reduce;
+  brightest.height = (height + reduce - 1) / reduce;
+  const std::size_t reduced_pixels =
+      static_cast<std::size_t>(brightest.width) * static_cast<std::size_t>(brightest.height);
+  brightest.value.assign(reduced_pixels, 0.0);
+  // A lock for each row: the workers merge their frames into it row by row.
+  std::vector<std::mutex> rows(static_cast<std::size_t>(brightest.height));
+  on_every_core(sample.size(), workers, [&](std::size_t j) {
+    const std::string& path = result.frames[sample[j]].path;
+    const double scale = exposure_scale[sample[j]];
+    photos::decode_frame_file(
+        path, options.gamma,
+        [&](int row, const float* luminance) {
+          if (row < 0 || row >= brightest.height) {
+            throw photos::PhotoError(path + ": a damaged image");
+          }
+          std::lock_guard<std::mutex> lock(rows[static_cast<std::size_t>(row)]);
+          const std::size_t start =
+              static_cast<std::size_t>(row) * static_cast<std::size_t>(brightest.width);
+          double* out = brightest.value.data() + start;
+          for (int c = 0; c < brightest.width; ++c) {
+            out[c] = std::max(out[c], static_cast<double>(luminance[c]) * scale);
+          }
+        },
+        reduce);
+  });
+
   if (options.disc) {
     result.disc = *options.disc;
+    result.stored_disc = turn.stored_disc(*options.disc);
   } else {
-    // The brightest value of each pixel over frames spread over the knife
-    // positions.
-    std::vector<std::size_t> by_knife(n);
-    for (std::size_t i = 0; i < n; ++i) by_knife[i] = i;
-    std::stable_sort(by_knife.begin(), by_knife.end(), [&](std::size_t a, std::size_t b) {
-      return result.frames[a].knife_mm < result.frames[b].knife_mm;
-    });
-    std::vector<std::size_t> sample;
-    const std::size_t take = std::min<std::size_t>(n, kDiscFrames);
-    for (std::size_t j = 0; j < take; ++j) {
-      const std::size_t at = take == 1 ? 0 : j * (n - 1) / (take - 1);
-      if (sample.empty() || sample.back() != by_knife[at]) sample.push_back(by_knife[at]);
-    }
-    const int reduce =
-        result.header.format == photos::FrameFormat::jpeg && width >= kReducedDiscWidth ? 4 : 1;
-    optics::Image brightest;
-    brightest.width = (width + reduce - 1) / reduce;
-    brightest.height = (height + reduce - 1) / reduce;
-    brightest.value.assign(
-        static_cast<std::size_t>(brightest.width) * static_cast<std::size_t>(brightest.height),
-        0.0);
-    // A lock for each row: the workers merge their frames into it row by row.
-    std::vector<std::mutex> rows(static_cast<std::size_t>(brightest.height));
-    on_every_core(sample.size(), options.threads, [&](std::size_t j) {
-      const std::string& path = result.frames[sample[j]].path;
-      photos::decode_frame_file(
-          path, options.gamma,
-          [&](int row, const float* luminance) {
-            if (row < 0 || row >= brightest.height) {
-              throw photos::PhotoError(path + ": a damaged image");
-            }
-            std::lock_guard<std::mutex> lock(rows[static_cast<std::size_t>(row)]);
-            double* out = brightest.value.data() +
-                          static_cast<std::size_t>(row) * static_cast<std::size_t>(brightest.width);
-            for (int c = 0; c < brightest.width; ++c) {
-              out[c] = std::max(out[c], static_cast<double>(luminance[c]));
-            }
-          },
-          reduce);
-    });
     std::optional<optics::Disc> found = optics::find_disc(brightest, reduce > 1 ? 0.5 : 0.25);
-    if (found) {
-      // A pixel of the reduced frame covers reduce x reduce of the frame's.
-      found->x_px *= reduce;
-      found->y_px *= reduce;
-      found->radius_px *= reduce;
-    }
     if (!found) {
       throw photos::PhotoError(frames_csv +
                                ": no mirror found on the frames (too few lit pixels); "
                                "give it with --disc X,Y,R");
     }
-    result.disc = *found;
+    // What the frames show of the rim must agree with the circle fitted.
+    const optics::RimSeen rim = optics::rim_seen(brightest, *found);
+    const std::string seen = " (the disc found: x " + pixels_text(found->x_px * reduce) + ", y " +
+                             pixels_text(found->y_px * reduce) + ", R " +
+                             pixels_text(found->radius_px * reduce) + " px)";
+    // Through a screen the rim is lit on the windows' share of the rays,
+    // without one all round; a dark arc shows as fewer.
+    const double expected_rays =
+        options.rings > 0 || options.window_deg >= 90 ? 1440 : 1440 * 4 * options.window_deg / 360;
+    if (rim.rays >= kLeastRimRays && rim.rays < kLeastRimShare * expected_rays) {
+      throw photos::PhotoError(
+          frames_csv + ": the mirror's rim is lit on only " +
+          std::to_string(static_cast<int>(std::lround(100.0 * rim.rays / expected_rays))) +
+          " % of the rays its windows would show, so part of it stays dark on every frame" + seen +
+          " (a turned-down edge, a dark arc, or a tester whose shadow stays on the rim); "
+          "give the disc with --disc X,Y,R");
+    }
+    if (rim.rays < kLeastRimRays) {
+      throw photos::PhotoError(frames_csv +
+                               ": the mirror's rim is lit on too few of the frames' rays to be "
+                               "sure of the disc" +
+                               seen + "; give it with --disc X,Y,R");
+    }
+    if (rim.spread_px * reduce >
+        std::max(kRimSpreadPx, kRimSpreadFraction * rim.radius_px * reduce)) {
+      throw photos::PhotoError(
+          frames_csv + ": the mirror's rim is not round on the frames: lit out to " +
+          pixels_text((rim.radius_px + rim.spread_px / 2) * reduce) + " px from the centre " +
+          "on one side but only about " +
+          pixels_text((rim.radius_px - rim.spread_px / 2) * reduce) + " px near " +
+          pixels_text(turn.displayed_angle_deg(rim.low_sector_deg)) +
+          " degrees (a turned-down edge, a dark arc, or a tester whose shadow stays on the "
+          "rim)" +
+          seen + "; give the disc with --disc X,Y,R");
+    }
+    if (rim.width_px * reduce > kBlurredRimPx) {
+      throw photos::PhotoError(frames_csv + ": the mirror's rim is blurred over " +
+                               pixels_text(rim.width_px * reduce) +
+                               " px on the frames, too much to place it to a pixel" + seen +
+                               "; focus the camera on the mirror, or give the disc with --disc "
+                               "X,Y,R");
+    }
+    // A pixel of the reduced frame covers reduce x reduce of the frame's.
+    found->x_px *= reduce;
+    found->y_px *= reduce;
+    found->radius_px *= reduce;
+    result.stored_disc = *found;
+    result.disc = turn.displayed_disc(*found);
     result.disc_found = true;
+  }
+  if (result.stored_disc.radius_px <= 0) {
+    throw photos::PhotoError(frames_csv + ": no mirror found on the frames");
+  }
+
+  // The windows the frames show, against the axis and the centre assumed.
+  if (options.rings == 0) {
+    optics::Disc reduced = result.stored_disc;
+    reduced.x_px /= reduce;
+    reduced.y_px /= reduce;
+    reduced.radius_px /= reduce;
+    const optics::WindowsSeen windows =
+        optics::windows_seen(brightest, reduced, options.window_deg);
+    if (windows.elongation >= kLeastElongation) {
+      double off = std::fmod(std::abs(windows.axis_deg - stored_axis_deg), 180.0);
+      off = std::min(off, 180 - off);
+      if (off > kAxisToleranceDeg) {
+        const double shown = std::remainder(turn.displayed_angle_deg(windows.axis_deg), 180.0);
+        throw photos::PhotoError(frames_csv + ": the windows lie along " + pixels_text(shown) +
+                                 " degrees on the frames, not along the axis at " +
+                                 pixels_text(options.axis_deg) + "; give --axis-deg " +
+                                 pixels_text(shown));
+      }
+    }
+    const std::string seen_disc = " (x " + pixels_text(result.disc.x_px) + ", y " +
+                                  pixels_text(result.disc.y_px) + ", R " +
+                                  pixels_text(result.disc.radius_px) + " px)";
+    if (windows.found) {
+      const double px_per_mm = result.stored_disc.radius_px / semi_mm;
+      const double off_px = std::hypot(windows.centre_along_px, windows.centre_across_px) * reduce;
+      if (off_px > std::max(kScreenShiftPx, kScreenShiftMm * px_per_mm)) {
+        throw photos::PhotoError(
+            frames_csv + ": the screen's windows meet " + pixels_text(off_px / px_per_mm) +
+            " mm from the centre of the disc found on the frames" + seen_disc +
+            ": a screen shifted on the mirror, or a disc found wrong (a turned-down edge or "
+            "a dark arc of the rim); centre the screen, or give the disc with --disc X,Y,R");
+      }
+    }
   }
 
   optics::RegionLayout layout;
   for (double r : result.mirror.zones_mm) layout.outer_fraction.push_back(r / semi_mm);
-  layout.axis_deg = options.axis_deg;
+  layout.axis_deg = stored_axis_deg;
   layout.window_deg = options.window_deg;
   layout.parts = kWindowParts;
-  const optics::RegionMap map =
-      optics::region_map(width, height, result.disc, layout, options.threads);
+  layout.hole_fraction = mirror.hole_mm / 2 / semi_mm;
   const std::size_t zones = result.mirror.zones_mm.size();
+  for (std::size_t z = 0; z < zones; ++z) {
+    if (result.mirror.zones_mm[z] <= mirror.hole_mm / 2) {
+      throw photos::PhotoError(frames_csv + ": zone " + std::to_string(z + 1) +
+                               " lies inside the mirror's central hole (hole " +
+                               pixels_text(mirror.hole_mm) +
+                               " mm across): it has nothing to read; leave it out of the "
+                               "notebook's zones");
+    }
+  }
+  const optics::RegionMap map =
+      optics::region_map(width, height, result.stored_disc, layout, options.threads);
   const std::size_t parts = static_cast<std::size_t>(kWindowParts);
   const std::size_t regions = 2 * zones * parts;
   // The pixels of each zone's left and right windows, all parts together.
@@ -176,8 +567,21 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
                                std::to_string(width) + " x " + std::to_string(height));
     }
     work.push_back({options.flat_path, 0, 0});
+    if (h.exif.exposure_s && headers.front().exif.exposure_s) {
+      const double f = h.exif.f_number.value_or(1);
+      const double f0 = headers.front().exif.f_number.value_or(1);
+      exposure_scale[n] =
+          (*headers.front().exif.exposure_s * headers.front().exif.iso.value_or(100) / (f0 * f0)) /
+          (*h.exif.exposure_s * h.exif.iso.value_or(100) / (f * f));
+    }
   }
   std::vector<double> sums(work.size() * regions, 0.0);
+  // A JPEG clips a little below its top: its transform rings about 255.
+  const float clip_level =
+      result.header.format == photos::FrameFormat::jpeg
+          ? static_cast<float>(std::pow(kJpegClipSample / 255.0, options.gamma))
+          : 1.0f - 1e-6f;
+  std::vector<double> clipped(work.size() * regions, 0.0);
   const int preview_step = std::max(1, (width + kPreviewWidth - 1) / kPreviewWidth);
   if (options.first_frame) {
     result.first_frame.width = (width + preview_step - 1) / preview_step;
@@ -187,13 +591,14 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
                                     0.0);
     result.first_frame_scale = preview_step;
   }
-  on_every_core(work.size(), options.threads, [&](std::size_t i) {
+  on_every_core(work.size(), workers, [&](std::size_t i) {
     double* frame_sums = sums.data() + i * regions;
     const std::string& path = work[i].path;
     const bool preview = options.first_frame && i == 0;
     photos::decode_frame_file(path, options.gamma, [&](int row, const float* luminance) {
       check_rows(path, row);
       optics::add_row(map, row, luminance, frame_sums);
+      optics::add_clipped(map, row, luminance, clip_level, clipped.data() + i * regions);
       if (preview) {
         // Box averages of step x step pixels.
         double* out = result.first_frame.value.data() +
@@ -203,12 +608,17 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
         for (int c = 0; c < width; ++c) out[c / preview_step] += luminance[c] * share;
       }
     });
+    if (exposure_scale[i] != 1.0) {
+      for (std::size_t l = 0; l < regions; ++l) frame_sums[l] *= exposure_scale[i];
+    }
   });
+  if (options.first_frame && orientation != 1)
+    result.first_frame = turn.displayed(result.first_frame);
 
   const std::vector<double> offsets = optics::window_offsets_mm(result.mirror);
   const std::vector<double> annulus_means = optics::window_theory_means_mm(result.mirror);
   const std::vector<double> pixel_means = optics::pixel_theory_means_mm(
-      result.mirror, map, result.disc, options.axis_deg, options.threads);
+      result.mirror, map, result.stored_disc, stored_axis_deg, options.threads);
   std::vector<double> knife(n);
   for (std::size_t i = 0; i < n; ++i) knife[i] = result.frames[i].knife_mm;
   result.zones.resize(zones);
@@ -220,12 +630,30 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     std::vector<double> left_pixels;
     std::vector<double> right_pixels;
     std::vector<std::size_t> firsts;  // each part's left label
+    // The frames on which a part's windows are clipped: left out of its
+    // gains, and of the zone's null.
+    std::vector<std::vector<int>> usable;
+    std::vector<char> zone_clipped(n, 0);
+    bool parts_lost = false;
     for (std::size_t p = 0; p < parts; ++p) {
       const std::size_t left = 2 * (z * parts + p);
       const double nl = static_cast<double>(map.pixels[left]);
       const double nr = static_cast<double>(map.pixels[left + 1]);
       // A part with no pixel on one side (a tiny disc) is left out.
       if (nl == 0 || nr == 0) continue;
+      std::vector<int> good;
+      std::vector<char> bad(n, 0);
+      for (std::size_t i = 0; i < n; ++i) {
+        bad[i] = clipped[i * regions + left] > kClippedNoted * nl ||
+                 clipped[i * regions + left + 1] > kClippedNoted * nr;
+        if (!bad[i]) good.push_back(static_cast<int>(i));
+      }
+      if (good.size() < kLeastUnclippedFrames) {
+        parts_lost = true;
+        continue;
+      }
+      for (std::size_t i = 0; i < n; ++i) zone_clipped[i] = zone_clipped[i] || bad[i];
+      usable.push_back(good.size() == n ? std::vector<int>{} : std::move(good));
       optics::WindowCurves curves;
       for (std::size_t i = 0; i < n; ++i) {
         curves.left.push_back(sums[i * regions + left] / nl);
@@ -252,15 +680,39 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
                                                     sums[n * regions + left] / left_pixels[p],
                                                     sums[n * regions + left + 1] / right_pixels[p])
                              : optics::window_gains(part_curves[p],
-                                                    optics::Normalisation::complement, 1, 1, use));
+                                                    optics::Normalisation::complement, 1, 1,
+                                                    frames_of(use, usable[p])));
         const double share =
             (left_pixels[p] / zone_pixels[2 * z] + right_pixels[p] / zone_pixels[2 * z + 1]) / 2;
         gain_variance_c += share * share / 4 * gains.back().log_ratio_variance;
         model_c += share * gains.back().complement_rms / 2;
       }
       zone.contrast = optics::pooled_contrast(part_curves, gains, left_pixels, right_pixels);
-      zone.fit = optics::fit_null(knife, zone.contrast);
+      zone.fit = fit_unclipped(knife, zone.contrast, zone_clipped);
     };
+    if (part_curves.empty()) {
+      throw photos::PhotoError(frames_csv + ": zone " + std::to_string(z + 1) +
+                               " cannot be read: its windows are clipped at the top of the "
+                               "camera's range on all but " +
+                               std::to_string(kLeastUnclippedFrames - 1) +
+                               " frames or fewer; shorten the exposure so that no window is "
+                               "white");
+    }
+    {
+      std::string left_out;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (zone_clipped[i])
+          left_out += (left_out.empty() ? "" : ", ") + base_name(result.frames[i].path);
+      }
+      if (!left_out.empty() || parts_lost) {
+        result.warnings.push_back(
+            "zone " + std::to_string(z + 1) + ": pixels clipped at the top of the camera's range" +
+            (parts_lost ? " on nearly every frame in part of its windows, which is left out" : "") +
+            (left_out.empty()
+                 ? ""
+                 : (parts_lost ? "; and on " : " on ") + left_out + ", left out of its null"));
+      }
+    }
     measure({});
     if (zone.fit.found && !flat) {
       // The gains again from the frames as far from the null on one side as
@@ -283,6 +735,12 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
       zone.fit.sd_mm = std::sqrt(zone.fit.sd_mm * zone.fit.sd_mm + gain_sd_mm * gain_sd_mm +
                                  model_sd_mm * model_sd_mm);
     }
+    if (!zone.fit.found &&
+        std::find(zone_clipped.begin(), zone_clipped.end(), 1) != zone_clipped.end()) {
+      zone.cause =
+          "its windows are clipped at the top of the camera's range on the frames near "
+          "its null, which are left out; shorten the exposure so that no window is white";
+    }
     zone.offset_mm = offsets[z];
     zone.sampling_mm = pixel_means[z] - annulus_means[z];
     zone.null_mm = zone.fit.knife_mm - zone.sampling_mm;
@@ -297,6 +755,10 @@ std::vector<std::string> unbracketed_zones(const PhotoReading& reading, double m
   for (std::size_t z = 0; z < reading.zones.size(); ++z) {
     const optics::NullFit& fit = reading.zones[z].fit;
     if (fit.found) continue;
+    if (!reading.zones[z].cause.empty()) {
+      lines.push_back("zone " + std::to_string(z + 1) + ": " + reading.zones[z].cause);
+      continue;
+    }
     std::string line = "zone " + std::to_string(z + 1) +
                        ": its null is not bracketed by 3 frames "
                        "or more with |C| <= 0.5";

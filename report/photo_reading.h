@@ -54,18 +54,24 @@ struct ZoneNull {
   double null_mm = 0;     // fit.knife_mm - sampling_mm
   double offset_mm = 0;   // T(h(i)) - Tbar(i)
   double reading_mm = 0;  // null_mm + offset_mm
+  // Why the null was not found, when the frames tell (clipping); empty
+  // when they only do not bracket it.
+  std::string cause;
 };
 
 struct PhotoReading {
   std::vector<photos::FrameEntry> frames;
   photos::FrameHeader header;
-  optics::Disc disc;
-  bool disc_found = false;  // found on the frames rather than given
-  analysis::Mirror mirror;  // the notebook's, or the rings as its zones
-  double axis_deg = 0;      // the windows' axis and half-angle, as measured
+  optics::Disc disc;         // on the frames as shown (after their EXIF orientation)
+  optics::Disc stored_disc;  // on the frames as stored, where the pixels are read
+  bool disc_found = false;   // found on the frames rather than given
+  analysis::Mirror mirror;   // the notebook's, or the rings as its zones
+  double axis_deg = 0;       // the windows' axis and half-angle, as measured
   double window_deg = 15;
   std::vector<ZoneNull> zones;
-  optics::Image first_frame;     // reduced; empty unless asked for
+  // What the reading noticed and made up for: a line each, for the user.
+  std::vector<std::string> warnings;
+  optics::Image first_frame;     // reduced, as shown; empty unless asked for
   double first_frame_scale = 1;  // frame pixels per preview pixel
 };
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <sstream>
 
 #include "notebook/notebook.h"
+#include "notebook/notebook_append.h"
+#include "notebook/visible_text.h"
 #include "report/command_output.h"
 #include "report/command_steps.h"
 #include "report/html/photos_page.h"
@@ -79,15 +79,6 @@ bool toml_date(const std::string& text) {
 std::string base_name(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::optional<std::string> read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
 }
 
 }  // namespace
@@ -186,8 +177,16 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
     char rest = 0;
     if (std::sscanf(command.disc_text.c_str(), "%lf,%lf,%lf%c", &x, &y, &r, &rest) != 3 ||
         !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r) || r <= 0) {
-      complain(streams.err,
-               "--disc: expected X,Y,R in pixels, R above 0, not \"" + command.disc_text + "\"");
+      complain(streams.err, "--disc: expected X,Y,R in pixels, R above 0, not \"" +
+                                notebook::visible_text(command.disc_text) + "\"");
+      return ExitStatus::bad_command_line;
+    }
+    // No frame is wider or taller than its pixels; a disc far beyond one
+    // would overflow the pixel arithmetic.
+    const double most = static_cast<double>(photos::kMaxFrameSide);
+    if (std::abs(x) > most || std::abs(y) > most || r > most) {
+      complain(streams.err, "--disc: X, Y and R at most " + std::to_string(photos::kMaxFrameSide) +
+                                " pixels either way, the most a frame may have");
       return ExitStatus::bad_command_line;
     }
     command.photo.disc = optics::Disc{x, y, r};
@@ -207,12 +206,24 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
     complain(streams.err, "--session: a name on one line");
     return ExitStatus::bad_command_line;
   }
+  if (notebook::visible_text(command.session) != command.session) {
+    complain(streams.err, "--session: a name of printable UTF-8 text, not \"" +
+                              notebook::visible_text(command.session) + "\"");
+    return ExitStatus::bad_command_line;
+  }
+  if (command.append && command.notebook_path == "-") {
+    complain(streams.err, "--append: adds to a notebook file, not to standard input");
+    return ExitStatus::bad_command_line;
+  }
   const Language language = language_of(command.language);
 
-  const std::optional<notebook::Notebook> read =
-      read_command_notebook(command.notebook_path, streams.err);
-  if (!read) return ExitStatus::bad_input;
-  const notebook::Notebook& book = *read;
+  Source source;
+  if (const ExitStatus loaded =
+          load_command_source(command.notebook_path, JournalCommand{}, streams, source);
+      loaded != ExitStatus::done) {
+    return loaded;
+  }
+  const notebook::Notebook& book = source.notebook;
   const double mm_per_unit = book.units == notebook::Units::in ? notebook::kMmPerInch : 1.0;
   const std::string unit = book.units == notebook::Units::in ? "in" : "mm";
   command.photo.first_frame = !command.html_path.empty();
@@ -224,6 +235,7 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
     complain(streams.err, error.what());
     return ExitStatus::bad_input;
   }
+  for (const std::string& warning : reading.warnings) complain(streams.err, "warning: " + warning);
   const std::vector<std::string> missing = unbracketed_zones(reading, mm_per_unit, unit);
   if (!missing.empty()) {
     std::string message = command.frames_path + ": no set is written:";
@@ -273,24 +285,19 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
     text = set_toml;
   }
 
+  if (command.append) {
+    // The notebook as it is on disk then, byte for byte, and the set after
+    // it; nothing else is written when the set cannot be added.
+    try {
+      notebook::append_sets(command.notebook_path, set_toml, &book.mirror);
+    } catch (const notebook::InputError& error) {
+      print(streams.err, std::string(error.what()) + "\n");
+      return ExitStatus::bad_input;
+    }
+  }
   if (!command.html_path.empty()) {
     const std::string page = photos_page(reading, language, mm_per_unit, unit, frames_name);
     if (const ExitStatus written = write_command_file(command.html_path, page, streams.err);
-        written != ExitStatus::done) {
-      return written;
-    }
-  }
-  if (command.append) {
-    // The notebook as it is on disk, byte for byte, and the set after it.
-    const std::optional<std::string> old = read_text(command.notebook_path);
-    if (!old) {
-      complain(streams.err, command.notebook_path + ": cannot be read again to add the set");
-      return ExitStatus::bad_input;
-    }
-    std::string content = *old;
-    if (!content.empty() && content.back() != '\n') content += '\n';
-    content += "\n" + set_toml;
-    if (const ExitStatus written = write_command_file(command.notebook_path, content, streams.err);
         written != ExitStatus::done) {
       return written;
     }

@@ -121,7 +121,8 @@ std::string write_frame_run(const FrameRun& run, const std::string& folder) {
     for (int y = 0; y < run.height; ++y) {
       for (int x = 0; x < run.width; ++x) {
         double v = image.at(x, y);
-        v *= (1 + run.vignetting * (2 * (x + 0.5) / run.width - 1)) / (1 + run.vignetting);
+        v *= run.exposure * (1 + run.vignetting * (2 * (x + 0.5) / run.width - 1)) /
+             (1 + run.vignetting);
         if (run.noise > 0) v += run.noise * normal(random);
         v = std::clamp(v, 0.0, 1.0);
         if (run.gamma != 1) v = std::pow(v, 1 / run.gamma);

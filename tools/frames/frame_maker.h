@@ -29,8 +29,10 @@ struct FrameRun {
   double slit_mm = 0.05;
   double noise = 0;  // standard deviation of a normal noise, in full scale
   // The light runs as 1 - v ... 1 + v from the left edge to the right,
-  // exposed so that 1 + v is full scale (no pixel clips).
+  // exposed so that 1 + v is `exposure` of full scale: below it, as a
+  // careful photographer exposes, no pixel reaches the top and clips.
   double vignetting = 0;
+  double exposure = 0.9;
   double gamma = 1;  // values written as v^(1/gamma)
   FrameFormat format = FrameFormat::png8;
   int jpeg_quality = 85;

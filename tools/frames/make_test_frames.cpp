@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
                  "The disc moved off centre, as a fraction of the width")
       ->check(CLI::Range(-0.2, 0.2));
   app.add_option("--noise", run.noise, "Normal noise, in full scale")->check(CLI::Range(0.0, 0.5));
+  app.add_option("--exposure", run.exposure, "The brightest light, in full scale (default 0.9)")
+      ->check(CLI::Range(0.01, 10.0));
   app.add_option("--vignetting", run.vignetting, "Light from 1 - V to 1 + V across the frame")
       ->check(CLI::Range(0.0, 0.9));
   app.add_option("--gamma", run.gamma, "The camera's gamma")->check(CLI::Range(0.1, 10.0));
