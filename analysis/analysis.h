@@ -147,6 +147,9 @@ enum class WarningCode {
   few_zones,               // fewer than 3 zones
   outliers,                // some readings were flagged
   implausible_readings,    // |e(i) + Delta| beyond 20 Millies-Lacroix tolerances
+  diameter_in_inches,      // a millimetre notebook's diameter under 50 mm
+  readings_in_inches,      // a millimetre notebook's readings fit only as inches
+  readings_in_mm,          // an inch notebook's readings fit only as millimetres
 };
 
 // The report turns a code into a sentence in its own language; `value` is the

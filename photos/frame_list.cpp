@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "notebook/decimal_comma.h"
 #include "notebook/notebook.h"
 
 namespace foucault::photos {
@@ -97,8 +98,12 @@ std::vector<FrameEntry> parse_frame_list(std::string_view text, const std::strin
       continue;
     }
     if (fields.size() != 2) {
+      // "-0,42": the reading's decimal comma split it into two fields.
+      const bool comma =
+          fields.size() == 3 && notebook::has_decimal_comma(fields[1] + "," + fields[2]);
       throw fault(number, "expected a file name and a knife reading, found " +
-                              std::to_string(fields.size()) + " fields");
+                              std::to_string(fields.size()) + " fields" +
+                              (comma ? std::string("; ") + notebook::kDecimalCommaHint : ""));
     }
     if (fields[0].empty()) throw fault(number, "the file name is empty");
     const std::string& reading = fields[1];

@@ -175,7 +175,8 @@ ExitStatus write_html_report(const Report& report, Language language, const std:
   page.star_texts = &star_texts(language);
   const Texts& words = texts(language);
   for (const analysis::Warning& warning : report.analysis.warnings) {
-    page.warnings.push_back(warning_sentence(words, warning, report.options.drop_outliers));
+    page.warnings.push_back(warning_sentence(words, warning, report.options.drop_outliers,
+                                             report.notebook.mirror.tester));
   }
   const std::string html = html_report(page, words.pages);
   if (const ExitStatus written = write_command_file(path, html, streams.err);

@@ -2,6 +2,7 @@
 #include "report/report.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace foucault::report {
 
@@ -56,6 +57,52 @@ analysis::Session earlier_session(const notebook::Notebook& notebook,
   }
 }
 
+// The smallest diameter the program takes, in millimetres: a millimetre
+// notebook's diameter under it was most likely written in inches.
+constexpr double kSmallestDiameterMm = 50;
+// Readings written in the other unit are off by 25.4 either way. They are
+// taken as such when the conic they show is far from the mirror's (by more
+// than half of it) and, scaled by the unit, near it (within a quarter) on a
+// mirror one could have (a wavefront RMS of at most 0.25 waves). A conic
+// under 0.1 shapes the readings too little to tell: a sphere's readings fit
+// a sphere at any scale.
+constexpr double kOtherUnitMinConic = 0.1;
+constexpr double kOtherUnitFarShare = 0.5;
+constexpr double kOtherUnitNearShare = 0.25;
+constexpr double kOtherUnitRmsWaves = 0.25;
+
+// The warnings of lengths written in the other unit than the notebook's.
+void unit_warnings(const notebook::Notebook& notebook, const analysis::Session& session,
+                   const analysis::Options& options, analysis::Analysis& analysis) {
+  const bool in_mm = notebook.units == notebook::Units::mm;
+  if (in_mm && notebook.mirror.diameter_mm < kSmallestDiameterMm) {
+    analysis.warnings.push_back(
+        {analysis::WarningCode::diameter_in_inches, notebook.mirror.diameter_mm, {}});
+  }
+  const double b = notebook.mirror.conic;
+  const double fit = analysis.best_fit_conic;
+  if (std::abs(b) < kOtherUnitMinConic || !std::isfinite(fit) ||
+      std::abs(fit - b) <= kOtherUnitFarShare * std::abs(b)) {
+    return;
+  }
+  const double factor = in_mm ? notebook::kMmPerInch : 1 / notebook::kMmPerInch;
+  std::vector<analysis::ReadingSet> scaled = session.sets;
+  for (analysis::ReadingSet& set : scaled) {
+    for (double& reading : set.readings_mm) reading *= factor;
+    for (double& sd : set.readings_sd_mm) sd *= factor;
+  }
+  analysis::Options alike = options;
+  alike.monte_carlo_draws = 0;
+  const analysis::Analysis other = analysis::analyse(notebook.mirror, scaled, alike);
+  if (std::abs(other.best_fit_conic - b) <= kOtherUnitNearShare * std::abs(b) &&
+      other.wavefront.rms_waves <= kOtherUnitRmsWaves) {
+    analysis.warnings.push_back(
+        {in_mm ? analysis::WarningCode::readings_in_inches : analysis::WarningCode::readings_in_mm,
+         factor,
+         {}});
+  }
+}
+
 }  // namespace
 
 Report make_report(std::string source, notebook::Notebook notebook, const SessionChoice& choice,
@@ -64,6 +111,7 @@ Report make_report(std::string source, notebook::Notebook notebook, const Sessio
   report.session = pick(notebook, choice, source);
   report.options = options;
   report.analysis = analysis::analyse(notebook.mirror, report.session.sets, options);
+  unit_warnings(notebook, report.session, options, report.analysis);
   report.history = analysis::history(notebook.mirror, notebook.sessions, options);
   const analysis::Surface surface =
       analysis::make_surface(notebook.mirror, report.analysis, options.surface);

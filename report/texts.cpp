@@ -389,6 +389,22 @@ constexpr Texts kEnglish{
     .warning_outliers_dropped =
         "Readings far from the others of their zone: {}, marked * in the "
         "table and left out of the average.",
+    .warning_radius_is_focal_length_no_tester_slip =
+        "The best-fit conic {} is near -0.5, which the readings cannot tell apart from: an "
+        "under-corrected mirror (about halfway from the sphere), or a radius of curvature "
+        "given as the focal length (the radius is twice the focal length).",
+    .warning_radius_is_doubled_no_tester_slip =
+        "The best-fit conic {} is near -2, which the readings cannot tell apart from: an "
+        "over-corrected mirror, or a radius of curvature given as twice the true one.",
+    .warning_diameter_in_inches =
+        "The diameter, {} mm, is under the 50 mm of the smallest mirror the program takes: "
+        "was it {} inches? units = \"in\" in [mirror] says so.",
+    .warning_readings_in_inches =
+        "The readings fit this mirror only as inches: read as millimetres they lie far from "
+        "any mirror of this conic. units = \"in\" in [mirror] makes every length inches.",
+    .warning_readings_in_mm =
+        "The readings fit this mirror only as millimetres: read as inches they lie far from "
+        "any mirror of this conic. Lengths in millimetres need units = \"mm\" in [mirror].",
     .history = "History, every session reduced alike",
     .col_session = "session",
     .col_date = "date",
@@ -512,6 +528,24 @@ constexpr Texts kFrench{
     .warning_outliers_dropped =
         "Lectures éloignées des autres de leur zone : {}, marquées * dans "
         "le tableau et laissées hors de la moyenne.",
+    .warning_radius_is_focal_length_no_tester_slip =
+        "La conique ajustée {} est proche de -0.5, ce que les lectures ne distinguent pas "
+        "de : un miroir sous-corrigé (à mi-chemin de la sphère), ou un rayon de courbure "
+        "donné pour la focale (le rayon vaut deux fois la focale).",
+    .warning_radius_is_doubled_no_tester_slip =
+        "La conique ajustée {} est proche de -2, ce que les lectures ne distinguent pas de : "
+        "un miroir surcorrigé, ou un rayon de courbure donné pour le double du vrai.",
+    .warning_diameter_in_inches =
+        "Le diamètre, {} mm, est sous les 50 mm du plus petit miroir que le programme "
+        "prend : était-ce {} pouces ? units = \"in\" dans [mirror] le dit.",
+    .warning_readings_in_inches =
+        "Les lectures ne vont à ce miroir qu'en pouces : lues en millimètres, elles sont loin "
+        "de tout miroir de cette conique. units = \"in\" dans [mirror] met toutes les "
+        "longueurs en pouces.",
+    .warning_readings_in_mm =
+        "Les lectures ne vont à ce miroir qu'en millimètres : lues en pouces, elles sont loin "
+        "de tout miroir de cette conique. Des longueurs en millimètres veulent units = "
+        "\"mm\" dans [mirror].",
     .history = "Historique, chaque séance réduite de même",
     .col_session = "séance",
     .col_date = "date",
@@ -558,16 +592,23 @@ Language language_from_locale(const char* lc_all, const char* lc_messages, const
 }
 
 std::string warning_sentence(const Texts& t, const analysis::Warning& warning,
-                             bool outliers_dropped) {
+                             bool outliers_dropped, analysis::Tester tester) {
+  // Moving-source readings entered as fixed-source ones halve the fitted
+  // conic, fixed-source ones entered as moving-source ones double it.
+  const bool fixed = tester == analysis::Tester::fixed;
   const std::string conic = fmt::format("{:.2f}", warning.value);
   const long count = std::lround(warning.value);
   switch (warning.code) {
     case analysis::WarningCode::readings_reversed:
       return fmt::format(fmt::runtime(t.warning_readings_reversed), conic);
     case analysis::WarningCode::radius_is_focal_length:
-      return fmt::format(fmt::runtime(t.warning_radius_is_focal_length), conic);
+      return fmt::format(fmt::runtime(fixed ? t.warning_radius_is_focal_length
+                                            : t.warning_radius_is_focal_length_no_tester_slip),
+                         conic);
     case analysis::WarningCode::radius_is_doubled:
-      return fmt::format(fmt::runtime(t.warning_radius_is_doubled), conic);
+      return fmt::format(fmt::runtime(fixed ? t.warning_radius_is_doubled_no_tester_slip
+                                            : t.warning_radius_is_doubled),
+                         conic);
     case analysis::WarningCode::few_zones:
       return fmt::format(fmt::runtime(t.warning_few_zones), count);
     case analysis::WarningCode::outliers:
@@ -582,6 +623,13 @@ std::string warning_sentence(const Texts& t, const analysis::Warning& warning,
           std::isfinite(warning.value) ? fmt::format("{:.0f}", warning.value) : "—";
       return fmt::format(fmt::runtime(t.warning_implausible_readings), zones, far);
     }
+    case analysis::WarningCode::diameter_in_inches:
+      return fmt::format(fmt::runtime(t.warning_diameter_in_inches),
+                         fmt::format("{:g}", warning.value), fmt::format("{:g}", warning.value));
+    case analysis::WarningCode::readings_in_inches:
+      return std::string(t.warning_readings_in_inches);
+    case analysis::WarningCode::readings_in_mm:
+      return std::string(t.warning_readings_in_mm);
   }
   return {};
 }

@@ -101,6 +101,7 @@ def read_notebook(path):
     scale = MM_PER_INCH if m.get("units", "mm") == "in" else 1.0
     nb = Notebook()
     nb.name = m.get("name")
+    nb.units = m.get("units", "mm")
     nb.diameter = m["diameter"] * scale
     if "radius_of_curvature" in m:
         nb.radius = m["radius_of_curvature"] * scale
@@ -751,7 +752,29 @@ def inverse(pv):
     return None if pv == 0 else 1 / pv
 
 
-def analyse(nb, sets, options, monte_carlo=True):
+def unit_codes(nb, sets, options, fit):
+    """Lengths that fit only in the other unit: a millimetre diameter under
+    the program's 50 mm, and readings whose conic is far from the mirror's
+    (beyond half of it) as written and near it (within a quarter, at a
+    wavefront RMS of at most 0.25 waves) once scaled by 25.4."""
+    codes = []
+    in_mm = getattr(nb, "units", "mm") == "mm"
+    if in_mm and nb.diameter < 50:
+        codes.append("diameter_in_inches")
+    b = nb.conic
+    if fit is None or abs(b) < 0.1 or abs(fit - b) <= 0.5 * abs(b):
+        return codes
+    factor = MM_PER_INCH if in_mm else 1 / MM_PER_INCH
+    scaled = [dict(s, readings=[r * factor for r in s["readings"]]) for s in sets]
+    other = analyse(nb, scaled, options, monte_carlo=False, units=False)
+    other_fit = other["best_fit_conic"]
+    if (other_fit is not None and abs(other_fit - b) <= 0.25 * abs(b)
+            and other["wavefront"]["rms_waves"] <= 0.25):
+        codes.append("readings_in_inches" if in_mm else "readings_in_mm")
+    return codes
+
+
+def analyse(nb, sets, options, monte_carlo=True, units=True):
     m = Mirror(nb, options["wavelength"] or nb.wavelength_nm)
     zones = average(sets, m, options)
     x = [z["reading"] for z in zones]
@@ -812,6 +835,8 @@ def analyse(nb, sets, options, monte_carlo=True):
     other_pv, other_rms = smooth_wavefront(m, errors, options["reference"])
     result["other_model"] = {"wavefront_pv_waves": other_pv, "wavefront_rms_waves": other_rms,
                              "strehl": strehl(other_rms)}
+    if units:
+        codes += unit_codes(nb, sets, options, fit)
     result["warning_codes"] = codes
     result["glass_to_remove"] = glass_to_remove(m, chosen["H"])
     result["confidence"] = None

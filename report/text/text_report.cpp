@@ -406,7 +406,9 @@ void warning_part(std::string& out, const Report& report, const Texts& t) {
   if (a.warnings.empty()) return;
   heading(out, t.warnings);
   for (const analysis::Warning& warning : a.warnings) {
-    wrap(out, warning_sentence(t, warning, report.options.drop_outliers), "  - ", "    ");
+    wrap(out,
+         warning_sentence(t, warning, report.options.drop_outliers, report.notebook.mirror.tester),
+         "  - ", "    ");
   }
 }
 

@@ -1,0 +1,39 @@
+// The hint for a number typed with a decimal comma ("0,62" for 0.62), which a
+// French or German keyboard habit gives and which a TOML list or a CSV line
+// reads as two numbers.
+#pragma once
+
+#include <cctype>
+#include <cstddef>
+#include <string_view>
+
+namespace foucault::notebook {
+
+inline constexpr const char* kDecimalCommaHint =
+    "use a point as the decimal separator (0.62, not 0,62)";
+
+// True when the text holds a digit, a comma and a digit with nothing between
+// them: "200,5", "-0,42".
+inline bool has_decimal_comma(std::string_view text) {
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] == ',' && std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+        std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The 1-based line `line` of the text, without its end; empty beyond it.
+inline std::string_view line_of(std::string_view text, std::size_t line) {
+  std::size_t start = 0;
+  for (std::size_t n = 1; n < line; ++n) {
+    start = text.find('\n', start);
+    if (start == std::string_view::npos) return {};
+    ++start;
+  }
+  const std::size_t end = text.find('\n', start);
+  return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+}  // namespace foucault::notebook
