@@ -103,7 +103,9 @@ class Reader {
     } catch (const toml::parse_error& error) {
       const toml::source_position& at = error.source().begin;
       std::string what(error.description());
-      if (has_decimal_comma(line_of(text, at.line))) what += std::string("; ") + kDecimalCommaHint;
+      const std::string_view line = line_of(text, at.line);
+      if (has_decimal_comma(line)) what += std::string("; ") + kDecimalCommaHint;
+      if (has_time_without_seconds(line)) what += std::string("; ") + kSecondsHint;
       fail_at(static_cast<int>(std::max<toml::source_index>(at.line, 1)),
               static_cast<int>(std::max<toml::source_index>(at.column, 1)), "", what);
     }

@@ -25,6 +25,7 @@
 #include "report/text/csv_report.h"
 #include "report/text/json_report.h"
 #include "report/text/text_report.h"
+#include "report/unknown_option.h"
 
 namespace foucault::report {
 
@@ -181,7 +182,9 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
 
 Language chosen_language(const ReportCommand& command) { return language_of(command.language); }
 
-ExitStatus run_report(const ReportCommand& command, Streams streams) {
+ExitStatus run_report(const ReportCommand& asked, Streams streams) {
+  ReportCommand command = asked;
+  command.journal.language = command.language;
   Source source;
   try {
     if (command.journal.list) {
@@ -278,6 +281,12 @@ int run(int argc, const char* const* argv, Streams streams) {
   } catch (const CLI::CallForVersion& version) {
     print(streams.out, std::string(version.what()) + "\n");
     return 0;
+  } catch (const CLI::ExtrasError&) {
+    const Language language = language_of_arguments(argc, argv);
+    complain(streams.err, unexpected_arguments(app, argc, argv, language));
+    print(streams.err, language == Language::fr ? "Lancez avec --help pour en savoir plus.\n"
+                                                : "Run with --help for more information.\n");
+    return static_cast<int>(ExitStatus::bad_command_line);
   } catch (const CLI::ParseError& error) {
     complain(streams.err, error.what());
     print(streams.err, "Run with --help for more information.\n");

@@ -11,6 +11,8 @@
 #include "notebook/notebook_writer.h"
 #include "notebook/number_text.h"
 #include "notebook/visible_text.h"
+#include "report/command_output.h"
+#include "report/example_location.h"
 #include "report/option_checks.h"
 #include "report/page_commands.h"
 
@@ -20,12 +22,22 @@ namespace {
 
 constexpr const char* kStandardInputName = "<stdin>";
 
-// What a user with no journal yet can do, from the program's first run on.
-constexpr const char* kFirstRunAdvice =
-    "no journal yet.\n"
-    "foucault, the window program, keeps there every set of readings typed in it.\n"
-    "Type a set in foucault first, or give a notebook: foucault-report NOTEBOOK.toml\n"
-    "(an example: " FOUCAULT_EXAMPLES_DIR "/200f6_paraboloid.toml).";
+// What a user with no journal yet can do, from the program's first run on,
+// with the example notebook where this copy of the program finds it.
+std::string first_run_advice(Language language) {
+  const std::optional<std::string> example = example_notebook_path();
+  if (language == Language::fr) {
+    return "pas encore de journal.\n"
+           "foucault, le programme en fenêtre, y garde chaque série de lectures qu'on y tape.\n"
+           "Tapez d'abord une série dans foucault, ou donnez un carnet : foucault-report "
+           "CARNET.toml" +
+           (example ? "\n(un exemple : " + *example + ")." : std::string("."));
+  }
+  return "no journal yet.\n"
+         "foucault, the window program, keeps there every set of readings typed in it.\n"
+         "Type a set in foucault first, or give a notebook: foucault-report NOTEBOOK.toml" +
+         (example ? "\n(an example: " + *example + ")." : std::string("."));
+}
 
 std::string read_standard_input(std::FILE* in) {
   std::string text;
@@ -54,7 +66,7 @@ notebook::JournalReading read_journal_of(const JournalCommand& command, std::FIL
   // The program's own journal, not there yet: the first run of the companion.
   std::error_code error;
   if (command.journal_path.empty() && !std::filesystem::exists(path, error) && !error) {
-    throw notebook::InputError(path, 0, 0, "", kFirstRunAdvice);
+    throw notebook::InputError(path, 0, 0, "", first_run_advice(language_of(command.language)));
   }
   notebook::JournalReading reading;
   try {

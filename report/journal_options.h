@@ -11,6 +11,7 @@
 
 #include "notebook/journal.h"
 #include "notebook/notebook.h"
+#include "report/texts.h"
 
 namespace foucault::report {
 
@@ -20,6 +21,9 @@ struct JournalCommand {
   std::string export_path;   // --export FILE
   bool list = false;         // --list: the journal's mirrors instead of a report
   std::size_t mirror = 0;    // --mirror N, from 1; 0 for the latest line's
+  // The command's --lang, for the journal's own messages and its list; the
+  // locale's when it has none.
+  std::optional<Language> language;
 };
 
 // Adds --journal [FILE], --export FILE, --list and --mirror N to the

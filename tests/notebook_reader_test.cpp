@@ -348,6 +348,20 @@ TEST_F(NotebookTest, ADecimalCommaGetsAHint) {
   }
 }
 
+TEST_F(NotebookTest, ATimeWithoutSecondsSaysSo) {
+  for (const char* date : {"2026-12-20T21:30", "2026-12-20 21:30"}) {
+    SCOPED_TRACE(date);
+    try {
+      read_notebook(
+          write(kMirror + "[[set]]\ndate = " + std::string(date) + "\nreadings = [0, 1, 2, 3]\n"));
+      ADD_FAILURE() << "accepted";
+    } catch (const InputError& error) {
+      EXPECT_NE(std::string(error.what()).find("a TOML time needs its seconds"), std::string::npos)
+          << error.what();
+    }
+  }
+}
+
 // What is not a regular file is refused before a byte is read from it: a
 // device would fill the memory, a FIFO with no writer would wait for ever.
 TEST_F(NotebookTest, OnlyARegularFileOfAtMost64MegabytesIsRead) {
