@@ -103,6 +103,46 @@ void unit_warnings(const notebook::Notebook& notebook, const analysis::Session& 
   }
 }
 
+// A flagged reading whose decimal point slipped (6.3 for 0.63): scaled by a
+// power of ten it lands within 15 % of the median of the zone's other
+// readings, three times nearer than as typed.
+constexpr double kSlipShare = 0.15;
+
+void typing_slip_warnings(const notebook::Notebook& notebook, const analysis::Session& session,
+                          analysis::Analysis& analysis) {
+  const double unit = notebook.units == notebook::Units::in ? notebook::kMmPerInch : 1;
+  for (std::size_t i = 0; i < analysis.zones.size(); ++i) {
+    for (int flagged : analysis.zones[i].outliers) {
+      const std::size_t s = static_cast<std::size_t>(flagged - 1);
+      if (s >= session.sets.size() || i >= session.sets[s].readings_mm.size()) continue;
+      std::vector<double> others;
+      for (std::size_t t = 0; t < session.sets.size(); ++t) {
+        if (t != s && i < session.sets[t].readings_mm.size()) {
+          others.push_back(session.sets[t].readings_mm[i]);
+        }
+      }
+      if (others.empty()) continue;
+      std::sort(others.begin(), others.end());
+      const std::size_t n = others.size();
+      const double median = n % 2 ? others[n / 2] : (others[n / 2 - 1] + others[n / 2]) / 2;
+      const double typed = session.sets[s].readings_mm[i];
+      for (double power : {10.0, 100.0, 0.1, 0.01}) {
+        const double meant = typed / power;
+        const double off = std::abs(meant - median);
+        if (median != 0 && off <= kSlipShare * std::abs(median) &&
+            3 * off < std::abs(typed - median)) {
+          analysis::Warning slip{analysis::WarningCode::typing_slip, typed / unit, {}};
+          slip.zones = {static_cast<int>(i + 1)};
+          slip.second_value = meant / unit;
+          slip.set = flagged;
+          analysis.warnings.push_back(slip);
+          break;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 Report make_report(std::string source, notebook::Notebook notebook, const SessionChoice& choice,
@@ -112,6 +152,7 @@ Report make_report(std::string source, notebook::Notebook notebook, const Sessio
   report.options = options;
   report.analysis = analysis::analyse(notebook.mirror, report.session.sets, options);
   unit_warnings(notebook, report.session, options, report.analysis);
+  typing_slip_warnings(notebook, report.session, report.analysis);
   report.history = analysis::history(notebook.mirror, notebook.sessions, options);
   const analysis::Surface surface =
       analysis::make_surface(notebook.mirror, report.analysis, options.surface);

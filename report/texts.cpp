@@ -405,6 +405,9 @@ constexpr Texts kEnglish{
     .warning_readings_in_mm =
         "The readings fit this mirror only as millimetres: read as inches they lie far from "
         "any mirror of this conic. Lengths in millimetres need units = \"mm\" in [mirror].",
+    .warning_typing_slip =
+        "Zone {}, set {} reads {}, a power of ten off the others of its zone: a typing slip "
+        "for {}?",
     .history = "History, every session reduced alike",
     .col_session = "session",
     .col_date = "date",
@@ -546,6 +549,9 @@ constexpr Texts kFrench{
         "Les lectures ne vont à ce miroir qu'en millimètres : lues en pouces, elles sont loin "
         "de tout miroir de cette conique. Des longueurs en millimètres veulent units = "
         "\"mm\" dans [mirror].",
+    .warning_typing_slip =
+        "Zone {}, série {} : la lecture {} est à une puissance de dix des autres de sa zone : "
+        "une faute de frappe pour {} ?",
     .history = "Historique, chaque séance réduite de même",
     .col_session = "séance",
     .col_date = "date",
@@ -630,6 +636,11 @@ std::string warning_sentence(const Texts& t, const analysis::Warning& warning,
       return std::string(t.warning_readings_in_inches);
     case analysis::WarningCode::readings_in_mm:
       return std::string(t.warning_readings_in_mm);
+    case analysis::WarningCode::typing_slip:
+      return fmt::format(fmt::runtime(t.warning_typing_slip),
+                         warning.zones.empty() ? 0 : warning.zones.front(), warning.set,
+                         fmt::format("{:g}", warning.value),
+                         fmt::format("{:g}", warning.second_value));
   }
   return {};
 }

@@ -43,6 +43,9 @@ struct Texts {
   // Lengths that fit only in the other unit: the diameter ({} mm, {} in), the
   // readings (the factor they would be off by is the unit's).
   std::string_view warning_diameter_in_inches, warning_readings_in_inches, warning_readings_in_mm;
+  // A flagged reading a power of ten off its zone: zone, set, as typed, as
+  // meant.
+  std::string_view warning_typing_slip;
   std::string_view history, col_session, col_date, col_sets, col_pv, col_rms, col_lambda_over_n;
   // The diffraction Strehl, the foci the verdicts are judged at, hidden zones
   // and readings beyond any mirror.

@@ -255,11 +255,29 @@ TEST_F(ReportCliTest, ABadCommandLineNamesTheOption) {
     EXPECT_EQ(err_.rfind("foucault-report: ", 0), 0u) << err_;
     EXPECT_NE(err_.find(c.named), std::string::npos) << err_;
   }
-  // What a misspelt option is told to do next.
-  EXPECT_EQ(run(kExample + " --colour"), 2);
-  EXPECT_EQ(err_,
-            "foucault-report: The following argument was not expected: --colour\n"
-            "Run with --help for more information.\n");
+  // What a misspelt option is told to do next: the first unknown one as
+  // typed, the nearest known one of its command, in the report's language.
+  const struct {
+    std::string arguments, err;
+  } misspelt[] = {
+      {kExample + " --colour",
+       "foucault-report: unknown option --colour\n"
+       "Run with --help for more information.\n"},
+      {kExample + " --refrence rms --zz",
+       "foucault-report: unknown option --refrence (did you mean --reference?)\n"
+       "Run with --help for more information.\n"},
+      {"mask --diamter 200 --zones 4",
+       "foucault-report: unknown option --diamter (did you mean "
+       "--diameter?)\nRun with --help for more information.\n"},
+      {kExample + " --lang fr --sesion all",
+       "foucault-report: option inconnue --sesion (vouliez-vous dire --session ?)\n"
+       "Lancez avec --help pour en savoir plus.\n"},
+  };
+  for (const auto& c : misspelt) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(run(c.arguments), 2);
+    EXPECT_EQ(err_, c.err);
+  }
 }
 
 TEST_F(ReportCliTest, HelpListsTheOptionsAndExitStatuses) {

@@ -119,5 +119,35 @@ TEST(ReportWarnings, LengthsThatFitOnlyInTheOtherUnitAreNamed) {
   EXPECT_TRUE(any_holds(sentences(small, Language::fr), "était-ce 8 pouces ?"));
 }
 
+// Five sets of a good mirror, one reading typed with its point one place
+// over: the slip is named with the reading it most likely was; a reading
+// merely far off is flagged without one.
+TEST(ReportWarnings, AReadingAPowerOfTenOffItsZoneSuggestsTheTypo) {
+  const auto notebook_with = [](const std::string& slipped) {
+    std::string text =
+        "[mirror]\ndiameter = 200\nradius_of_curvature = 2400\nconic = -1\n"
+        "zones = [44, 66, 84, 100]\n";
+    const char* sets[] = {"0, 0.63, 1.17, 1.76", "0.01, 0.64, 1.18, 1.77", "0, 0.62, 1.17, 1.75",
+                          "0.01, 0.63, 1.16, 1.76", nullptr};
+    for (const char* set : sets) {
+      text += "[[set]]\ndate = 2026-12-20T21:00:00\nreadings = [" +
+              std::string(set ? set : "0, " + slipped + ", 1.17, 1.76") + "]\n";
+    }
+    analysis::Options options;
+    options.monte_carlo_draws = 0;
+    return make_report("m.toml", notebook::read_notebook_text("m.toml", text), {}, options);
+  };
+  const Report slipped = notebook_with("6.3");
+  const std::vector<std::string> said = sentences(slipped, Language::en);
+  EXPECT_TRUE(any_holds(said,
+                        "Zone 2, set 5 reads 6.3, a power of ten off the others of its "
+                        "zone: a typing slip for 0.63?"))
+      << ::testing::PrintToString(said);
+  EXPECT_TRUE(any_holds(sentences(slipped, Language::fr), "une faute de frappe pour 0.63 ?"));
+  const Report far = notebook_with("0.95");
+  ASSERT_FALSE(far.analysis.zones[1].outliers.empty());
+  EXPECT_FALSE(any_holds(sentences(far, Language::en), "typing slip"));
+}
+
 }  // namespace
 }  // namespace foucault::report

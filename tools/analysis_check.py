@@ -774,6 +774,26 @@ def unit_codes(nb, sets, options, fit):
     return codes
 
 
+def slip_codes(sets, zones):
+    """A flagged reading that, divided by 10, 100, 0.1 or 0.01, lands within
+    15 % of the median of its zone's other raw readings, and three times
+    nearer than as typed: a slipped decimal point."""
+    codes = []
+    for i, z in enumerate(zones):
+        for flagged in z["outliers"]:
+            others = [s["readings"][i] for n, s in enumerate(sets) if n != flagged - 1]
+            if not others:
+                continue
+            median = statistics.median(others)
+            typed = sets[flagged - 1]["readings"][i]
+            for power in (10.0, 100.0, 0.1, 0.01):
+                off = abs(typed / power - median)
+                if median != 0 and off <= 0.15 * abs(median) and 3 * off < abs(typed - median):
+                    codes.append("typing_slip")
+                    break
+    return codes
+
+
 def analyse(nb, sets, options, monte_carlo=True, units=True):
     m = Mirror(nb, options["wavelength"] or nb.wavelength_nm)
     zones = average(sets, m, options)
@@ -837,6 +857,7 @@ def analyse(nb, sets, options, monte_carlo=True, units=True):
                              "strehl": strehl(other_rms)}
     if units:
         codes += unit_codes(nb, sets, options, fit)
+        codes += slip_codes(sets, zones)
     result["warning_codes"] = codes
     result["glass_to_remove"] = glass_to_remove(m, chosen["H"])
     result["confidence"] = None

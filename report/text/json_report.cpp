@@ -80,6 +80,8 @@ std::string_view name_of(WarningCode code) {
       return "readings_in_inches";
     case WarningCode::readings_in_mm:
       return "readings_in_mm";
+    case WarningCode::typing_slip:
+      return "typing_slip";
   }
   return "";
 }
