@@ -55,7 +55,7 @@ if [[ " ${programs[*]} " == *" foucault "* ]]; then
   main=$(sed -n 's/^Categories=//p' "$desktop" | tr ';' '\n' |
     grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')
   [[ $main -eq 1 ]] || fail "the desktop entry has $main main categories, not one"
-  for line in "Exec=foucault" "Terminal=false" "Icon=$APP_ID" "Categories=Education;Science;Astronomy;"; do
+  for line in "Exec=foucault" "Terminal=false" "Icon=$APP_ID" "Categories=Education;Astronomy;"; do
     grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
   done
   for key in Name Comment; do
