@@ -2,6 +2,9 @@
 // grating (Ronchi) of the measured mirror, or of the perfect one, as an image.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "analysis/analysis.h"
 #include "analysis/surface.h"
 #include "optics/image.h"
@@ -34,6 +37,10 @@ struct TesterSetup {
   double lines_per_mm = 100 / 25.4;
   bool mask = false;  // only the zone windows within +-window_deg of the horizontal diameter
   double window_deg = 15;
+  // With `mask`, the annuli cut from the card, inner and outer radius in mm,
+  // as the printed mask has them (its bridges of card between them); empty
+  // for the whole zones from the centre.
+  std::vector<std::pair<double, double>> windows_mm;
   Framing framing;
 };
 

@@ -220,6 +220,8 @@ ExitStatus run_report(const ReportCommand& asked, Streams streams) {
     options.node_band = !command.html_path.empty();
     Report report = make_report(source.path, std::move(book), choice, options, command.compare);
     if (!command.html_path.empty()) {
+      report.tester_surface =
+          command.surface_asked ? options.surface : analysis::SurfaceModel::smooth;
       const ExitStatus written = write_html_report(report, chosen_language(command),
                                                    command.html_path, command.open, streams);
       if (written != ExitStatus::done || command.format == Format::text) return written;
@@ -292,6 +294,7 @@ int run(int argc, const char* const* argv, Streams streams) {
     print(streams.err, "Run with --help for more information.\n");
     return static_cast<int>(ExitStatus::bad_command_line);
   }
+  command.surface_asked = app.count("--surface") > 0;
   mask.request_given = mask_app->count("--diameter") + mask_app->count("--focal-length") +
                            mask_app->count("--zones") + mask_app->count("--layout") >
                        0;

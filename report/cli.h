@@ -29,6 +29,9 @@ struct ReportCommand {
   std::string html_path;             // --html: the page to write
   bool open = false;                 // --open: show the page in the browser
   JournalCommand journal;            // --journal [FILE] and --export FILE
+  // --surface given: the tester's pictures follow it; else they are drawn
+  // on the smooth surface, whose rings have no seams at the boundaries.
+  bool surface_asked = false;
 };
 
 // Where a run writes: the report, and the messages; and where a notebook

@@ -167,6 +167,7 @@ ExitStatus write_html_report(const Report& report, Language language, const std:
                   {},
                   report.options.monte_carlo_draws == 0};
   page.glass_to_remove = &report.glass_to_remove;
+  page.tester_surface = report.tester_surface;
   page.comparison = report.comparison ? &*report.comparison : nullptr;
   page.astigmatism = report.astigmatism ? &*report.astigmatism : nullptr;
   const StarReport star = make_star_report(report.notebook.mirror, report.analysis,

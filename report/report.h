@@ -23,6 +23,10 @@ struct Report {
   analysis::GlassToRemove glass_to_remove;           // with the chosen reference
   std::optional<analysis::Comparison> comparison;    // with --compare
   std::optional<analysis::Astigmatism> astigmatism;  // when the session has a pair to show it
+  // The surface the tester's pictures of the measured mirror are drawn on:
+  // the smooth one unless the steps are asked for, whose slope jumps at
+  // every boundary draw a ring there that is the model's, not the mirror's.
+  analysis::SurfaceModel tester_surface = analysis::SurfaceModel::smooth;
 };
 
 // The choice of session: the latest, a name, or every set pooled.

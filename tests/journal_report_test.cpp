@@ -156,10 +156,11 @@ TEST_F(JournalReportTest, TheJournalOnTheCommandLine) {
     EXPECT_NE(missing.err.find("Type a set in foucault first, or give a notebook: "
                                "foucault-report NOTEBOOK.toml\n"),
               std::string::npos)
-        << missing.err;    // Run from its build, the program names the example of its sources.
-    EXPECT_NE(missing.err.find("(an example: " FOUCAULT_SOURCE_DIR
-                               "/examples/200f6_paraboloid.toml)."),
-              std::string::npos)
+        << missing.err;
+    // Run from its build, the program names the example of its sources.
+    EXPECT_NE(
+        missing.err.find("(an example: " FOUCAULT_SOURCE_DIR "/examples/200f6_paraboloid.toml)."),
+        std::string::npos)
         << missing.err;
   }
   const Outcome french = report({"--lang", "fr"});

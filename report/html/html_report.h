@@ -33,6 +33,8 @@ struct HtmlReport {
   // The star test and its words; no section without them.
   const StarReport* star = nullptr;
   const StarTexts* star_texts = nullptr;
+  // The surface of the tester's pictures of the measured mirror.
+  analysis::SurfaceModel tester_surface = analysis::SurfaceModel::smooth;
 };
 
 std::string html_report(const HtmlReport& report, const PageTexts& texts);
