@@ -821,7 +821,7 @@ def analyse(nb, sets, options, monte_carlo=True, units=True):
                            "lambda_over_n": inverse(2 * chosen["pv"]), "strehl": strehl(sw),
                            "strehl_marechal": max(0.0, 1 - (2 * math.pi * sw) ** 2),
                            "strehl_diffraction": strehl_diffraction(m, errors, delta,
-                                                                    nb.diameter / 2)}
+                                                                    m.edges[-1])}
     result["by_reference"] = {
         name: {"correction_mm": f["corrections"][name], "surface_pv_waves": f[name]["pv"],
                "wavefront_rms_waves": 2 * f[name]["rms"], "strehl": strehl(2 * f[name]["rms"])}
