@@ -466,6 +466,8 @@ void figuring_part(std::string& out, const Report& report, const Texts& t, const
          say(f.compare_line, fixed(c.delta_wavefront_rms_waves, 3, Sign::shown),
              fixed(c.delta_strehl, 3, Sign::shown), fixed(c.delta_best_fit_conic, 3, Sign::shown)),
          "  ", "    ");
+    wrap(out, say(f.compare_note, reference_name(t.pages, report.analysis.reference)), "  ",
+         "    ");
   }
   if (report.astigmatism) {
     const analysis::Astigmatism& a = *report.astigmatism;
