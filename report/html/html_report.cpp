@@ -360,7 +360,7 @@ table.figures{width:100%;max-width:190mm}
 .chart-grid{display:grid;grid-template-columns:1fr 1fr;gap:0 2.5em;align-items:start}}
 table.figures td:first-child{min-width:11em}
 .detail{display:block;white-space:normal;font-size:.85em;color:#555}
-table.history td:first-child{min-width:7em;max-width:14em}
+table.history td:first-child{white-space:nowrap}
 )";
 
 }  // namespace
