@@ -30,7 +30,9 @@ table.mirror tbody{display:grid;grid-template-columns:auto auto auto auto;column
 table.mirror tr{display:contents}
 )";
 
-constexpr std::string_view kAcross = "@page{size:A4 landscape}";
+// Across, the page is shorter: the rows and the notes give up some height.
+constexpr std::string_view kAcross =
+    "@page{size:A4 landscape}table.sheet td.blank{height:2em}.notes{height:5em}";
 
 }  // namespace
 
