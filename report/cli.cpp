@@ -13,6 +13,7 @@
 #include "notebook/notebook.h"
 #include "report/command_output.h"
 #include "report/command_steps.h"
+#include "report/command_texts.h"
 #include "report/help_text.h"
 #include "report/image_command.h"
 #include "report/option_checks.h"
@@ -203,7 +204,8 @@ ExitStatus run_report(const ReportCommand& asked, Streams streams) {
     return ExitStatus::bad_command_line;
   }
   if (!command.journal.export_path.empty()) {
-    const std::string failure = export_notebook(source, command.journal.export_path, streams.out);
+    const std::string failure =
+        export_notebook(source, command.journal.export_path, streams.out, chosen_language(command));
     if (failure.empty()) return ExitStatus::done;
     complain(streams.err, failure);
     return ExitStatus::bad_input;
@@ -286,8 +288,7 @@ int run(int argc, const char* const* argv, Streams streams) {
   } catch (const CLI::ExtrasError&) {
     const Language language = language_of_arguments(argc, argv);
     complain(streams.err, unexpected_arguments(app, argc, argv, language));
-    print(streams.err, language == Language::fr ? "Lancez avec --help pour en savoir plus.\n"
-                                                : "Run with --help for more information.\n");
+    print(streams.err, std::string(command_texts(language).run_help) + "\n");
     return static_cast<int>(ExitStatus::bad_command_line);
   } catch (const CLI::ParseError& error) {
     complain(streams.err, error.what());

@@ -50,14 +50,15 @@ Source load_source(const std::string& notebook_path, const JournalCommand& comma
 // all (through a temporary file renamed over it); refuses to write over the
 // file the sets were read from. Returns an empty text, or what went wrong,
 // naming the file.
-std::string export_notebook(const Source& source, const std::string& path, std::FILE* out);
+std::string export_notebook(const Source& source, const std::string& path, std::FILE* out,
+                            Language language);
 
 // The journal's mirrors as --list shows them: a header, one row each with
 // its number, D, F, b, zones, sets and the time of its latest set, the
 // reported one marked.
 std::string journal_mirror_list(const std::string& path,
                                 const std::vector<notebook::JournalMirror>& mirrors,
-                                std::size_t latest);
+                                std::size_t latest, Language language);
 
 // Reads the journal of the command (as load_source does) and lists its
 // mirrors.

@@ -3,7 +3,9 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace foucault::report {
@@ -207,8 +209,8 @@ constexpr PageTexts kFrenchPages{
     .correction = "Correction",
     .noise_floor = "Plancher de bruit",
     .waves = "ondes",
-    .pass = "réussi",
-    .fail = "échoué",
+    .pass = "conforme",
+    .fail = "non conforme",
     .at_correction = "pour une correction de {}",
     .confidence_note =
         "La colonne 5 % … 95 % vient de {} tirages au hasard (graine {}) des "
@@ -292,7 +294,7 @@ constexpr PageTexts kFrenchPages{
         "sortent de leur domaine, et le Strehl de diffraction juge.",
     .two_foci =
         "Couder est jugé au foyer de la référence {}, Millies-Lacroix à son propre "
-        "meilleur foyer : le miroir réussit à ce meilleur foyer, qui est à {} de "
+        "meilleur foyer : le miroir est conforme à ce meilleur foyer, qui est à {} de "
         "celui de la référence.",
     .ta_at_focus = "TA/ρ ({})",
     .hidden = "cachée",
@@ -471,7 +473,7 @@ constexpr Texts kFrench{
     .col_theory = "théorie",
     .col_error = "erreur",
     .col_height = "hauteur",
-    .col_ta = "AT/ρ",
+    .col_ta = "TA/ρ",
     .col_tolerance = "tol.",
     .waves = "ondes",
     .outlier_note = "lectures aberrantes :",
@@ -504,16 +506,16 @@ constexpr Texts kFrench{
     .verdict_strehl_fail = "Strehl {} < 0.8 : pas encore limité par la diffraction.",
     .verdict_couder_pass =
         "Couder, au foyer de la référence {} : l'aberration transversale de chaque zone "
-        "reste dans la tache d'Airy (|AT/ρ| au plus {}) : réussi.",
+        "reste dans la tache d'Airy (|TA/ρ| au plus {}) : conforme.",
     .verdict_couder_fail =
         "Couder, au foyer de la référence {} : l'aberration transversale d'une zone sort de "
-        "la tache d'Airy (|AT/ρ| jusqu'à {}) : échoue.",
+        "la tache d'Airy (|TA/ρ| jusqu'à {}) : non conforme.",
     .verdict_ml_pass =
         "Millies-Lacroix, à son propre meilleur foyer : rapport {} pour une correction de {}, "
-        "dans la tolérance de chaque zone : réussi.",
+        "dans la tolérance de chaque zone : conforme.",
     .verdict_ml_fail =
         "Millies-Lacroix, à son propre meilleur foyer : rapport {} pour une correction de {}, "
-        "hors de la tolérance d'une zone : échoue.",
+        "hors de la tolérance d'une zone : non conforme.",
     .warnings = "Avertissements",
     .warning_readings_reversed =
         "Les lectures vont dans le mauvais sens : la conique ajustée {} est de signe opposé à "
@@ -569,12 +571,12 @@ constexpr Texts kFrench{
         "(!) Le RMS de l'onde dépasse 0.15 onde : ces approximations du rapport de "
         "Strehl sortent de leur domaine ; le Strehl de diffraction juge.",
     .verdict_two_foci =
-        "Le miroir réussit à son meilleur foyer, qui est à {} du foyer de la référence "
+        "Le miroir est conforme à son meilleur foyer, qui est à {} du foyer de la référence "
         "{}.",
-    .ta_focus_note = "AT/ρ au foyer de la référence {} (correction {}).",
+    .ta_focus_note = "TA/ρ au foyer de la référence {} (correction {}).",
     .hidden = "cachée",
     .hidden_note =
-        "cachée : entièrement derrière l'obstruction ; la zone ne prend part ni à AT/ρ, "
+        "cachée : entièrement derrière l'obstruction ; la zone ne prend part ni à TA/ρ, "
         "ni aux verdicts, ni à la conique ajustée, ni aux avertissements.",
     .warning_implausible_readings =
         "Lectures qu'aucun miroir de cette taille ne peut montrer : zone {} à plus de 20 "
@@ -590,6 +592,37 @@ bool starts_with_fr(const char* value) {
 }
 
 }  // namespace
+
+std::string waves_agreed(std::string text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t at = text.find(" onde", i);
+    if (at == std::string::npos) break;
+    // The number just before, digits and a point, perhaps signed.
+    std::size_t start = at;
+    while (start > i &&
+           (std::isdigit(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '.')) {
+      --start;
+    }
+    const bool plural = at + 6 <= text.size() && text.compare(at, 6, " ondes") == 0;
+    const std::size_t end = at + (plural ? 6 : 5);
+    const bool word_ends =
+        end == text.size() || !std::isalpha(static_cast<unsigned char>(text[end]));
+    if (start == at || !word_ends) {
+      out.append(text, i, end - i);
+      i = end;
+      continue;
+    }
+    const double value = std::strtod(text.c_str() + start, nullptr);
+    out.append(text, i, at - i);
+    out += std::abs(value) < 2 ? " onde" : " ondes";
+    i = end;
+  }
+  out.append(text, i, std::string::npos);
+  return out;
+}
 
 const Texts& texts(Language language) { return language == Language::fr ? kFrench : kEnglish; }
 

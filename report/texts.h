@@ -60,6 +60,10 @@ const Texts& texts(Language language);
 // is set and not empty decides, French when it starts with "fr".
 Language language_from_locale(const char* lc_all, const char* lc_messages, const char* lang);
 
+// French sets "onde" in the singular after a number under 2 in size and
+// "ondes" from 2 on: every "<number> onde(s)" of the text made to agree.
+std::string waves_agreed(std::string text);
+
 // The sentence of a warning in this language, naming only the mix-ups of
 // tester the notebook's `tester` allows.
 std::string warning_sentence(const Texts& texts, const analysis::Warning& warning,

@@ -1,10 +1,13 @@
 // Unknown options named as typed, with the nearest known one.
 #include "report/unknown_option.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <optional>
 
 #include "report/command_output.h"
+#include "report/command_texts.h"
 
 namespace foucault::report {
 
@@ -71,15 +74,14 @@ std::string unexpected_arguments(const CLI::App& app, int argc, const char* cons
       break;
     }
   }
-  const bool fr = language == Language::fr;
+  const CommandTexts& t = command_texts(language);
   if (first.size() > 1 && first[0] == '-') {
     const std::string meant = nearest_option(first, long_options(command));
-    std::string text = (fr ? "option inconnue " : "unknown option ") + first;
-    if (!meant.empty())
-      text += (fr ? " (vouliez-vous dire " : " (did you mean ") + meant + (fr ? " ?)" : "?)");
+    std::string text = fmt::format(fmt::runtime(t.unknown_option), first);
+    if (!meant.empty()) text += fmt::format(fmt::runtime(t.did_you_mean), meant);
     return text;
   }
-  return (fr ? "argument inattendu " : "unexpected argument ") + first;
+  return fmt::format(fmt::runtime(t.unexpected_argument), first);
 }
 
 Language language_of_arguments(int argc, const char* const* argv) {

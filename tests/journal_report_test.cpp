@@ -165,7 +165,8 @@ TEST_F(JournalReportTest, TheJournalOnTheCommandLine) {
   }
   const Outcome french = report({"--lang", "fr"});
   EXPECT_NE(french.err.find("pas encore de journal.\n"), std::string::npos) << french.err;
-  EXPECT_NE(french.err.find("(un exemple : " FOUCAULT_SOURCE_DIR "/examples/"), std::string::npos)
+  EXPECT_NE(french.err.find("(un exemple\u00a0: " FOUCAULT_SOURCE_DIR "/examples/"),
+            std::string::npos)
       << french.err;
   const Outcome named = report({"--journal", path("nope.jsonl")});
   EXPECT_EQ(named.status, 1);

@@ -16,6 +16,7 @@
 #include "report/html/star_section.h"
 #include "report/html/tester_section.h"
 #include "report/significant_decimals.h"
+#include "report/texts.h"
 
 namespace foucault::report {
 
@@ -528,7 +529,7 @@ std::string html_report(const HtmlReport& r, const PageTexts& t) {
   body.add(zones_section(r, t, len));
   body.add(history_section(r, t));
   body.add("footer").add("p").attr("class", "note").text(fill(t.made_from, {isolated(r.source)}));
-  return html_document(html);
+  return t.lang == "fr" ? waves_agreed(html_document(html)) : html_document(html);
 }
 
 }  // namespace foucault::report

@@ -117,7 +117,7 @@ std::string star_text(const Report& report, const StarReport& star, const StarTe
   for (std::size_t i = 0; i < t.frequency.size(); i += 5) {
     out += fmt::format("  {:9.2f}  {:7.4f}  {:7.4f}\n", t.frequency[i], t.mtf[i], t.mtf_perfect[i]);
   }
-  return out;
+  return pages.lang == "fr" ? waves_agreed(std::move(out)) : out;
 }
 
 }  // namespace foucault::report

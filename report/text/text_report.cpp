@@ -13,6 +13,7 @@
 #include "notebook/visible_text.h"
 #include "report/figuring_texts.h"
 #include "report/significant_decimals.h"
+#include "report/texts.h"
 
 namespace foucault::report {
 
@@ -508,6 +509,7 @@ std::string text_report(const Report& report, const Texts& texts) {
   warning_part(out, report, texts);
   history_part(out, report, texts);
   figuring_part(out, report, texts, len);
+  if (texts.pages.lang == "fr") out = waves_agreed(std::move(out));
   return without_trailing_blanks(out);
 }
 
