@@ -160,7 +160,7 @@ Analysis analyse(const Mirror& mirror, const std::vector<ReadingSet>& sets,
                  std::max(0.0, 1 - marechal * marechal),
                  kNan};
   a.wavefront.strehl_diffraction = strehl_diffraction(
-      make_surface(mirror, a, options.surface), g.inner_radius_mm, mirror.diameter_mm / 2, delta);
+      make_surface(mirror, a, options.surface), g.inner_radius_mm, mirror.zones_mm.back(), delta);
 
   a.best_fit_conic = detail::best_fit_conic(g, averaged.reading_mm.data());
   const detail::MilliesLacroix ml = detail::millies_lacroix(g, profile.error_mm());

@@ -158,6 +158,10 @@ enum class WarningCode {
   few_zones,               // fewer than 3 zones
   outliers,                // some readings were flagged
   implausible_readings,    // |e(i) + Delta| beyond 20 Millies-Lacroix tolerances
+  diameter_in_inches,      // a millimetre notebook's diameter under 50 mm
+  readings_in_inches,      // a millimetre notebook's readings fit only as inches
+  readings_in_mm,          // an inch notebook's readings fit only as millimetres
+  typing_slip,             // a flagged reading a power of ten off its zone
 };
 
 // The report turns a code into a sentence in its own language; `value` is the
@@ -166,6 +170,10 @@ struct Warning {
   WarningCode code;
   double value = 0;
   std::vector<int> zones;  // the 1-based zones it is about, where it names them
+  // A second number the sentence quotes, and the set it is about (1-based
+  // within the session), where it has them.
+  double second_value = 0;
+  int set = 0;
 };
 
 // Over the draws: the mean, the sample standard deviation (n - 1) and the

@@ -68,4 +68,5 @@ endforeach()
 install(FILES LICENSE CHANGELOG.md licenses/Terminus-OFL.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES examples/200f6_paraboloid.toml DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 # The README's pictures, where its links look for them.
-install(FILES docs/menu.png docs/table.png docs/graph.png docs/report.png docs/tester.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES docs/menu.png docs/table.png docs/graph.png docs/report.png docs/tester.png
+  docs/star-test.png docs/star-charts.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

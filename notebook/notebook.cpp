@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "notebook/decimal_comma.h"
 #include "notebook/input_file.h"
 #include "notebook/number_text.h"
 #include "notebook/visible_text.h"
@@ -101,9 +102,12 @@ class Reader {
       return toml::parse(text, path_);
     } catch (const toml::parse_error& error) {
       const toml::source_position& at = error.source().begin;
+      std::string what(error.description());
+      const std::string_view line = line_of(text, at.line);
+      if (has_decimal_comma(line)) what += std::string("; ") + kDecimalCommaHint;
+      if (has_time_without_seconds(line)) what += std::string("; ") + kSecondsHint;
       fail_at(static_cast<int>(std::max<toml::source_index>(at.line, 1)),
-              static_cast<int>(std::max<toml::source_index>(at.column, 1)), "",
-              std::string(error.description()));
+              static_cast<int>(std::max<toml::source_index>(at.column, 1)), "", what);
     }
   }
 
@@ -178,6 +182,23 @@ class Reader {
       list += (list.empty() ? "\"" : ", \"") + std::string(name) + "\"";
     }
     fail(*table.get(key), field, "unknown word \"" + *text + "\" (expected " + list + ")");
+  }
+
+  // After a count that does not fit: a hint when two elements of the list
+  // touch across a comma, the first a whole number ("0,10"), which is a
+  // decimal comma far more often than a list typed without spaces.
+  static std::string decimal_comma_hint(const toml::node& node) {
+    const toml::array* array = node.as_array();
+    if (array == nullptr) return "";
+    for (std::size_t i = 0; i + 1 < array->size(); ++i) {
+      const toml::source_region& left = array->get(i)->source();
+      const toml::source_position& right = array->get(i + 1)->source().begin;
+      if (array->get(i)->is_integer() && left.end.line == right.line &&
+          right.column == left.end.column + 1) {
+        return std::string("; ") + kDecimalCommaHint;
+      }
+    }
+    return "";
   }
 
   std::vector<double> numbers(const toml::table& table, std::string_view key,
@@ -366,7 +387,7 @@ class Reader {
       if (radii.size() != zones.size()) {
         fail(*listed, "mirror.effective_radii",
              "expected " + std::to_string(zones.size()) + " radii, one per zone, found " +
-                 std::to_string(radii.size()));
+                 std::to_string(radii.size()) + decimal_comma_hint(*listed));
       }
       for (std::size_t i = 0; i < radii.size(); ++i) {
         const double inner = i == 0 ? 0 : zones[i - 1];
@@ -498,7 +519,7 @@ class Reader {
       if (readings.size() != zone_count) {
         fail(*table.get("readings"), prefix + "readings",
              "expected " + std::to_string(zone_count) + " readings, one per zone, found " +
-                 std::to_string(readings.size()));
+                 std::to_string(readings.size()) + decimal_comma_hint(*table.get("readings")));
       }
       const toml::array& reading_nodes = *table.get("readings")->as_array();
       for (std::size_t i = 0; i < readings.size(); ++i) {
@@ -511,7 +532,7 @@ class Reader {
         if (sd.size() != zone_count) {
           fail(*table.get("readings_sd"), prefix + "readings_sd",
                "expected " + std::to_string(zone_count) + " standard errors, one per zone, found " +
-                   std::to_string(sd.size()));
+                   std::to_string(sd.size()) + decimal_comma_hint(*table.get("readings_sd")));
         }
         for (std::size_t i = 0; i < sd.size(); ++i) {
           if (sd[i] < 0) {

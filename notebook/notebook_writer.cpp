@@ -36,6 +36,10 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 std::string notebook_toml(const Notebook& notebook) {
+  return notebook_toml(notebook, kNotebookComment);
+}
+
+std::string notebook_toml(const Notebook& notebook, std::string_view opening_comment) {
   const analysis::Mirror& mirror = notebook.mirror;
   const double scale = notebook.units == Units::in ? 1 / kMmPerInch : 1.0;
   auto length = [&](double mm) { return shortest_text(mm * scale); };
@@ -48,8 +52,7 @@ std::string notebook_toml(const Notebook& notebook) {
   };
 
   std::string out;
-  out += "# A mirror notebook: the mirror, then its sets of knife readings. Name the\n";
-  out += "# mirror, and write under each set what was done to the mirror before it.\n";
+  out += opening_comment;
   out += "\n[mirror]\n";
   out += "name = " + quoted(mirror.name) + "\n";
   out += std::string("units = ") + (notebook.units == Units::in ? "\"in\"" : "\"mm\"") + "\n";

@@ -292,7 +292,7 @@ Pupil perfect_pupil(double obstruction) { return Pupil{obstruction, {}, {}}; }
 
 Pupil measured_pupil(const analysis::Mirror& mirror, const analysis::Surface& surface,
                      double correction_mm) {
-  const double a = mirror.diameter_mm / 2;
+  const double a = mirror.zones_mm.empty() ? mirror.diameter_mm / 2 : mirror.zones_mm.back();
   Pupil pupil;
   pupil.obstruction = std::clamp(mirror.obstruction_mm / 2 / a, 0.0, 0.999);
   // The steps model's slope jumps at the zones' edges; the smooth one's

@@ -34,7 +34,9 @@ struct Pupil {
 Pupil perfect_pupil(double obstruction);
 
 // The measured mirror's wavefront W(u) = 2 H(u a), H the surface height of
-// `surface` in waves with the correction of the chosen reference.
+// `surface` in waves with the correction of the chosen reference, over the
+// aperture the figures are taken on: a the last zone's outer radius (the
+// readings say nothing beyond it), e the obstruction's edge over a.
 Pupil measured_pupil(const analysis::Mirror& mirror, const analysis::Surface& surface,
                      double correction_mm);
 

@@ -160,6 +160,13 @@ void draw(const analysis::Mirror& mirror, const analysis::Surface* surface,
   const double last_zone_mm = mirror.zones_mm.empty() ? semi_mm : mirror.zones_mm.back();
   const double window_slope = std::tan(setup.window_deg * std::numbers::pi / 180);
   const bool whole_half_plane = setup.window_deg >= 90;
+  const auto in_window = [&setup](double rho) {
+    if (setup.windows_mm.empty()) return true;
+    for (const auto& [inner, outer] : setup.windows_mm) {
+      if (rho >= inner && rho <= outer) return true;
+    }
+    return false;
+  };
   const RadialTable table(mirror, surface, semi_mm, frame.radius_px);
 
   const Screen screen(setup);
@@ -197,7 +204,8 @@ void draw(const analysis::Mirror& mirror, const analysis::Surface* surface,
       if (rho2 > semi_mm * semi_mm) continue;
       const double rho = std::sqrt(rho2);
       if (setup.mask &&
-          (rho > last_zone_mm || (!whole_half_plane && std::abs(y) > window_slope * std::abs(x)))) {
+          (rho > last_zone_mm || (!whole_half_plane && std::abs(y) > window_slope * std::abs(x)) ||
+           !in_window(rho))) {
         continue;
       }
       double theory = 0;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -38,6 +39,10 @@ struct TesterSetup {
   double lines_per_mm = 100 / 25.4;
   bool mask = false;  // only the zone windows within +-window_deg of the horizontal diameter
   double window_deg = 15;
+  // With `mask`, the annuli cut from the card, inner and outer radius in mm,
+  // as the printed mask has them (its bridges of card between them); empty
+  // for the whole zones from the centre.
+  std::vector<std::pair<double, double>> windows_mm;
   Framing framing;
 };
 

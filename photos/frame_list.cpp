@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "notebook/input_file.h"
+#include "notebook/decimal_comma.h"
 #include "notebook/notebook.h"
 #include "notebook/visible_text.h"
 
@@ -108,8 +109,12 @@ std::vector<FrameEntry> parse_frame_list(std::string_view text, const std::strin
       continue;
     }
     if (fields.size() != 2) {
+      // "-0,42": the reading's decimal comma split it into two fields.
+      const bool comma =
+          fields.size() == 3 && notebook::has_decimal_comma(fields[1] + "," + fields[2]);
       throw fault(number, "expected a file name and a knife reading, found " +
-                              std::to_string(fields.size()) + " fields");
+                              std::to_string(fields.size()) + " fields" +
+                              (comma ? std::string("; ") + notebook::kDecimalCommaHint : ""));
     }
     if (fields[0].empty()) throw fault(number, "the file name is empty");
     const std::string& reading = fields[1];

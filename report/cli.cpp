@@ -14,6 +14,7 @@
 #include "report/command_output.h"
 #include "report/command_steps.h"
 #include "report/exact_outputs.h"
+#include "report/command_texts.h"
 #include "report/help_text.h"
 #include "report/history_option.h"
 #include "report/image_command.h"
@@ -27,6 +28,7 @@
 #include "report/text/csv_report.h"
 #include "report/text/json_report.h"
 #include "report/text/text_report.h"
+#include "report/unknown_option.h"
 
 namespace foucault::report {
 
@@ -198,7 +200,9 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
 
 Language chosen_language(const ReportCommand& command) { return language_of(command.language); }
 
-ExitStatus run_report(const ReportCommand& command, Streams streams) {
+ExitStatus run_report(const ReportCommand& asked, Streams streams) {
+  ReportCommand command = asked;
+  command.journal.language = command.language;
   Source source;
   try {
     if (command.journal.list) {
@@ -217,7 +221,8 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
     return ExitStatus::bad_command_line;
   }
   if (!command.journal.export_path.empty()) {
-    const std::string failure = export_notebook(source, command.journal.export_path, streams.out);
+    const std::string failure =
+        export_notebook(source, command.journal.export_path, streams.out, chosen_language(command));
     if (failure.empty()) return ExitStatus::done;
     complain(streams.err, failure);
     return ExitStatus::bad_input;
@@ -237,6 +242,8 @@ ExitStatus run_report(const ReportCommand& command, Streams streams) {
     const ExitStatus exact = add_exact_outputs(report, command, streams.err);
     if (exact != ExitStatus::done) return exact;
     if (!command.html_path.empty()) {
+      report.tester_surface =
+          command.surface_asked ? options.surface : analysis::SurfaceModel::smooth;
       const ExitStatus written = write_html_report(report, chosen_language(command),
                                                    command.html_path, command.open, streams);
       if (written != ExitStatus::done || command.format == Format::text) return written;
@@ -298,11 +305,17 @@ int run(int argc, const char* const* argv, Streams streams) {
   } catch (const CLI::CallForVersion& version) {
     print(streams.out, std::string(version.what()) + "\n");
     return 0;
+  } catch (const CLI::ExtrasError&) {
+    const Language language = language_of_arguments(argc, argv);
+    complain(streams.err, unexpected_arguments(app, argc, argv, language));
+    print(streams.err, std::string(command_texts(language).run_help) + "\n");
+    return static_cast<int>(ExitStatus::bad_command_line);
   } catch (const CLI::ParseError& error) {
     complain(streams.err, error.what());
     print(streams.err, "Run with --help for more information.\n");
     return static_cast<int>(ExitStatus::bad_command_line);
   }
+  command.surface_asked = app.count("--surface") > 0;
   mask.request_given = mask_app->count("--diameter") + mask_app->count("--focal-length") +
                            mask_app->count("--zones") + mask_app->count("--layout") >
                        0;

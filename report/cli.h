@@ -35,6 +35,9 @@ struct ReportCommand {
   std::string zernike_csv_path;      // --zernike-csv: the symmetric terms
   std::string wavefront_csv_path;    // --wavefront-csv: the wavefront on a grid
   std::string compare_zernike_path;  // --compare-zernike: an interferometer's terms
+  // --surface given: the tester's pictures follow it; else they are drawn
+  // on the smooth surface, whose rings have no seams at the boundaries.
+  bool surface_asked = false;
 };
 
 // Where a run writes: the report, and the messages; and where a notebook

@@ -9,7 +9,7 @@ constexpr FiguringTexts kEnglish{
     .heading = "Figuring",
     .glass_line = "Glass to remove: at most {} nm of surface, at r = {}; {} mm³ in all.",
     .glass_none = "Glass to remove: none, the surface lies on the reference.",
-    .compare_heading = "What the polishing did, since session {}",
+    .compare_heading = "What the polishing did, since session \u201c{}\u201d",
     .col_radius = "radius",
     .col_then = "then nm",
     .col_now = "now nm",
@@ -21,7 +21,10 @@ constexpr FiguringTexts kEnglish{
         "Over {} pairs: ΔR = {} ± {}, wavefront PV {} ± {} waves, RMS {} ± {} waves.",
     .verdict_with_astigmatism = "With the astigmatism, the wavefront RMS is {} waves (Strehl {}).",
     .chart_glass = "Glass to remove, nm of surface",
-    .chart_compare = "What the polishing did since session {}, nm of surface",
+    .chart_compare = "What the polishing did since session \u201c{}\u201d, nm of surface",
+    .compare_note =
+        "Heights are taken from each session's own {} reference: a change of focus between "
+        "the sessions is not a change of glass.",
     .legend_then = "then",
     .legend_now = "now",
     .legend_change = "change",
@@ -40,7 +43,7 @@ constexpr FiguringTexts kFrench{
     .heading = "Retouche",
     .glass_line = "Verre à enlever : au plus {} nm de surface, à r = {} ; {} mm³ en tout.",
     .glass_none = "Verre à enlever : aucun, la surface est sur la référence.",
-    .compare_heading = "Effet du polissage depuis la séance {}",
+    .compare_heading = "Effet du polissage depuis la séance « {} »",
     .col_radius = "rayon",
     .col_then = "avant nm",
     .col_now = "après nm",
@@ -52,7 +55,10 @@ constexpr FiguringTexts kFrench{
     .verdict_with_astigmatism =
         "Avec l'astigmatisme, le RMS de l'onde est de {} ondes (Strehl {}).",
     .chart_glass = "Verre à enlever, nm de surface",
-    .chart_compare = "Effet du polissage depuis la séance {}, nm de surface",
+    .chart_compare = "Effet du polissage depuis la séance « {} », nm de surface",
+    .compare_note =
+        "Les hauteurs sont prises de la référence {} de chaque séance : un changement de "
+        "foyer entre les séances n'est pas un changement de verre.",
     .legend_then = "avant",
     .legend_now = "après",
     .legend_change = "écart",

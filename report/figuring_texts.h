@@ -18,7 +18,9 @@ struct FiguringTexts {
   std::string_view astigmatism_pair;  // the sets, their angle, dR, PV, RMS
   std::string_view astigmatism_mean;  // the pairs, dR, PV and RMS with their spreads
   std::string_view verdict_with_astigmatism;
-  std::string_view chart_glass, chart_compare, legend_then, legend_now, legend_change;
+  std::string_view chart_glass, chart_compare;
+  std::string_view compare_note;  // the heights relative to each session's reference
+  std::string_view legend_then, legend_now, legend_change;
   std::string_view chart_radius, chart_nm;
   // The mask.
   std::string_view mask_layout_notebook, mask_layout_staggered;

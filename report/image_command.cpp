@@ -13,6 +13,7 @@
 #include "report/option_checks.h"
 #include "report/option_words.h"
 #include "report/page_commands.h"
+#include "report/print/mask.h"
 #include "report/report.h"
 
 namespace foucault::report {
@@ -60,10 +61,13 @@ CLI::App* add_image_options(CLI::App& app, ImageCommand& command) {
                    "every set (default: the latest)")
       ->check(non_empty("a session's name, or all"))
       ->type_name("NAME|all");
+  // The smooth surface by default: the steps' slope jumps at every boundary
+  // would draw a ring there, and a dot at the centre, that are the model's.
+  command.analysis.surface = analysis::SurfaceModel::smooth;
   add_word_option<analysis::SurfaceModel>(
       *image, "--surface",
       "The surface between the zones: slope error constant over each zone, or a "
-      "monotone cubic through them (default: steps)",
+      "monotone cubic through them (default: smooth)",
       surface_words(), command.analysis.surface);
   image->add_flag("--flip", command.analysis.flip,
                   "Negate every reading (a micrometer that counts the other way)");
@@ -97,7 +101,7 @@ CLI::App* add_image_options(CLI::App& app, ImageCommand& command) {
   per_inch->excludes(per_mm);
   image->add_flag("--mask", command.mask,
                   "Only the zone windows, within 15 degrees of the horizontal diameter, as "
-                  "through a zone mask");
+                  "the mask subcommand cuts them from card");
   image
       ->add_option("--size", command.size_px,
                    "The image's width and height in pixels, 64 to 4096 (default 512)")
@@ -132,6 +136,15 @@ ExitStatus run_image(const ImageCommand& command, Streams streams) {
   if (command.lines_per_mm) setup.lines_per_mm = *command.lines_per_mm;
   if (command.lines_per_inch) setup.lines_per_mm = *command.lines_per_inch / notebook::kMmPerInch;
   setup.mask = command.mask;
+  if (command.mask && mirror.zones_mm.size() >= 2) {
+    // The windows as the printed mask cuts them, bridges of card between.
+    Mask card;
+    card.diameter_mm = mirror.diameter_mm;
+    card.radii_mm = mirror.zones_mm;
+    for (const MaskWindow& window : mask_windows(card)) {
+      setup.windows_mm.emplace_back(window.inner_mm, window.outer_mm);
+    }
+  }
   setup.framing = optics::square_framing(command.size_px);
 
   std::string png;

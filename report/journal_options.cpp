@@ -2,6 +2,8 @@
 // and exporting it.
 #include "report/journal_options.h"
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -11,6 +13,9 @@
 #include "notebook/notebook_writer.h"
 #include "notebook/number_text.h"
 #include "notebook/visible_text.h"
+#include "report/command_output.h"
+#include "report/command_texts.h"
+#include "report/example_location.h"
 #include "report/option_checks.h"
 #include "report/page_commands.h"
 
@@ -20,12 +25,15 @@ namespace {
 
 constexpr const char* kStandardInputName = "<stdin>";
 
-// What a user with no journal yet can do, from the program's first run on.
-constexpr const char* kFirstRunAdvice =
-    "no journal yet.\n"
-    "foucault, the window program, keeps there every set of readings typed in it.\n"
-    "Type a set in foucault first, or give a notebook: foucault-report NOTEBOOK.toml\n"
-    "(an example: " FOUCAULT_EXAMPLES_DIR "/200f6_paraboloid.toml).";
+// What a user with no journal yet can do, from the program's first run on,
+// with the example notebook where this copy of the program finds it.
+std::string first_run_advice(Language language) {
+  const CommandTexts& t = command_texts(language);
+  const std::optional<std::string> example = example_notebook_path();
+  return std::string(t.first_run) +
+         (example ? "\n" + fmt::format(fmt::runtime(t.first_run_example), *example)
+                  : std::string("."));
+}
 
 std::string read_standard_input(std::FILE* in) {
   std::string text;
@@ -55,7 +63,7 @@ notebook::JournalReading read_journal_of(const JournalCommand& command, std::FIL
   // The program's own journal, not there yet: the first run of the companion.
   std::error_code error;
   if (command.journal_path.empty() && !std::filesystem::exists(path, error) && !error) {
-    throw notebook::InputError(path, 0, 0, "", kFirstRunAdvice);
+    throw notebook::InputError(path, 0, 0, "", first_run_advice(language_of(command.language)));
   }
   notebook::JournalReading reading;
   try {
@@ -113,12 +121,15 @@ Source load_source(const std::string& notebook_path, const JournalCommand& comma
   return {journal_path_of(command), std::move(reading.notebook)};
 }
 
-std::string export_notebook(const Source& source, const std::string& path, std::FILE* out) {
+std::string export_notebook(const Source& source, const std::string& path, std::FILE* out,
+                            Language language) {
+  const CommandTexts& t = command_texts(language);
   std::error_code error;
   if (std::filesystem::equivalent(source.path, path, error)) {
     return path + ": the sets were read from it; export them to another file";
   }
-  if (const std::string failure = write_whole_file(path, notebook::notebook_toml(source.notebook));
+  if (const std::string failure =
+          write_whole_file(path, notebook::notebook_toml(source.notebook, t.export_comment));
       !failure.empty()) {
     return path + ": cannot be written: " + failure;
   }
@@ -126,33 +137,36 @@ std::string export_notebook(const Source& source, const std::string& path, std::
   for (const analysis::Session& session : source.notebook.sessions) sets += session.sets.size();
   const std::size_t sessions = source.notebook.sessions.size();
   // The whole name, shown safe for a terminal (a NUL in it would cut it short).
-  const std::string line = notebook::visible_text(path) + ": the mirror " +
-                           notebook::visible_text(source.notebook.mirror.name) + " and its " +
-                           std::to_string(sets) + " set" + (sets == 1 ? "" : "s") + " in " +
-                           std::to_string(sessions) + " session" + (sessions == 1 ? "" : "s") +
-                           ", from " + notebook::visible_text(source.path) + "\n";
+  const auto counted = [](std::string_view one, std::string_view many, std::size_t n) {
+    return fmt::format(fmt::runtime(n == 1 ? one : many), n);
+  };
+  const std::string line = fmt::format(fmt::runtime(t.export_done), notebook::visible_text(path),
+                                       notebook::visible_text(source.notebook.mirror.name),
+                                       counted(t.set_one, t.sets_many, sets),
+                                       counted(t.session_one, t.sessions_many, sessions),
+                                       notebook::visible_text(source.path)) +
+                           "\n";
   std::fwrite(line.data(), 1, line.size(), out);
   return "";
 }
 
 std::string journal_mirror_list(const std::string& path,
                                 const std::vector<notebook::JournalMirror>& mirrors,
-                                std::size_t latest) {
-  std::string text = "Mirrors of the journal " + path + " (--mirror N reports one):\n";
-  char row[160];
-  std::snprintf(row, sizeof row, "%4s %8s %8s %7s %5s %6s  %s\n", "N", "D mm", "F mm", "b", "zones",
-                "sets", "latest set");
-  text += row;
+                                std::size_t latest, Language language) {
+  const CommandTexts& t = command_texts(language);
+  std::string text = fmt::format(fmt::runtime(t.list_title), path) + "\n";
+  // fmt pads by the characters shown, so an accent keeps the columns.
+  text += fmt::format("{:>4} {:>8} {:>8} {:>7} {:>5} {:>6}  {}\n", "N", t.list_d, t.list_f, "b",
+                      t.list_zones, t.list_sets, t.list_latest);
   for (std::size_t i = 0; i < mirrors.size(); ++i) {
     const notebook::JournalMirror& m = mirrors[i];
     std::string when = m.last_time.substr(0, 16);
     if (when.size() > 10) when[10] = ' ';
-    std::snprintf(row, sizeof row, "%4zu %8s %8s %7s %5zu %6zu  %s%s\n", i + 1,
-                  notebook::shortest_text(m.diameter_mm).c_str(),
-                  notebook::shortest_text(m.focal_length_mm).c_str(),
-                  notebook::shortest_text(m.conic).c_str(), m.zones_mm.size(), m.sets, when.c_str(),
-                  i + 1 == latest ? "  (the default: the latest line's)" : "");
-    text += row;
+    text += fmt::format("{:>4} {:>8} {:>8} {:>7} {:>5} {:>6}  {}{}\n", i + 1,
+                        notebook::shortest_text(m.diameter_mm),
+                        notebook::shortest_text(m.focal_length_mm),
+                        notebook::shortest_text(m.conic), m.zones_mm.size(), m.sets, when,
+                        i + 1 == latest ? "  " + std::string(t.list_default) : "");
   }
   return text;
 }
@@ -162,7 +176,8 @@ std::string list_journal(const JournalCommand& command, std::FILE* err) {
   latest.mirror = 0;
   const notebook::JournalReading reading =
       read_journal_of(latest, err, notebook::JournalSets::counted);
-  return journal_mirror_list(journal_path_of(command), reading.mirrors, reading.mirror);
+  return journal_mirror_list(journal_path_of(command), reading.mirrors, reading.mirror,
+                             language_of(command.language));
 }
 
 }  // namespace foucault::report

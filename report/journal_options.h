@@ -11,6 +11,7 @@
 
 #include "notebook/journal.h"
 #include "notebook/notebook.h"
+#include "report/texts.h"
 
 namespace foucault::report {
 
@@ -20,6 +21,9 @@ struct JournalCommand {
   std::string export_path;   // --export FILE
   bool list = false;         // --list: the journal's mirrors instead of a report
   std::size_t mirror = 0;    // --mirror N, from 1; 0 for the latest line's
+  // The command's --lang, for the journal's own messages and its list; the
+  // locale's when it has none.
+  std::optional<Language> language;
 };
 
 // Adds --journal [FILE], --export FILE, --list and --mirror N to the
@@ -46,14 +50,15 @@ Source load_source(const std::string& notebook_path, const JournalCommand& comma
 // all (through a temporary file renamed over it); refuses to write over the
 // file the sets were read from. Returns an empty text, or what went wrong,
 // naming the file.
-std::string export_notebook(const Source& source, const std::string& path, std::FILE* out);
+std::string export_notebook(const Source& source, const std::string& path, std::FILE* out,
+                            Language language);
 
 // The journal's mirrors as --list shows them: a header, one row each with
 // its number, D, F, b, zones, sets and the time of its latest set, the
 // reported one marked.
 std::string journal_mirror_list(const std::string& path,
                                 const std::vector<notebook::JournalMirror>& mirrors,
-                                std::size_t latest);
+                                std::size_t latest, Language language);
 
 // Reads the journal of the command (as load_source does) and lists its
 // mirrors.

@@ -135,6 +135,7 @@ ExitStatus write_html_report(const Report& report, Language language, const std:
                   report.options.monte_carlo_draws == 0};
   page.glass_to_remove = &report.glass_to_remove;
   page.history_earlier = report.history_earlier;
+  page.tester_surface = report.tester_surface;
   page.comparison = report.comparison ? &*report.comparison : nullptr;
   page.astigmatism = report.astigmatism ? &*report.astigmatism : nullptr;
   page.make_star = [&report] {
@@ -147,7 +148,8 @@ ExitStatus write_html_report(const Report& report, Language language, const std:
   page.interferometer = report.interferometer ? &*report.interferometer : nullptr;
   const Texts& words = texts(language);
   for (const analysis::Warning& warning : report.analysis.warnings) {
-    page.warnings.push_back(warning_sentence(words, warning, report.options.drop_outliers));
+    page.warnings.push_back(warning_sentence(words, warning, report.options.drop_outliers,
+                                             report.notebook.mirror.tester));
   }
   if (report.margins.model_dominates) {
     page.warnings.emplace_back(exact_texts(words.pages.lang).model_dominates);

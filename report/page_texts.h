@@ -66,6 +66,7 @@ struct PageTexts {
   // The data sheet.
   std::string_view sheet_title, sheet_readings, sheet_set, sheet_date, sheet_observer, sheet_notes,
       sheet_tester_note;
+  std::string_view sheet_time, sheet_angle;  // the rows of each set's time and angle
   // The mask.
   std::string_view mask_title;  // "Zone mask, {} mm, {} zones"
   std::string_view mask_layout_program, mask_layout_equal_area;

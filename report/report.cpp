@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <span>
+#include <cmath>
 
 namespace foucault::report {
 
@@ -57,6 +58,92 @@ analysis::Session earlier_session(const notebook::Notebook& notebook,
   }
 }
 
+// The smallest diameter the program takes, in millimetres: a millimetre
+// notebook's diameter under it was most likely written in inches.
+constexpr double kSmallestDiameterMm = 50;
+// Readings written in the other unit are off by 25.4 either way. They are
+// taken as such when the conic they show is far from the mirror's (by more
+// than half of it) and, scaled by the unit, near it (within a quarter) on a
+// mirror one could have (a wavefront RMS of at most 0.25 waves). A conic
+// under 0.1 shapes the readings too little to tell: a sphere's readings fit
+// a sphere at any scale.
+constexpr double kOtherUnitMinConic = 0.1;
+constexpr double kOtherUnitFarShare = 0.5;
+constexpr double kOtherUnitNearShare = 0.25;
+constexpr double kOtherUnitRmsWaves = 0.25;
+
+// The warnings of lengths written in the other unit than the notebook's.
+void unit_warnings(const notebook::Notebook& notebook, const analysis::Session& session,
+                   const analysis::Options& options, analysis::Analysis& analysis) {
+  const bool in_mm = notebook.units == notebook::Units::mm;
+  if (in_mm && notebook.mirror.diameter_mm < kSmallestDiameterMm) {
+    analysis.warnings.push_back(
+        {analysis::WarningCode::diameter_in_inches, notebook.mirror.diameter_mm, {}});
+  }
+  const double b = notebook.mirror.conic;
+  const double fit = analysis.best_fit_conic;
+  if (std::abs(b) < kOtherUnitMinConic || !std::isfinite(fit) ||
+      std::abs(fit - b) <= kOtherUnitFarShare * std::abs(b)) {
+    return;
+  }
+  const double factor = in_mm ? notebook::kMmPerInch : 1 / notebook::kMmPerInch;
+  std::vector<analysis::ReadingSet> scaled = session.sets;
+  for (analysis::ReadingSet& set : scaled) {
+    for (double& reading : set.readings_mm) reading *= factor;
+    for (double& sd : set.readings_sd_mm) sd *= factor;
+  }
+  analysis::Options alike = options;
+  alike.monte_carlo_draws = 0;
+  const analysis::Analysis other = analysis::analyse(notebook.mirror, scaled, alike);
+  if (std::abs(other.best_fit_conic - b) <= kOtherUnitNearShare * std::abs(b) &&
+      other.wavefront.rms_waves <= kOtherUnitRmsWaves) {
+    analysis.warnings.push_back(
+        {in_mm ? analysis::WarningCode::readings_in_inches : analysis::WarningCode::readings_in_mm,
+         factor,
+         {}});
+  }
+}
+
+// A flagged reading whose decimal point slipped (6.3 for 0.63): scaled by a
+// power of ten it lands within 15 % of the median of the zone's other
+// readings, three times nearer than as typed.
+constexpr double kSlipShare = 0.15;
+
+void typing_slip_warnings(const notebook::Notebook& notebook, const analysis::Session& session,
+                          analysis::Analysis& analysis) {
+  const double unit = notebook.units == notebook::Units::in ? notebook::kMmPerInch : 1;
+  for (std::size_t i = 0; i < analysis.zones.size(); ++i) {
+    for (int flagged : analysis.zones[i].outliers) {
+      const std::size_t s = static_cast<std::size_t>(flagged - 1);
+      if (s >= session.sets.size() || i >= session.sets[s].readings_mm.size()) continue;
+      std::vector<double> others;
+      for (std::size_t t = 0; t < session.sets.size(); ++t) {
+        if (t != s && i < session.sets[t].readings_mm.size()) {
+          others.push_back(session.sets[t].readings_mm[i]);
+        }
+      }
+      if (others.empty()) continue;
+      std::sort(others.begin(), others.end());
+      const std::size_t n = others.size();
+      const double median = n % 2 ? others[n / 2] : (others[n / 2 - 1] + others[n / 2]) / 2;
+      const double typed = session.sets[s].readings_mm[i];
+      for (double power : {10.0, 100.0, 0.1, 0.01}) {
+        const double meant = typed / power;
+        const double off = std::abs(meant - median);
+        if (median != 0 && off <= kSlipShare * std::abs(median) &&
+            3 * off < std::abs(typed - median)) {
+          analysis::Warning slip{analysis::WarningCode::typing_slip, typed / unit, {}};
+          slip.zones = {static_cast<int>(i + 1)};
+          slip.second_value = meant / unit;
+          slip.set = flagged;
+          analysis.warnings.push_back(slip);
+          break;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 Report make_report(std::string source, notebook::Notebook notebook, const SessionChoice& choice,
@@ -66,6 +153,8 @@ Report make_report(std::string source, notebook::Notebook notebook, const Sessio
   report.session = pick(notebook, choice, source);
   report.options = options;
   report.analysis = analysis::analyse(notebook.mirror, report.session.sets, options);
+  unit_warnings(notebook, report.session, options, report.analysis);
+  typing_slip_warnings(notebook, report.session, report.analysis);
   const std::span<const analysis::Session> sessions = notebook.sessions;
   report.history_earlier = sessions.size() - std::min(sessions.size(), history_sessions);
   report.history =

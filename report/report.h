@@ -41,6 +41,10 @@ struct Report {
   analysis::Margins margins;
   analysis::ZernikeFit zernike;  // the chosen model's wavefront, the null removed
   std::optional<InterferometerComparison> interferometer;  // with --compare-zernike
+  // The surface the tester's pictures of the measured mirror are drawn on:
+  // the smooth one unless the steps are asked for, whose slope jumps at
+  // every boundary draw a ring there that is the model's, not the mirror's.
+  analysis::SurfaceModel tester_surface = analysis::SurfaceModel::smooth;
 };
 
 // The choice of session: the latest, a name, or every set pooled.

@@ -1,6 +1,8 @@
 // The star subcommand: its options, the reduction and the files it writes.
 #include "report/star_command.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 
 #include "notebook/notebook.h"
@@ -60,6 +62,11 @@ CLI::App* add_star_options(CLI::App& app, StarCommand& command) {
                    "The defocus of the star test's images, in waves (default 8, at most 50)")
       ->check(number_up_to(kMostDefocusWaves))
       ->type_name("WAVES");
+  star->add_option("--scale", command.scale,
+                   "The images' scale in λf/D per pixel, the same for every mirror compared "
+                   "(default: the one that holds the whole defocused star)")
+      ->check(positive_number())
+      ->type_name("S");
   star->add_flag("--json", command.json, "Write the figures and curves as JSON");
   star->add_option("--png-inside", command.png_inside, "Write the star inside focus as a grey PNG")
       ->check(non_empty("a file name"))
@@ -100,28 +107,47 @@ ExitStatus run_star(const StarCommand& command, Streams streams) {
   }
   const StarReport star = make_star_report(report.notebook.mirror, report.analysis, command.surface,
                                            command.defocus_waves);
-  const std::pair<const std::string*, optics::Image (*)(const StarReport&)> images[] = {
-      {&command.png_inside,
-       [](const StarReport& s) {
-         return defocused_image(s, optics::FocusSide::inside, kStarPngSize);
-       }},
-      {&command.png_outside,
-       [](const StarReport& s) {
-         return defocused_image(s, optics::FocusSide::outside, kStarPngSize);
-       }},
-      {&command.png_focus, [](const StarReport& s) { return focus_image(s, kStarPngSize); }},
-  };
-  for (const auto& [path, draw] : images) {
-    if (path->empty()) continue;
-    if (const ExitStatus written = write_command_file(*path, grey_png(draw(star)), streams.err);
+  // Every PNG states its scale with a bar; the JSON and the text say it.
+  const double defocused_px = defocused_scale(star, kStarPngSize, command.scale);
+  const double focus_px = focus_scale(star, kStarPngSize, command.scale);
+  const struct {
+    const std::string* path;
+    optics::FocusSide side;
+    bool focus;
+  } images[] = {{&command.png_inside, optics::FocusSide::inside, false},
+                {&command.png_outside, optics::FocusSide::outside, false},
+                {&command.png_focus, optics::FocusSide::inside, true}};
+  for (const auto& image : images) {
+    if (image.path->empty()) continue;
+    const double per_px = image.focus ? focus_px : defocused_px;
+    const optics::Image drawn = image.focus
+                                    ? focus_image(star, kStarPngSize, per_px)
+                                    : defocused_image(star, image.side, kStarPngSize, per_px);
+    const optics::Image shown =
+        with_scale_bar(drawn, per_px, scale_bar_length(per_px, kStarPngSize));
+    if (const ExitStatus written = write_command_file(*image.path, grey_png(shown), streams.err);
         written != ExitStatus::done) {
       return written;
     }
   }
   const Language language = language_of(command.language);
-  const std::string text =
-      command.json ? nlohmann::json(star.test).dump(2) + "\n"
-                   : star_text(report, star, star_texts(language), texts(language).pages);
+  std::string text;
+  if (command.json) {
+    nlohmann::json json = star.test;
+    json["aperture_mm"] = {{"inner", star.aperture_inner_mm}, {"outer", star.aperture_outer_mm}};
+    json["images"] = {{"size_px", kStarPngSize},
+                      {"defocused_per_px", defocused_px},
+                      {"focus_per_px", focus_px},
+                      {"defocused_scale_bar", scale_bar_length(defocused_px, kStarPngSize)},
+                      {"focus_scale_bar", scale_bar_length(focus_px, kStarPngSize)}};
+    text = json.dump(2) + "\n";
+  } else {
+    const StarTexts& words = star_texts(language);
+    text = star_text(report, star, words, texts(language).pages) + "\n" +
+           fmt::format(fmt::runtime(words.images_scale), fmt::format("{:.4g}", defocused_px),
+                       fmt::format("{:g}", scale_bar_length(defocused_px, kStarPngSize))) +
+           "\n";
+  }
   return print_command_text(streams, text, "the report could not be written");
 }
 

@@ -25,6 +25,7 @@ struct StarCommand {
   double defocus_waves = kDefaultDefocusWaves;
   bool json = false;
   std::string png_inside, png_outside, png_focus;
+  std::optional<double> scale;  // --scale: lambda f / D per pixel of the PNGs
   std::optional<Language> language;
 };
 

@@ -11,10 +11,12 @@ constexpr StarTexts kEnglish{
     .units_line =
         "At {} nm and f/{}, obstruction {} % of the diameter.\nRadii in λf/D = {} µm, "
         "frequencies in D/(λf) = {} cycles/mm.",
+    .aperture_line = "Over the aperture {} to {} mm, as the report's figures (D = {} mm).",
+    .images_scale = "The images at {} λf/D per pixel; the bar is {} λf/D.",
     .strehl_diffraction = "Strehl ratio by diffraction",
     .strehl_from_rms = "Strehl from the RMS alone",
     .formulas_out_of_range =
-        "The wavefront RMS {} waves is beyond 0.1 wave, where the formulas from "
+        "The wavefront RMS {} waves is beyond {} wave, where the formulas from "
         "the RMS no longer hold: the figure by diffraction is the one to trust.",
     .best_focus = "best focus",
     .mtf_half = "MTF at half the cutoff",
@@ -55,10 +57,12 @@ constexpr StarTexts kFrench{
     .units_line =
         "À {} nm et f/{}, obstruction {} % du diamètre.\nRayons en λf/D = {} µm, "
         "fréquences en D/(λf) = {} cycles/mm.",
+    .aperture_line = "Sur l'ouverture de {} à {} mm, comme le rapport (D = {} mm).",
+    .images_scale = "Les images à {} λf/D par pixel ; la barre fait {} λf/D.",
     .strehl_diffraction = "Strehl par la diffraction",
     .strehl_from_rms = "Strehl d'après le RMS seul",
     .formulas_out_of_range =
-        "Le RMS de l'onde, {} onde, dépasse 0.1 onde : les formules tirées du RMS "
+        "Le RMS de l'onde, {} onde, dépasse {} onde : les formules tirées du RMS "
         "ne valent plus, le chiffre par la diffraction est celui qui compte.",
     .best_focus = "meilleur foyer",
     .mtf_half = "FTM à la moitié de la coupure",

@@ -13,6 +13,8 @@ struct StarTexts {
   // The text of `star`.
   std::string_view title;       // "Star test of {}\nSession {}, {} reference, {} surface."
   std::string_view units_line;  // "{} nm, f/{}, obstruction {} % of the diameter: ..."
+  // "Every figure over the aperture {} to {} mm ..."; the images' scale.
+  std::string_view aperture_line, images_scale;
   std::string_view strehl_diffraction, strehl_from_rms, formulas_out_of_range, best_focus, mtf_half,
       ee_ring;
   std::string_view col_radius, col_psf, col_perfect, col_ee, col_frequency, col_mtf;

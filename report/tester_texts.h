@@ -46,17 +46,17 @@ inline constexpr TesterTexts kFrenchTesterTexts{
     .model_smooth = "cubique monotone de la pente passant par les zones (smooth)",
     .surface_model = "Surface entre les zones : {}.",
     .other_model =
-        "Sous l'autre modèle de la surface ({}) : front d'onde PV {} onde, RMS {} onde, "
+        "Sous l'autre modèle de la surface ({}) : PV de l'onde {} onde, RMS {} onde, "
         "Strehl {}.",
     .section_title = "Ce que montre le testeur",
     .section_note =
         "Les ombres que le testeur devrait montrer, tirées des lectures moyennes (mesuré) et du "
-        "miroir parfait (cible), couteau couvrant la droite, fente de 0,05 mm. Comparez-les à ce "
+        "miroir parfait (cible), couteau couvrant la droite, fente de 0.05 mm. Comparez-les à ce "
         "que vous voyez : si l'ombre d'une zone est inversée, soupçonnez le genre de testeur "
         "(source mobile ou fixe) ou le sens dans lequel compte le micromètre.",
     .measured = "mesuré",
     .target = "cible",
-    .foucault_caption = "Foucault, couteau au zéro de la zone {} : {} (cible {})",
+    .foucault_caption = "Foucault, couteau à l'extinction de la zone {} : {} (cible {})",
     .ronchi_inside = "Ronchi, {} traits par pouce, en deçà : {} (cible {})",
     .ronchi_outside = "Ronchi, {} traits par pouce, au-delà : {} (cible {})",
     .image_alt = "{} : {}",

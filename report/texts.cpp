@@ -3,7 +3,9 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace foucault::report {
@@ -127,6 +129,8 @@ constexpr PageTexts kEnglishPages{
     .sheet_observer = "Observer",
     .sheet_notes = "Notes",
     .sheet_tester_note = "Theory: the knife reading from zone 1 on this tester.",
+    .sheet_time = "time",
+    .sheet_angle = "mirror's angle (°)",
     .mask_title = "Zone mask, {} mm, {} zones, {}",
     .mask_layout_program = "the program's radii",
     .mask_layout_equal_area = "equal areas",
@@ -206,8 +210,8 @@ constexpr PageTexts kFrenchPages{
     .correction = "Correction",
     .noise_floor = "Plancher de bruit",
     .waves = "ondes",
-    .pass = "réussi",
-    .fail = "échoué",
+    .pass = "conforme",
+    .fail = "non conforme",
     .at_correction = "pour une correction de {}",
     .confidence_note =
         "La colonne 5 % … 95 % vient de {} tirages au hasard (graine {}) des "
@@ -274,6 +278,8 @@ constexpr PageTexts kFrenchPages{
     .sheet_observer = "Observateur",
     .sheet_notes = "Notes",
     .sheet_tester_note = "Théorie : la lecture du couteau depuis la zone 1 sur ce testeur.",
+    .sheet_time = "heure",
+    .sheet_angle = "angle du miroir (°)",
     .mask_title = "Masque de zones, {} mm, {} zones, {}",
     .mask_layout_program = "rayons du programme",
     .mask_layout_equal_area = "aires égales",
@@ -289,7 +295,7 @@ constexpr PageTexts kFrenchPages{
         "sortent de leur domaine, et le Strehl de diffraction juge.",
     .two_foci =
         "Couder est jugé au foyer de la référence {}, Millies-Lacroix à son propre "
-        "meilleur foyer : le miroir réussit à ce meilleur foyer, qui est à {} de "
+        "meilleur foyer : le miroir est conforme à ce meilleur foyer, qui est à {} de "
         "celui de la référence.",
     .ta_at_focus = "TA/ρ ({})",
     .hidden = "cachée",
@@ -391,6 +397,25 @@ constexpr Texts kEnglish{
     .warning_outliers_dropped =
         "Readings far from the others of their zone: {}, marked * in the "
         "table and left out of the average.",
+    .warning_radius_is_focal_length_no_tester_slip =
+        "The best-fit conic {} is near -0.5, which the readings cannot tell apart from: an "
+        "under-corrected mirror (about halfway from the sphere), or a radius of curvature "
+        "given as the focal length (the radius is twice the focal length).",
+    .warning_radius_is_doubled_no_tester_slip =
+        "The best-fit conic {} is near -2, which the readings cannot tell apart from: an "
+        "over-corrected mirror, or a radius of curvature given as twice the true one.",
+    .warning_diameter_in_inches =
+        "The diameter, {} mm, is under the 50 mm of the smallest mirror the program takes: "
+        "was it {} inches? units = \"in\" in [mirror] says so.",
+    .warning_readings_in_inches =
+        "The readings fit this mirror only as inches: read as millimetres they lie far from "
+        "any mirror of this conic. units = \"in\" in [mirror] makes every length inches.",
+    .warning_readings_in_mm =
+        "The readings fit this mirror only as millimetres: read as inches they lie far from "
+        "any mirror of this conic. Lengths in millimetres need units = \"mm\" in [mirror].",
+    .warning_typing_slip =
+        "Zone {}, set {} reads {}, a power of ten off the others of its zone: a typing slip "
+        "for {}?",
     .history = "History, every session reduced alike",
     .col_session = "session",
     .col_date = "date",
@@ -450,7 +475,7 @@ constexpr Texts kFrench{
     .col_theory = "théorie",
     .col_error = "erreur",
     .col_height = "hauteur",
-    .col_ta = "AT/ρ",
+    .col_ta = "TA/ρ",
     .col_tolerance = "tol.",
     .waves = "ondes",
     .outlier_note = "lectures aberrantes :",
@@ -483,16 +508,16 @@ constexpr Texts kFrench{
     .verdict_strehl_fail = "Strehl {} < 0.8 : pas encore limité par la diffraction.",
     .verdict_couder_pass =
         "Couder, au foyer de la référence {} : l'aberration transversale de chaque zone "
-        "reste dans la tache d'Airy (|AT/ρ| au plus {}) : réussi.",
+        "reste dans la tache d'Airy (|TA/ρ| au plus {}) : conforme.",
     .verdict_couder_fail =
         "Couder, au foyer de la référence {} : l'aberration transversale d'une zone sort de "
-        "la tache d'Airy (|AT/ρ| jusqu'à {}) : échoue.",
+        "la tache d'Airy (|TA/ρ| jusqu'à {}) : non conforme.",
     .verdict_ml_pass =
         "Millies-Lacroix, à son propre meilleur foyer : rapport {} pour une correction de {}, "
-        "dans la tolérance de chaque zone : réussi.",
+        "dans la tolérance de chaque zone : conforme.",
     .verdict_ml_fail =
         "Millies-Lacroix, à son propre meilleur foyer : rapport {} pour une correction de {}, "
-        "hors de la tolérance d'une zone : échoue.",
+        "hors de la tolérance d'une zone : non conforme.",
     .warnings = "Avertissements",
     .warning_readings_reversed =
         "Les lectures vont dans le mauvais sens : la conique ajustée {} est de signe opposé à "
@@ -514,6 +539,27 @@ constexpr Texts kFrench{
     .warning_outliers_dropped =
         "Lectures éloignées des autres de leur zone : {}, marquées * dans "
         "le tableau et laissées hors de la moyenne.",
+    .warning_radius_is_focal_length_no_tester_slip =
+        "La conique ajustée {} est proche de -0.5, ce que les lectures ne distinguent pas "
+        "de : un miroir sous-corrigé (à mi-chemin de la sphère), ou un rayon de courbure "
+        "donné pour la focale (le rayon vaut deux fois la focale).",
+    .warning_radius_is_doubled_no_tester_slip =
+        "La conique ajustée {} est proche de -2, ce que les lectures ne distinguent pas de : "
+        "un miroir surcorrigé, ou un rayon de courbure donné pour le double du vrai.",
+    .warning_diameter_in_inches =
+        "Le diamètre, {} mm, est sous les 50 mm du plus petit miroir que le programme "
+        "prend : était-ce {} pouces ? units = \"in\" dans [mirror] le dit.",
+    .warning_readings_in_inches =
+        "Les lectures ne vont à ce miroir qu'en pouces : lues en millimètres, elles sont loin "
+        "de tout miroir de cette conique. units = \"in\" dans [mirror] met toutes les "
+        "longueurs en pouces.",
+    .warning_readings_in_mm =
+        "Les lectures ne vont à ce miroir qu'en millimètres : lues en pouces, elles sont loin "
+        "de tout miroir de cette conique. Des longueurs en millimètres veulent units = "
+        "\"mm\" dans [mirror].",
+    .warning_typing_slip =
+        "Zone {}, série {} : la lecture {} est à une puissance de dix des autres de sa zone : "
+        "une faute de frappe pour {} ?",
     .history = "Historique, chaque séance réduite de même",
     .col_session = "séance",
     .col_date = "date",
@@ -527,12 +573,12 @@ constexpr Texts kFrench{
         "(!) Le RMS de l'onde dépasse 0.15 onde : ces approximations du rapport de "
         "Strehl sortent de leur domaine ; le Strehl de diffraction juge.",
     .verdict_two_foci =
-        "Le miroir réussit à son meilleur foyer, qui est à {} du foyer de la référence "
+        "Le miroir est conforme à son meilleur foyer, qui est à {} du foyer de la référence "
         "{}.",
-    .ta_focus_note = "AT/ρ au foyer de la référence {} (correction {}).",
+    .ta_focus_note = "TA/ρ au foyer de la référence {} (correction {}).",
     .hidden = "cachée",
     .hidden_note =
-        "cachée : entièrement derrière l'obstruction ; la zone ne prend part ni à AT/ρ, "
+        "cachée : entièrement derrière l'obstruction ; la zone ne prend part ni à TA/ρ, "
         "ni aux verdicts, ni à la conique ajustée, ni aux avertissements.",
     .warning_implausible_readings =
         "Lectures qu'aucun miroir de cette taille ne peut montrer : zone {} à plus de 20 "
@@ -549,6 +595,37 @@ bool starts_with_fr(const char* value) {
 
 }  // namespace
 
+std::string waves_agreed(std::string text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t at = text.find(" onde", i);
+    if (at == std::string::npos) break;
+    // The number just before, digits and a point, perhaps signed.
+    std::size_t start = at;
+    while (start > i &&
+           (std::isdigit(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '.')) {
+      --start;
+    }
+    const bool plural = at + 6 <= text.size() && text.compare(at, 6, " ondes") == 0;
+    const std::size_t end = at + (plural ? 6 : 5);
+    const bool word_ends =
+        end == text.size() || !std::isalpha(static_cast<unsigned char>(text[end]));
+    if (start == at || !word_ends) {
+      out.append(text, i, end - i);
+      i = end;
+      continue;
+    }
+    const double value = std::strtod(text.c_str() + start, nullptr);
+    out.append(text, i, at - i);
+    out += std::abs(value) < 2 ? " onde" : " ondes";
+    i = end;
+  }
+  out.append(text, i, std::string::npos);
+  return out;
+}
+
 const Texts& texts(Language language) { return language == Language::fr ? kFrench : kEnglish; }
 
 Language language_from_locale(const char* lc_all, const char* lc_messages, const char* lang) {
@@ -560,16 +637,23 @@ Language language_from_locale(const char* lc_all, const char* lc_messages, const
 }
 
 std::string warning_sentence(const Texts& t, const analysis::Warning& warning,
-                             bool outliers_dropped) {
+                             bool outliers_dropped, analysis::Tester tester) {
+  // Moving-source readings entered as fixed-source ones halve the fitted
+  // conic, fixed-source ones entered as moving-source ones double it.
+  const bool fixed = tester == analysis::Tester::fixed;
   const std::string conic = fmt::format("{:.2f}", warning.value);
   const long count = std::lround(warning.value);
   switch (warning.code) {
     case analysis::WarningCode::readings_reversed:
       return fmt::format(fmt::runtime(t.warning_readings_reversed), conic);
     case analysis::WarningCode::radius_is_focal_length:
-      return fmt::format(fmt::runtime(t.warning_radius_is_focal_length), conic);
+      return fmt::format(fmt::runtime(fixed ? t.warning_radius_is_focal_length
+                                            : t.warning_radius_is_focal_length_no_tester_slip),
+                         conic);
     case analysis::WarningCode::radius_is_doubled:
-      return fmt::format(fmt::runtime(t.warning_radius_is_doubled), conic);
+      return fmt::format(fmt::runtime(fixed ? t.warning_radius_is_doubled_no_tester_slip
+                                            : t.warning_radius_is_doubled),
+                         conic);
     case analysis::WarningCode::few_zones:
       return fmt::format(fmt::runtime(t.warning_few_zones), count);
     case analysis::WarningCode::outliers:
@@ -584,6 +668,18 @@ std::string warning_sentence(const Texts& t, const analysis::Warning& warning,
           std::isfinite(warning.value) ? fmt::format("{:.0f}", warning.value) : "—";
       return fmt::format(fmt::runtime(t.warning_implausible_readings), zones, far);
     }
+    case analysis::WarningCode::diameter_in_inches:
+      return fmt::format(fmt::runtime(t.warning_diameter_in_inches),
+                         fmt::format("{:g}", warning.value), fmt::format("{:g}", warning.value));
+    case analysis::WarningCode::readings_in_inches:
+      return std::string(t.warning_readings_in_inches);
+    case analysis::WarningCode::readings_in_mm:
+      return std::string(t.warning_readings_in_mm);
+    case analysis::WarningCode::typing_slip:
+      return fmt::format(fmt::runtime(t.warning_typing_slip),
+                         warning.zones.empty() ? 0 : warning.zones.front(), warning.set,
+                         fmt::format("{:g}", warning.value),
+                         fmt::format("{:g}", warning.second_value));
   }
   return {};
 }

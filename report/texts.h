@@ -35,6 +35,17 @@ struct Texts {
       verdict_couder_fail, verdict_ml_pass, verdict_ml_fail;
   std::string_view warnings, warning_readings_reversed, warning_radius_is_focal_length,
       warning_radius_is_doubled, warning_few_zones, warning_outliers, warning_outliers_dropped;
+  // The same two warnings where the notebook's tester cannot be the slip
+  // (a moving source cannot have been entered as moving for -0.5, a fixed
+  // one as fixed for -2).
+  std::string_view warning_radius_is_focal_length_no_tester_slip,
+      warning_radius_is_doubled_no_tester_slip;
+  // Lengths that fit only in the other unit: the diameter ({} mm, {} in), the
+  // readings (the factor they would be off by is the unit's).
+  std::string_view warning_diameter_in_inches, warning_readings_in_inches, warning_readings_in_mm;
+  // A flagged reading a power of ten off its zone: zone, set, as typed, as
+  // meant.
+  std::string_view warning_typing_slip;
   std::string_view history, col_session, col_date, col_sets, col_pv, col_rms, col_lambda_over_n;
   // The diffraction Strehl, the foci the verdicts are judged at, hidden zones
   // and readings beyond any mirror.
@@ -49,8 +60,13 @@ const Texts& texts(Language language);
 // is set and not empty decides, French when it starts with "fr".
 Language language_from_locale(const char* lc_all, const char* lc_messages, const char* lang);
 
-// The sentence of a warning in this language.
+// French sets "onde" in the singular after a number under 2 in size and
+// "ondes" from 2 on: every "<number> onde(s)" of the text made to agree.
+std::string waves_agreed(std::string text);
+
+// The sentence of a warning in this language, naming only the mix-ups of
+// tester the notebook's `tester` allows.
 std::string warning_sentence(const Texts& texts, const analysis::Warning& warning,
-                             bool outliers_dropped);
+                             bool outliers_dropped, analysis::Tester tester);
 
 }  // namespace foucault::report

@@ -5,10 +5,17 @@
 # vignetting, the disc off centre), made by the frame maker from the tester's
 # images, into a folder (default build/example-frames).
 #   scripts/make-example-frames.sh [FOLDER] [BUILD_DIR]
+# (BUILD_DIR: the release build, as ./run.sh makes it, else the debug one.)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+source "$root/scripts/script_common.bash"
 FOLDER=${1:-build/example-frames}
-BUILD_DIR=${2:-build/debug}
-[[ -x $BUILD_DIR/make-test-frames ]] || cmake --build "$BUILD_DIR" --target make-test-frames
-"$BUILD_DIR/make-test-frames" examples/200f6_paraboloid.toml "$FOLDER" --size 800 \
+if [[ -n ${2:-} ]]; then
+  maker=$2/make-test-frames
+  [[ -x $maker ]] || cmake --build "$2" --target make-test-frames
+else
+  maker=$(built_program "$root" make-test-frames "")
+fi
+"$maker" examples/200f6_paraboloid.toml "$FOLDER" --size 800 \
   --step 0.05 --noise 0.02 --vignetting 0.2 --gamma 2.2 --jpeg 85 --off-centre 0.05

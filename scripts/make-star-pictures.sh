@@ -16,9 +16,14 @@ need_tools chromium convert python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 example=$root/examples/200f6_paraboloid.toml
-"$report" star "$example" --session 2026-11-14 --png-inside "$work/1.png" \
+# Both sessions at one scale, the one that holds the first session's wider
+# star, so that the pairs compare by eye (each carries its scale bar).
+scale=$("$report" star "$example" --session 2026-11-14 --json |
+  python3 -c 'import json, sys; print(json.load(sys.stdin)["images"]["defocused_per_px"])')
+"$report" star "$example" --session 2026-11-14 --scale "$scale" --png-inside "$work/1.png" \
   --png-outside "$work/2.png" >/dev/null
-"$report" star "$example" --png-inside "$work/3.png" --png-outside "$work/4.png" >/dev/null
+"$report" star "$example" --scale "$scale" --png-inside "$work/3.png" --png-outside "$work/4.png" \
+  >/dev/null
 # A black gap between the two of a session, a wider grey one between sessions.
 convert \( "$work/1.png" "$work/2.png" -bordercolor black -border 4 +append \) \
   \( "$work/3.png" "$work/4.png" -bordercolor black -border 4 +append \) \

@@ -157,7 +157,17 @@ TEST_F(JournalReportTest, TheJournalOnTheCommandLine) {
                                "foucault-report NOTEBOOK.toml\n"),
               std::string::npos)
         << missing.err;
+    // Run from its build, the program names the example of its sources.
+    EXPECT_NE(
+        missing.err.find("(an example: " FOUCAULT_SOURCE_DIR "/examples/200f6_paraboloid.toml)."),
+        std::string::npos)
+        << missing.err;
   }
+  const Outcome french = report({"--lang", "fr"});
+  EXPECT_NE(french.err.find("pas encore de journal.\n"), std::string::npos) << french.err;
+  EXPECT_NE(french.err.find("(un exemple\u00a0: " FOUCAULT_SOURCE_DIR "/examples/"),
+            std::string::npos)
+      << french.err;
   const Outcome named = report({"--journal", path("nope.jsonl")});
   EXPECT_EQ(named.status, 1);
   EXPECT_EQ(named.err.rfind(path("nope.jsonl") + ": cannot be read", 0), 0u) << named.err;

@@ -354,6 +354,50 @@ TEST_F(NotebookTest, RefusesEveryBadNotebookAtItsPlace) {
   }
 }
 
+// A decimal comma reads as two numbers, or breaks the TOML: the message says
+// what to type; a list typed without spaces, or a count wrong for another
+// reason, gets no such hint.
+TEST_F(NotebookTest, ADecimalCommaGetsAHint) {
+  const std::string hint = "use a point as the decimal separator";
+  const struct {
+    std::string text;
+    bool hinted;
+  } cases[] = {
+      {kMirror + "[[set]]\ndate = 2026-12-20\nreadings = [0,10, 0,62, 1,1, 1,7]\n", true},
+      {"[mirror]\ndiameter = 200,5\n", true},
+      {kMirror + "[[set]]\ndate = 2026-12-20\nreadings = [0, 0.62, 1.1, 1.7]\n"
+                 "readings_sd = [0,01, 0,01, 0,01, 0,01]\n",
+       true},
+      {kMirror + "[[set]]\ndate = 2026-12-20\nreadings = [0.1,0.62,1.1]\n", false},
+      {kMirror + "[[set]]\ndate = 2026-12-20\nreadings = [0, 0.62, 1.1]\n", false},
+      {"[mirror]\ndiameter = 200 5\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      read_notebook(write(c.text));
+      ADD_FAILURE() << "accepted";
+    } catch (const InputError& error) {
+      EXPECT_EQ(std::string(error.what()).find(hint) != std::string::npos, c.hinted)
+          << error.what();
+    }
+  }
+}
+
+TEST_F(NotebookTest, ATimeWithoutSecondsSaysSo) {
+  for (const char* date : {"2026-12-20T21:30", "2026-12-20 21:30"}) {
+    SCOPED_TRACE(date);
+    try {
+      read_notebook(
+          write(kMirror + "[[set]]\ndate = " + std::string(date) + "\nreadings = [0, 1, 2, 3]\n"));
+      ADD_FAILURE() << "accepted";
+    } catch (const InputError& error) {
+      EXPECT_NE(std::string(error.what()).find("a TOML time needs its seconds"), std::string::npos)
+          << error.what();
+    }
+  }
+}
+
 // What is not a regular file is refused before a byte is read from it: a
 // device would fill the memory, a FIFO with no writer would wait for ever.
 TEST_F(NotebookTest, OnlyARegularFileOfAtMost64MegabytesIsRead) {

@@ -43,6 +43,9 @@ TEST(FrameList, NamesTheLineOfTheFirstFault) {
       {"file,knife_mm\na.png,nan\n", "f.csv:2: the knife reading \"nan\""},
       {"file,knife_mm\n,1\n", "f.csv:2: the file name is empty"},
       {"file,knife_mm\n\"a.png,1\n", "f.csv:2: a quote is not closed"},
+      {"file,knife_mm\na.png,-0,42\n",
+       "f.csv:2: expected a file name and a knife reading, found 3 fields; use a point as the "
+       "decimal separator"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -265,11 +266,29 @@ TEST_F(ReportCliTest, ABadCommandLineNamesTheOption) {
     EXPECT_EQ(err_.rfind("foucault-report: ", 0), 0u) << err_;
     EXPECT_NE(err_.find(c.named), std::string::npos) << err_;
   }
-  // What a misspelt option is told to do next.
-  EXPECT_EQ(run(kExample + " --colour"), 2);
-  EXPECT_EQ(err_,
-            "foucault-report: The following argument was not expected: --colour\n"
-            "Run with --help for more information.\n");
+  // What a misspelt option is told to do next: the first unknown one as
+  // typed, the nearest known one of its command, in the report's language.
+  const struct {
+    std::string arguments, err;
+  } misspelt[] = {
+      {kExample + " --colour",
+       "foucault-report: unknown option --colour\n"
+       "Run with --help for more information.\n"},
+      {kExample + " --refrence rms --zz",
+       "foucault-report: unknown option --refrence (did you mean --reference?)\n"
+       "Run with --help for more information.\n"},
+      {"mask --diamter 200 --zones 4",
+       "foucault-report: unknown option --diamter (did you mean "
+       "--diameter?)\nRun with --help for more information.\n"},
+      {kExample + " --lang fr --sesion all",
+       "foucault-report: option inconnue --sesion (vouliez-vous dire --session\u00a0?)\n"
+       "Lancez avec --help pour en savoir plus.\n"},
+  };
+  for (const auto& c : misspelt) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(run(c.arguments), 2);
+    EXPECT_EQ(err_, c.err);
+  }
 }
 
 TEST_F(ReportCliTest, HelpListsTheOptionsAndExitStatuses) {
@@ -350,6 +369,52 @@ TEST_F(ReportCliTest, SpeaksTheLanguageOfTheLocaleOrOfLang) {
   EXPECT_NE(out_.find("Mirror: 200 f/6 Pyrex"), std::string::npos);
   ASSERT_EQ(run(kExample + " --lang fr"), 0);
   EXPECT_NE(out_.find("Miroir"), std::string::npos);
+}
+
+// In French, the whole: the text, the page and the star test use one word
+// for each thing (TA/ρ), a natural verdict, "onde" after a number under 2
+// and "ondes" from 2, and decimal points; the notebook --export writes opens
+// with a French comment.
+TEST_F(ReportCliTest, TheFrenchIsWhole) {
+  std::string all;
+  ASSERT_EQ(run(kExample + " --compare previous", "LANG=fr_FR.UTF-8"), 0) << err_;
+  all += out_;
+  ASSERT_EQ(run(kExample + " --lang fr --html " + path("page.html")), 0) << err_;
+  all += read("page.html");
+  ASSERT_EQ(run("star " + kExample + " --lang fr --defocus 1.5"), 0) << err_;
+  all += out_;
+  for (const char* word : {"AT/ρ", "réussi", "échoué", "zéro de la zone", "front d'onde"}) {
+    EXPECT_EQ(all.find(word), std::string::npos) << word;
+  }
+  EXPECT_NE(all.find(": conforme."), std::string::npos);
+  // Every "<number> onde(s)" agrees; no decimal comma outside the base64
+  // of the pictures.
+  const std::regex waves("([0-9]+(\\.[0-9]+)?) (ondes?)\\b");
+  int agreeing = 0;
+  for (std::sregex_iterator it(all.begin(), all.end(), waves), end; it != end; ++it) {
+    const bool plural = (*it)[3] == "ondes";
+    EXPECT_EQ(plural, std::stod((*it)[1]) >= 2) << it->str();
+    ++agreeing;
+  }
+  EXPECT_GT(agreeing, 5);
+  const std::string text_only = std::regex_replace(all, std::regex("base64,[^\"]*"), "");
+  EXPECT_FALSE(std::regex_search(text_only, std::regex(">[^<]*[0-9],[0-9][^<]*<")));
+  ASSERT_EQ(run(kExample + " --lang fr --export " + path("fr.toml")), 0) << err_;
+  EXPECT_EQ(read("fr.toml").rfind("# Un carnet de miroir", 0), 0u);
+  EXPECT_NE(out_.find("le miroir 200 f/6 Pyrex et ses 12 séries en 3 séances"), std::string::npos)
+      << out_;
+}
+
+TEST(WavesAgreed, OndeUnderTwoOndesFromTwo) {
+  const struct {
+    const char* text;
+    const char* agreed;
+  } cases[] = {
+      {"RMS 0.018 ondes, PV 2.5 onde", "RMS 0.018 onde, PV 2.5 ondes"},
+      {"-0.042 ondes et 8 ondes, 1.999 ondes", "-0.042 onde et 8 ondes, 1.999 onde"},
+      {"en ondes de 560 nm ; secondes 3 ondelettes", "en ondes de 560 nm ; secondes 3 ondelettes"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(waves_agreed(c.text), c.agreed);
 }
 
 TEST_F(ReportCliTest, PageCommandsRefuseBadValuesNamingTheOption) {

@@ -132,7 +132,9 @@ TEST_F(ReportFiguringTest, TheTextReportNamesTheGlassTheChangeAndTheAstigmatism)
   ASSERT_EQ(run("--compare before --monte-carlo 0"), 0) << err_;
   for (const char* part :
        {"Glass to remove: at most 750 nm of surface, at r = 50.0 mm; 11.7810 mm³",
-        "What the polishing did, since session before", "Sets 1 and 2, 90° apart: ΔR = 0.100 mm",
+        "What the polishing did, since session \u201cbefore\u201d",
+        "Heights are taken from each session's own edge reference",
+        "Sets 1 and 2, 90° apart: ΔR = 0.100 mm",
         "With the astigmatism, the wavefront RMS is 0.957 waves"}) {
     EXPECT_NE(out_.find(part), std::string::npos) << part << "\n" << out_;
   }
@@ -148,6 +150,17 @@ TEST_F(ReportFiguringTest, ThePageShowsTheGlassTheBothProfilesAndTheAstigmatism)
         "With the astigmatism, the wavefront RMS is 0.957 waves"}) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
   }
+  // The comparison's heading, its session quoted, and its note stand after
+  // the glass's chart and before the comparison's own.
+  const std::size_t glass = page.find("id=\"chart-glass\"");
+  const std::size_t heading =
+      page.find("<h3>What the polishing did, since session \u201cbefore\u201d");
+  const std::size_t note = page.find("own edge reference: a change of focus");
+  const std::size_t chart = page.find("id=\"chart-comparison\"");
+  ASSERT_NE(heading, std::string::npos);
+  EXPECT_LT(glass, heading);
+  EXPECT_LT(heading, note);
+  EXPECT_LT(note, chart);
   // Without a comparison, no chart of one.
   ASSERT_EQ(run("--session before --monte-carlo 0 --html " + path("b.html")), 0) << err_;
   EXPECT_EQ(read("b.html").find("chart-comparison"), std::string::npos);

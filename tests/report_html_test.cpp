@@ -187,8 +187,11 @@ TEST(HtmlReport, HistoryLabelsNeverCrowd) {
 TEST(Sheet, ListsTheZonesTheTheoryAndEmptyCells) {
   const notebook::Notebook book = three_sessions();
   const std::string html = sheet_html(book, 5, texts(Language::en).pages);
-  EXPECT_EQ(count(html, "<td class=\"blank\"></td>"), 4 * 5);
+  // Four zones and each set's time and angle, a cell for each of five sets.
+  EXPECT_EQ(count(html, "<td class=\"blank\"></td>"), (4 + 2) * 5);
   EXPECT_EQ(count(html, "<th class=\"set\">"), 5);
+  EXPECT_NE(html.find(">time</th>"), std::string::npos);
+  EXPECT_NE(html.find("angle (°)</th>"), std::string::npos);
   // Theory from zone 1: the program's table for 200 f/6, mean radii.
   const std::vector<double> h = analysis::effective_radii(book.mirror);
   for (std::size_t i = 0; i < h.size(); ++i) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -161,6 +163,73 @@ TEST_F(ReportImageTest, TheReportsSurfaceModelIsTheOtherRunsOtherModel) {
   EXPECT_NE(smooth["wavefront"]["pv_waves"], steps["wavefront"]["pv_waves"]);
   // The zone table's readings and theory do not depend on the model.
   EXPECT_EQ(smooth["zones"][3]["reading_mm"], steps["zones"][3]["reading_mm"]);
+}
+
+// The measured mirror is drawn on the smooth surface unless the steps are
+// asked for: their slope jumps at every zone boundary, a ring on the picture
+// that a mirror maker would take for a zone. The same holds for the HTML
+// report's pictures, whatever model its figures use.
+TEST_F(ReportImageTest, TheMeasuredMirrorIsSmoothUnlessTheStepsAreAsked) {
+  const auto draw = [&](const std::string& name, std::vector<std::string> more) {
+    std::vector<std::string> arguments = {"image", "foucault", kExample,  "--at",
+                                          "1.104", "--png",    path(name)};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    EXPECT_EQ(run_report(arguments), 0) << err_;
+    return read(name);
+  };
+  const std::string plain = draw("plain.png", {});
+  EXPECT_EQ(plain, draw("smooth.png", {"--surface", "smooth"}));
+  EXPECT_NE(plain, draw("steps.png", {"--surface", "steps"}));
+  // Along the horizontal diameter, over the inner zones, the largest jump
+  // from one pixel to the next: a seam under the steps (the dot at the
+  // centre, the ring at 30 mm), none on the smooth surface.
+  const auto largest_jump = [&](const std::string& name) {
+    const Grey grey = decode(name);
+    int jump = 0;
+    const unsigned row = grey.height / 2;
+    for (unsigned column = grey.width / 2 - 100; column < grey.width / 2 + 100; ++column) {
+      const int a = grey.levels[row * grey.width + column];
+      const int b = grey.levels[row * grey.width + column + 1];
+      jump = std::max(jump, std::abs(a - b));
+    }
+    return jump;
+  };
+  EXPECT_GE(largest_jump("steps.png"), 3 * std::max(1, largest_jump("plain.png")));
+
+  const auto tester_section = [&](const std::string& name, std::vector<std::string> more) {
+    std::vector<std::string> arguments = {kExample, "--monte-carlo", "0", "--html", path(name)};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    EXPECT_EQ(run_report(arguments), 0) << err_;
+    const std::string html = read(name);
+    const std::size_t begin = html.find("<section id=\"tester\"");
+    return html.substr(begin, html.find("</section>", begin) - begin);
+  };
+  const std::string page = tester_section("plain.html", {});
+  EXPECT_EQ(page, tester_section("smooth.html", {"--surface", "smooth"}));
+  EXPECT_NE(page, tester_section("steps.html", {"--surface", "steps"}));
+}
+
+// Through --mask the windows are those the mask subcommand cuts: a bridge of
+// card on every zone boundary, the window open between.
+TEST_F(ReportImageTest, TheMaskShowsTheWindowsAsTheCardHasThem) {
+  // The target at zone 3's null (h 57.5 mm): its window is an even grey.
+  ASSERT_EQ(run_report({"image", "foucault", kExample, "--target", "--at", "0.559", "--mask",
+                        "--png", path("mask.png")}),
+            0)
+      << err_;
+  const Grey grey = decode("mask.png");
+  const double px_per_mm = 512 / 2 * 0.92 / 100;
+  const auto level_at = [&](double x_mm) {
+    const auto column = static_cast<unsigned>(256 + x_mm * px_per_mm);
+    return static_cast<int>(grey.levels[256 * grey.width + column]);
+  };
+  for (double side : {-1.0, 1.0}) {
+    SCOPED_TRACE(side);
+    EXPECT_GT(level_at(side * 57.5), 60);  // zone 3's window
+    EXPECT_EQ(level_at(side * 50), 0);     // the bridges on its boundaries
+    EXPECT_EQ(level_at(side * 65), 0);
+    EXPECT_EQ(level_at(side * 0.5), 0);  // and at the centre
+  }
 }
 
 TEST_F(ReportImageTest, RefusesWhatItCannotDrawAndWritesNothing) {

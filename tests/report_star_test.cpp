@@ -36,7 +36,7 @@ TEST_F(StarCliTest, JsonHoldsTheStarTestOnItsGrids) {
   const nlohmann::json star = nlohmann::json::parse(out_);
   using Keys = std::set<std::string>;
   EXPECT_EQ(keys(star), (Keys{"strehl_diffraction", "strehl_best_focus", "best_focus_waves", "psf",
-                              "encircled_energy", "mtf"}));
+                              "encircled_energy", "mtf", "aperture_mm", "images"}));
   EXPECT_EQ(keys(star["psf"]), (Keys{"radius", "intensity"}));
   EXPECT_EQ(keys(star["encircled_energy"]), (Keys{"radius", "fraction"}));
   EXPECT_EQ(keys(star["mtf"]), (Keys{"frequency", "mtf", "perfect"}));
@@ -125,6 +125,52 @@ TEST_F(StarCliTest, RefusesBadValuesNamingTheOptionAndWritesNothing) {
     EXPECT_NE(err_.find(c.said), std::string::npos) << err_;
     EXPECT_EQ(out_, "");
   }
+}
+
+// Zones that stop short of the edge: the star test is taken over the same
+// aperture as PV, RMS and Strehl, the obstruction's edge to the last zone, and
+// says so; its diffraction Strehl is then the report's, and near exp(-(2 pi
+// sigma)^2) for a small aberration (a tenth of a wave of RMS at most).
+TEST_F(StarCliTest, TheStarTestTakesTheReportsAperture) {
+  write("short.toml",
+        "[mirror]\ndiameter = 200\nradius_of_curvature = 2400\nconic = 0\n"
+        "zones = [30, 60, 90]\n[[set]]\ndate = 2026-12-20\nreadings = [0, 0.08, 0.25]\n");
+  ASSERT_EQ(run(path("short.toml") + " --json"), 0) << err_;
+  const nlohmann::json star = nlohmann::json::parse(out_);
+  EXPECT_EQ(star["aperture_mm"]["inner"], 0.0);
+  EXPECT_EQ(star["aperture_mm"]["outer"], 90.0);
+  ASSERT_EQ(testing::exit_status_of(std::string(FOUCAULT_REPORT_BIN) + " " + path("short.toml") +
+                                    " --json --monte-carlo 0 >" + path("report.json")),
+            0);
+  const nlohmann::json report = nlohmann::json::parse(read("report.json"));
+  const double rms = report["wavefront"]["rms_waves"].get<double>();
+  ASSERT_LT(rms, 0.1);
+  ASSERT_GT(rms, 0.02);
+  EXPECT_NEAR(star["strehl_diffraction"].get<double>(),
+              report["wavefront"]["strehl_diffraction"].get<double>(), 1e-6);
+  EXPECT_NEAR(star["strehl_diffraction"].get<double>(), report["wavefront"]["strehl"].get<double>(),
+              0.03);
+  ASSERT_EQ(run(path("short.toml")), 0) << err_;
+  EXPECT_NE(out_.find("Over the aperture 0.0 to 90.0 mm, as the report's figures (D = 180.0 mm)."),
+            std::string::npos)
+      << out_;
+  // The threshold of the formulas from the RMS is the report's, 0.15 wave.
+  EXPECT_EQ(out_.find("no longer hold"), std::string::npos);
+}
+
+// --scale fixes the images' scale, so that two mirrors' stars compare by eye;
+// each PNG carries a bar of the length the JSON and the text state.
+TEST_F(StarCliTest, TheImagesStateAndTakeTheirScale) {
+  ASSERT_EQ(run(kExample + " --json --scale 0.25 --png-inside " + path("inside.png")), 0) << err_;
+  const nlohmann::json star = nlohmann::json::parse(out_);
+  EXPECT_EQ(star["images"]["defocused_per_px"], 0.25);
+  EXPECT_EQ(star["images"]["focus_per_px"], 0.25);
+  EXPECT_EQ(star["images"]["defocused_scale_bar"], 10.0);  // at most a quarter of 64 lambda f/D
+  ASSERT_EQ(run(kExample + " --png-inside " + path("default.png")), 0) << err_;
+  EXPECT_NE(out_.find("The images at 0.3192 λf/D per pixel; the bar is 20 λf/D."),
+            std::string::npos)
+      << out_;
+  EXPECT_NE(read("inside.png"), read("default.png"));
 }
 
 TEST_F(StarCliTest, AWavefrontOfThousandsOfWavesStillEndsWithFiniteFigures) {

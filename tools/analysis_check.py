@@ -105,6 +105,7 @@ def read_notebook(path):
     scale = MM_PER_INCH if m.get("units", "mm") == "in" else 1.0
     nb = Notebook()
     nb.name = m.get("name")
+    nb.units = m.get("units", "mm")
     nb.diameter = m["diameter"] * scale
     if "radius_of_curvature" in m:
         nb.radius = m["radius_of_curvature"] * scale
@@ -839,7 +840,49 @@ def inverse(pv):
     return None if pv == 0 else 1 / pv
 
 
-def analyse(nb, sets, options, monte_carlo=True):
+def unit_codes(nb, sets, options, fit):
+    """Lengths that fit only in the other unit: a millimetre diameter under
+    the program's 50 mm, and readings whose conic is far from the mirror's
+    (beyond half of it) as written and near it (within a quarter, at a
+    wavefront RMS of at most 0.25 waves) once scaled by 25.4."""
+    codes = []
+    in_mm = getattr(nb, "units", "mm") == "mm"
+    if in_mm and nb.diameter < 50:
+        codes.append("diameter_in_inches")
+    b = nb.conic
+    if fit is None or abs(b) < 0.1 or abs(fit - b) <= 0.5 * abs(b):
+        return codes
+    factor = MM_PER_INCH if in_mm else 1 / MM_PER_INCH
+    scaled = [dict(s, readings=[r * factor for r in s["readings"]]) for s in sets]
+    other = analyse(nb, scaled, options, monte_carlo=False, units=False)
+    other_fit = other["best_fit_conic"]
+    if (other_fit is not None and abs(other_fit - b) <= 0.25 * abs(b)
+            and other["wavefront"]["rms_waves"] <= 0.25):
+        codes.append("readings_in_inches" if in_mm else "readings_in_mm")
+    return codes
+
+
+def slip_codes(sets, zones):
+    """A flagged reading that, divided by 10, 100, 0.1 or 0.01, lands within
+    15 % of the median of its zone's other raw readings, and three times
+    nearer than as typed: a slipped decimal point."""
+    codes = []
+    for i, z in enumerate(zones):
+        for flagged in z["outliers"]:
+            others = [s["readings"][i] for n, s in enumerate(sets) if n != flagged - 1]
+            if not others:
+                continue
+            median = statistics.median(others)
+            typed = sets[flagged - 1]["readings"][i]
+            for power in (10.0, 100.0, 0.1, 0.01):
+                off = abs(typed / power - median)
+                if median != 0 and off <= 0.15 * abs(median) and 3 * off < abs(typed - median):
+                    codes.append("typing_slip")
+                    break
+    return codes
+
+
+def analyse(nb, sets, options, monte_carlo=True, units=True):
     m = Mirror(nb, options["wavelength"] or nb.wavelength_nm)
     zones = average(sets, m, options)
     x = [z["reading"] for z in zones]
@@ -866,7 +909,7 @@ def analyse(nb, sets, options, monte_carlo=True):
                            "lambda_over_n": inverse(2 * chosen["pv"]), "strehl": strehl(sw),
                            "strehl_marechal": max(0.0, 1 - (2 * math.pi * sw) ** 2),
                            "strehl_diffraction": strehl_diffraction(m, errors, delta,
-                                                                    nb.diameter / 2)}
+                                                                    m.edges[-1])}
     result["by_reference"] = {
         name: {"correction_mm": f["corrections"][name], "surface_pv_waves": f[name]["pv"],
                "wavefront_rms_waves": 2 * f[name]["rms"], "strehl": strehl(2 * f[name]["rms"])}
@@ -900,6 +943,9 @@ def analyse(nb, sets, options, monte_carlo=True):
     other_pv, other_rms = smooth_wavefront(m, errors, options["reference"])
     result["other_model"] = {"wavefront_pv_waves": other_pv, "wavefront_rms_waves": other_rms,
                              "strehl": strehl(other_rms)}
+    if units:
+        codes += unit_codes(nb, sets, options, fit)
+        codes += slip_codes(sets, zones)
     result["warning_codes"] = codes
     result["glass_to_remove"] = glass_to_remove(m, chosen["H"])
     result["confidence"] = None

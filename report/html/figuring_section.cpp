@@ -81,6 +81,9 @@ Element figuring_section(const HtmlReport& r, const PageTexts& t) {
   charts.attr("class", "chart-grid");
   charts.add(chart_figure(f.chart_glass, profile_chart(glass_chart_data(r, t))));
 
+  s.add(std::move(charts));
+
+  // What the polishing did: its heading, its figures and then its own chart.
   if (r.comparison) {
     const analysis::Comparison& c = *r.comparison;
     s.add("h3").text(fill(f.compare_heading, {c.session}));
@@ -89,10 +92,15 @@ Element figuring_section(const HtmlReport& r, const PageTexts& t) {
         .text(fill(f.compare_line,
                    {signed_fixed(c.delta_wavefront_rms_waves, 3), signed_fixed(c.delta_strehl, 3),
                     signed_fixed(c.delta_best_fit_conic, 3)}));
-    charts.add(chart_figure(fill(f.chart_compare, {c.session}),
-                            comparison_chart(comparison_chart_data(r, t))));
+    s.add("p")
+        .attr("class", "note")
+        .text(fill(f.compare_note, {std::string(reference_name(t, r.analysis->reference))}));
+    Element compared("div");
+    compared.attr("class", "chart-grid");
+    compared.add(chart_figure(fill(f.chart_compare, {c.session}),
+                              comparison_chart(comparison_chart_data(r, t))));
+    s.add(std::move(compared));
   }
-  s.add(std::move(charts));
 
   if (r.astigmatism) {
     const analysis::Astigmatism& a = *r.astigmatism;

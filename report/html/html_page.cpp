@@ -8,7 +8,8 @@ namespace foucault::report {
 namespace {
 
 // Only the browser's own fonts; nothing is fetched. Charts and tables never
-// split across printed pages.
+// split across printed pages, and a heading with the lines that open its
+// section stays with what follows them.
 constexpr std::string_view kBaseStyle = R"(
 *{box-sizing:border-box}
 body{font-family:system-ui,"DejaVu Sans",sans-serif;color:#222;background:#fff;line-height:1.4;
@@ -35,7 +36,8 @@ ul.warnings{padding-left:1.2em}
 ul.warnings li{margin:.2em 0}
 @page{size:A4;margin:14mm}
 @media print{body{max-width:none;margin:0;padding:0;font-size:9.5pt}
-h2{break-after:avoid;page-break-after:avoid}
+h2,h3{break-after:avoid;page-break-after:avoid}
+h2+p,h3+p,h2+p+p,h3+p+p{break-after:avoid;page-break-after:avoid;break-inside:avoid;page-break-inside:avoid}
 table,figure,tr{break-inside:avoid;page-break-inside:avoid}
 #zones{break-before:page;page-break-before:always}}
 )";

@@ -22,6 +22,7 @@
 #include "report/html/tester_section.h"
 #include "report/significant_decimals.h"
 #include "report/text/exact_text.h"
+#include "report/texts.h"
 
 namespace foucault::report {
 
@@ -375,7 +376,7 @@ table.figures{width:100%;max-width:190mm}
 .chart-grid{display:grid;grid-template-columns:1fr 1fr;gap:0 2.5em;align-items:start}}
 table.figures td:first-child{min-width:11em}
 .detail{display:block;white-space:normal;font-size:.85em;color:#555}
-table.history td:first-child{min-width:7em;max-width:14em}
+table.history td:first-child{white-space:nowrap}
 )";
 
 }  // namespace
@@ -567,7 +568,7 @@ std::string html_report(const HtmlReport& r, const PageTexts& t) {
   if (star) body.add(std::move(*star));
   for (Element& section : after) body.add(std::move(section));
   body.add("footer").add("p").attr("class", "note").text(fill(t.made_from, {isolated(r.source)}));
-  return html_document(html);
+  return t.lang == "fr" ? waves_agreed(html_document(html)) : html_document(html);
 }
 
 }  // namespace foucault::report

@@ -45,6 +45,8 @@ struct HtmlReport {
   const analysis::Margins* margins = nullptr;
   const analysis::ZernikeFit* zernike = nullptr;
   const struct InterferometerComparison* interferometer = nullptr;
+  // The surface of the tester's pictures of the measured mirror.
+  analysis::SurfaceModel tester_surface = analysis::SurfaceModel::smooth;
 };
 
 std::string html_report(const HtmlReport& report, const PageTexts& texts);

@@ -75,7 +75,7 @@ Element tester_section(const HtmlReport& r, const PageTexts& t) {
   s.attr("id", "tester");
   s.add("h2").text(words.section_title);
   s.add("p").attr("class", "note").text(words.section_note);
-  const analysis::Surface surface = analysis::make_surface(m, a, a.surface_model);
+  const analysis::Surface surface = analysis::make_surface(m, a, r.tester_surface);
   Element grid("div");
   grid.attr("class", "tester-grid");
   grid.attr("style",

@@ -19,6 +19,7 @@ table.sheet th.radius{width:5.5em}
 table.sheet td,table.sheet th{border:1px solid #888;padding:.25em .4em}
 table.sheet td.blank{height:2.4em}
 table.sheet th.set{text-align:center}
+table.sheet th.label{text-align:right;font-weight:600}
 table.fields{width:100%;margin:.8em 0}
 table.fields td{border:none;border-bottom:1px solid #888;height:2.2em;text-align:left;
 vertical-align:bottom}
@@ -29,7 +30,9 @@ table.mirror tbody{display:grid;grid-template-columns:auto auto auto auto;column
 table.mirror tr{display:contents}
 )";
 
-constexpr std::string_view kAcross = "@page{size:A4 landscape}";
+// Across, the page is shorter: the rows and the notes give up some height.
+constexpr std::string_view kAcross =
+    "@page{size:A4 landscape}table.sheet td.blank{height:2em}.notes{height:5em}";
 
 }  // namespace
 
@@ -68,6 +71,14 @@ std::string sheet_html(const notebook::Notebook& notebook, int sets, const PageT
   head.add("th").attr("class", "radius").text(std::string(t.col_theory) + u);
   for (int s = 1; s <= sets; ++s) {
     head.add("th").attr("class", "set").text(fill(t.sheet_set, {std::to_string(s)}));
+  }
+  // Each set's time and the mirror's angle in its cell, as the notebook's
+  // date and angle want them.
+  for (std::string_view label : {t.sheet_time, t.sheet_angle}) {
+    Element tr("tr");
+    tr.add("th").attr("colspan", "4").attr("class", "label").text(label);
+    for (int s = 0; s < sets; ++s) tr.add("td").attr("class", "blank");
+    table.add(std::move(tr));
   }
   for (std::size_t i = 0; i < m.zones_mm.size(); ++i) {
     Element tr("tr");

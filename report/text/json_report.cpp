@@ -76,6 +76,14 @@ std::string_view name_of(WarningCode code) {
       return "outliers";
     case WarningCode::implausible_readings:
       return "implausible_readings";
+    case WarningCode::diameter_in_inches:
+      return "diameter_in_inches";
+    case WarningCode::readings_in_inches:
+      return "readings_in_inches";
+    case WarningCode::readings_in_mm:
+      return "readings_in_mm";
+    case WarningCode::typing_slip:
+      return "typing_slip";
   }
   return "";
 }
@@ -218,9 +226,9 @@ nlohmann::json json_report(const Report& report, const Texts& texts) {
   for (const analysis::ReadingSet& set : report.session.sets) dates.push_back(set.date);
   nlohmann::json warnings = nlohmann::json::array();
   for (const analysis::Warning& warning : a.warnings) {
-    warnings.push_back(
-        {{"code", analysis::name_of(warning.code)},
-         {"message", warning_sentence(texts, warning, report.options.drop_outliers)}});
+    warnings.push_back({{"code", analysis::name_of(warning.code)},
+                        {"message", warning_sentence(texts, warning, report.options.drop_outliers,
+                                                     report.notebook.mirror.tester)}});
   }
   nlohmann::json astigmatism = nullptr;
   if (report.astigmatism) {

@@ -79,6 +79,10 @@ std::string star_text(const Report& report, const StarReport& star, const StarTe
              fmt::format("{:.0f}", 100 * m.obstruction_mm / m.diameter_mm),
              fmt::format("{:.2f}", star.radius_unit_mm * 1000),
              fmt::format("{:.0f}", star.frequency_unit_mm)) +
+         "\n";
+  out += say(words.aperture_line, fmt::format("{:.1f}", star.aperture_inner_mm),
+             fmt::format("{:.1f}", star.aperture_outer_mm),
+             fmt::format("{:.1f}", 2 * star.aperture_outer_mm)) +
          "\n\n";
   const auto row = [&](std::string_view label, const std::string& value) {
     // Labels are padded by columns, not bytes: some hold accents and Greek.
@@ -97,8 +101,10 @@ std::string star_text(const Report& report, const StarReport& star, const StarTe
   row(words.ee_ring,
       fmt::format("{:.3f}   {} {:.3f}", on_grid(t.radius, t.encircled_energy, 1.2197),
                   words.col_perfect, on_grid(t.radius, t.encircled_energy_perfect, 1.2197)));
-  if (a.wavefront.rms_waves > 0.1) {
-    out += wrapped(say(words.formulas_out_of_range, fmt::format("{:.3f}", a.wavefront.rms_waves)));
+  // One threshold with the report's mark on its approximations.
+  if (a.wavefront.rms_waves > analysis::kStrehlApproximationLimitWaves) {
+    out += wrapped(say(words.formulas_out_of_range, fmt::format("{:.3f}", a.wavefront.rms_waves),
+                       fmt::format("{:g}", analysis::kStrehlApproximationLimitWaves)));
   }
   out += fmt::format("\n  {:>8}  {:>7}  {:>7}  {:>7}  {:>7}\n", words.col_radius, words.col_psf,
                      words.col_perfect, words.col_ee, words.col_perfect);
@@ -111,7 +117,7 @@ std::string star_text(const Report& report, const StarReport& star, const StarTe
   for (std::size_t i = 0; i < t.frequency.size(); i += 5) {
     out += fmt::format("  {:9.2f}  {:7.4f}  {:7.4f}\n", t.frequency[i], t.mtf[i], t.mtf_perfect[i]);
   }
-  return out;
+  return pages.lang == "fr" ? waves_agreed(std::move(out)) : out;
 }
 
 }  // namespace foucault::report

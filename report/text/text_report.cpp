@@ -15,6 +15,7 @@
 #include "report/significant_decimals.h"
 #include "report/text/exact_text.h"
 #include "report/text/text_layout.h"
+#include "report/texts.h"
 
 namespace foucault::report {
 
@@ -314,7 +315,9 @@ void warning_part(std::string& out, const Report& report, const Texts& t) {
   if (a.warnings.empty()) return;
   heading(out, t.warnings);
   for (const analysis::Warning& warning : a.warnings) {
-    wrap(out, warning_sentence(t, warning, report.options.drop_outliers), "  - ", "    ");
+    wrap(out,
+         warning_sentence(t, warning, report.options.drop_outliers, report.notebook.mirror.tester),
+         "  - ", "    ");
   }
 }
 
@@ -375,6 +378,8 @@ void figuring_part(std::string& out, const Report& report, const Texts& t, const
          say(f.compare_line, fixed(c.delta_wavefront_rms_waves, 3, Sign::shown),
              fixed(c.delta_strehl, 3, Sign::shown), fixed(c.delta_best_fit_conic, 3, Sign::shown)),
          "  ", "    ");
+    wrap(out, say(f.compare_note, reference_name(t.pages, report.analysis.reference)), "  ",
+         "    ");
   }
   if (report.astigmatism) {
     const analysis::Astigmatism& a = *report.astigmatism;
@@ -416,6 +421,7 @@ std::string text_report(const Report& report, const Texts& texts) {
   history_part(out, report, texts);
   figuring_part(out, report, texts, len);
   exact_text_part(out, report, texts.pages.lang);
+  if (texts.pages.lang == "fr") out = waves_agreed(std::move(out));
   return without_trailing_blanks(out);
 }
 

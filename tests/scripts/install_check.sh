@@ -51,7 +51,11 @@ if [[ " ${programs[*]} " == *" foucault "* ]]; then
   [[ -f $desktop ]] || fail "no desktop entry"
   desktop-file-validate "$desktop" >"$WORK/validate" 2>&1 || fail "desktop-file-validate: $(cat "$WORK/validate")"
   grep -Eq '(error|warning):' "$WORK/validate" && fail "desktop-file-validate: $(cat "$WORK/validate")"
-  for line in "Exec=foucault" "Terminal=false" "Icon=$APP_ID" "Categories=Education;Science;Astronomy;"; do
+  # One main category, so that a menu shows the program in one place.
+  main=$(sed -n 's/^Categories=//p' "$desktop" | tr ';' '\n' |
+    grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')
+  [[ $main -eq 1 ]] || fail "the desktop entry has $main main categories, not one"
+  for line in "Exec=foucault" "Terminal=false" "Icon=$APP_ID" "Categories=Education;Astronomy;"; do
     grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
   done
   for key in Name Comment; do
@@ -89,7 +93,7 @@ cmp -s "$doc/Terminus-OFL.txt" "$SOURCE_DIR/licenses/Terminus-OFL.txt" &&
 # The READMEs' pictures are where their links point.
 for readme in README.md README.fr.md; do
   [[ -f $doc/$readme ]] || fail "no $readme"
-  for picture in $(grep -oE '\(docs/[a-z_]+\.png\)' "$doc/$readme" | tr -d '()'); do
+  for picture in $(grep -oE '\(docs/[a-z_-]+\.png\)' "$doc/$readme" | tr -d '()'); do
     [[ -f $doc/$picture ]] || fail "$readme shows $picture, which is not installed"
   done
 done
@@ -103,6 +107,10 @@ done
 if [[ -x $P/bin/foucault-report ]]; then
   "$P/bin/foucault-report" "$doc/examples/200f6_paraboloid.toml" --monte-carlo 0 >/dev/null ||
     fail "the installed example does not give a report"
+  # A first run without a journal names the example of this prefix.
+  XDG_DATA_HOME=$WORK/no-journal "$P/bin/foucault-report" 2>&1 |
+    grep -qF "(an example: $(realpath "$doc")/examples/200f6_paraboloid.toml)." ||
+    fail "a first run does not name the installed example"
 fi
 for page in "$P/share/man/man5/foucault-notebook.5" "$P/share/man/fr/man5/foucault-notebook.5"; do
   [[ -f $page ]] || fail "no manual page $page"

@@ -160,8 +160,9 @@ done
 a4_pages "$WORK/sheet5.pdf" upright || fail "the sheet for 5 sets is not one upright A4 page"
 a4_pages "$WORK/sheet12.pdf" across || fail "the sheet for 12 sets is not one A4 page across"
 render "$WORK/sheet5.html" sheet 900,1200
-[[ $(grep -o '<td class="blank"></td>' "$WORK/sheet.dom.html" | wc -l) -eq 20 ]] ||
-  fail "the sheet lacks its 4 x 5 empty cells"
+# Four zones, and each set's time and angle, for 5 sets.
+[[ $(grep -o '<td class="blank"></td>' "$WORK/sheet.dom.html" | wc -l) -eq 30 ]] ||
+  fail "the sheet lacks its (4 + 2) x 5 empty cells"
 
 # The mask: as wide as the mirror, in millimetres, at 1:1.
 "$REPORT" mask --diameter 200 --focal-length 1200 --zones 4 --svg "$WORK/mask.svg" ||

@@ -35,3 +35,22 @@ for notebook in examples/200f6_paraboloid.toml tests/data/three_sessions.toml; d
   grep -q '^ *Zones$' <<<"$before" && fail "$notebook: the zones begin on the page before the last"
   echo "ok: $notebook prints on $pages pages, the zone table and the history together on the last"
 done
+
+# No page ends with a heading (or the lines that open its section) whose
+# chart is on the next: the example with --compare, whose figuring section
+# holds two charts and a heading between them.
+"$REPORT" "$SOURCE_DIR/examples/200f6_paraboloid.toml" --compare previous --lang en \
+  --html "$WORK/compare.html"
+timeout 120 chromium "${flags[@]}" --print-to-pdf="$WORK/compare.pdf" "file://$WORK/compare.html" \
+  2>>"$WORK/chromium.log"
+pages=$(pdfinfo "$WORK/compare.pdf" | awk '/^Pages:/ {print $2}')
+mapfile -t headings < <(grep -oP '<h[23][^>]*>\K[^<]*' "$WORK/compare.html" | sed 's/&amp;/\&/g')
+for ((page = 1; page < pages; page++)); do
+  tail_lines=$(pdftotext -f "$page" -l "$page" -layout "$WORK/compare.pdf" - | grep -v '^[[:space:]]*$' |
+    tail -n 3 | sed 's/^[[:space:]]*//')
+  for heading in "${headings[@]}"; do
+    grep -qxF "$heading" <<<"$tail_lines" &&
+      fail "page $page of the report with --compare ends with the heading \"$heading\""
+  done
+done
+echo "ok: no printed page of the report with --compare ends with a heading"
