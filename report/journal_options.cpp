@@ -13,6 +13,7 @@
 #include "notebook/visible_text.h"
 #include "report/option_checks.h"
 #include "report/page_commands.h"
+#include "report/program_place.h"
 
 namespace foucault::report {
 
@@ -21,11 +22,13 @@ namespace {
 constexpr const char* kStandardInputName = "<stdin>";
 
 // What a user with no journal yet can do, from the program's first run on.
-constexpr const char* kFirstRunAdvice =
-    "no journal yet.\n"
-    "foucault, the window program, keeps there every set of readings typed in it.\n"
-    "Type a set in foucault first, or give a notebook: foucault-report NOTEBOOK.toml\n"
-    "(an example: " FOUCAULT_EXAMPLES_DIR "/200f6_paraboloid.toml).";
+std::string first_run_advice() {
+  return "no journal yet.\n"
+         "foucault, the window program, keeps there every set of readings typed in it.\n"
+         "Type a set in foucault first, or give a notebook: foucault-report NOTEBOOK.toml\n"
+         "(an example: " +
+         example_notebook_path() + ").";
+}
 
 std::string read_standard_input(std::FILE* in) {
   std::string text;
@@ -54,7 +57,7 @@ notebook::JournalReading read_journal_of(const JournalCommand& command, std::FIL
   // The program's own journal, not there yet: the first run of the companion.
   std::error_code error;
   if (command.journal_path.empty() && !std::filesystem::exists(path, error) && !error) {
-    throw notebook::InputError(path, 0, 0, "", kFirstRunAdvice);
+    throw notebook::InputError(path, 0, 0, "", first_run_advice());
   }
   notebook::JournalReading reading;
   try {
@@ -77,8 +80,13 @@ void add_journal_options(CLI::App& app, JournalCommand& command) {
            command.journal = true;
            command.journal_path = path;
          },
+#ifdef _WIN32
+         "Read the program's journal (default: %APPDATA%\\foucault\\journal.jsonl), the mirror "
+         "of its latest line; also without a notebook")
+#else
          "Read the program's journal (default: $XDG_DATA_HOME/foucault/journal.jsonl, "
          "~/.local/share when unset), the mirror of its latest line; also without a notebook")
+#endif
       ->expected(0, 1)
       ->type_name("[FILE]");
   app.add_option("--export", command.export_path,

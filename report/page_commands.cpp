@@ -1,16 +1,13 @@
 // The page commands: options, checks and the files they write.
 #include "report/page_commands.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "notebook/notebook.h"
+#include "platform/files.h"
 #include "report/command_output.h"
 #include "report/command_steps.h"
 #include "report/html/html_report.h"
@@ -39,10 +36,16 @@ namespace {
 std::string unwritable_place(const std::string& path) {
   if (path.empty()) return "no file name";
   if (path.back() == '/') return "names a folder, not a file";
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return "";  // a new name, or a folder that open reports
-  if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return "";
-  if (S_ISDIR(info.st_mode)) return "is a folder, not a file";
+  switch (platform::file_kind(path)) {
+    case platform::FileKind::none:  // a new name, or a folder that open reports
+    case platform::FileKind::regular:
+    case platform::FileKind::link:
+      return "";
+    case platform::FileKind::folder:
+      return "is a folder, not a file";
+    case platform::FileKind::other:
+      break;
+  }
   return "is not a regular file (a device, a pipe or a socket)";
 }
 
@@ -50,45 +53,7 @@ std::string unwritable_place(const std::string& path) {
 
 std::string write_whole_file(const std::string& path, const std::string& content) {
   if (std::string refusal = unwritable_place(path); !refusal.empty()) return refusal;
-  const std::filesystem::path target(path);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return std::strerror(errno);
-  // mkstemp makes the file for its owner alone; a page is as readable as any file written.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  std::size_t written = 0;
-  while (written < content.size()) {
-    const ssize_t n = write(fd, content.data() + written, content.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string reason = std::strerror(n < 0 ? errno : EIO);
-      close(fd);
-      unlink(temporary.c_str());
-      return reason;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  // On the disk before it takes the old file's place, so that a power cut
-  // leaves the old file or the new one, never an empty one.
-  // (EINVAL: a file system with nothing to sync.)
-  const bool synced = fsync(fd) == 0 || errno == EINVAL;
-  const int sync_errno = errno;
-  if (close(fd) != 0 || !synced || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    if (!synced) errno = sync_errno;
-    const std::string reason = std::strerror(errno);
-    unlink(temporary.c_str());
-    return reason;
-  }
-  // The new name itself made lasting; a folder that cannot be synced costs nothing more.
-  if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return "";
+  return platform::replace_file(path, content);
 }
 
 ExitStatus run_mask(const MaskCommand& command, Streams streams) {
