@@ -135,8 +135,9 @@ build_cairo() {
     lt_cv_deplibs_check_method=pass_all
   # -no-undefined: libtool makes a DLL only when told that it has no
   # symbol left to the program; pass_all above lets it put the static
-  # archives of pixman, libpng and zlib in it.
-  make -C "$1/src" -j "$JOBS" LDFLAGS="-L$prefix/lib -Wc,-static-libgcc -no-undefined" install >/dev/null
+  # archives of pixman, libpng and zlib in it; -static (to the compiler
+  # driver) those of libgcc and winpthread too.
+  make -C "$1/src" -j "$JOBS" LDFLAGS="-L$prefix/lib -Wc,-static -no-undefined" install >/dev/null
 }
 build_libsdl2() {
   cmake_library "$1" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=OFF \
