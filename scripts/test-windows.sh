@@ -19,12 +19,12 @@ tests=$root/build/windows/linux-tests
 cmake -S "$root" -B "$tests" -DCMAKE_BUILD_TYPE=Debug -DFOUCAULT_BUILD_TESTS=ON \
   -DFOUCAULT_BUILD_BENCH=OFF -DFOUCAULT_TEST_WINDOWS_PROGRAMS="$windows" >/dev/null
 cmake --build "$tests" -j "$JOBS" >/dev/null
-# Wine's server kept up between the many short runs.
-wineserver -p 60 || true
-# Left out, each for what only a POSIX system has: the tests below need
-# a FIFO or a device file (/dev/zero, /dev/full), a folder's permissions
-# (chmod) or measure the Linux process's own memory through wait4.
-posix_only='HostileInputTest\.(TheHeadlessRunnerRefusesEndlessKeyFiles|MemoryStaysFlatOverAnyNumberOfMenuWalks)'
+# Left out, each for what only a POSIX system has: /dev/null as a file name
+# to refuse, the help's $XDG_DATA_HOME (Windows names %APPDATA%), xdg-open
+# (Windows opens a page with its own association), and the memory of the
+# Linux process measured through wait4 (here Wine's loader).
+posix_only='HostileInputTest\.(TheReportRefusesWhatItCannotReadOrWrite|MemoryStaysFlatOverAnyNumberOfMenuWalks)'
+posix_only+='|ReportCliTest\.(HelpFitsEightyColumnsWithDescriptionsUnderEachOther|OpenShowsThePageThroughXdgOpenWithoutAShell)'
 ctest --test-dir "$tests" -j "$JOBS" --output-on-failure -L 'headless|unit' -E "$posix_only"
 FOUCAULT_BUILD_DIR=$tests FOUCAULT_SOURCE_DIR=$root bash tests/scripts/windows_wine.sh
 FOUCAULT_BUILD_DIR=$tests FOUCAULT_SOURCE_DIR=$root bash tests/scripts/windows_window.sh

@@ -36,7 +36,8 @@ for file in foucault.exe foucault-headless.exe foucault-report.exe SDL2.dll libc
   [[ -e $installed/$file ]] || { echo "FAIL: $file is not installed" >&2; exit 1; }
 done
 echo "ok: installed"
-grep -rqi 'Foucault.Notebook' "$WINEPREFIX/system.reg" || { echo "FAIL: no .toml association" >&2; exit 1; }
+association() { wine reg query 'HKLM\Software\Classes\Foucault.Notebook\shell\open\command' 2>/dev/null; }
+association | grep -qi 'foucault-report.exe' || { echo "FAIL: no .toml association" >&2; exit 1; }
 find "$WINEPREFIX/drive_c" -name 'Foucault.lnk' | grep -q . || { echo "FAIL: no start-menu entry" >&2; exit 1; }
 echo "ok: start-menu entry and .toml association"
 
@@ -44,6 +45,9 @@ echo "ok: start-menu entry and .toml association"
 wine "C:\\Foucault-check\\foucault-report.exe" "C:\\Foucault-check\\examples\\200f6_paraboloid.toml" \
   --lang en >"$work/report.txt"
 grep -q . "$work/report.txt" || { echo "FAIL: the installed report printed nothing" >&2; exit 1; }
+# A Wine session started without a display shows no window: the one of the
+# runs above ends first.
+wineserver -w
 mkfifo "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
 pids+=("$!")
@@ -52,15 +56,13 @@ export DISPLAY=:$number
 wine "C:\\Foucault-check\\foucault.exe" --no-journal >"$work/stdout" 2>"$work/stderr" &
 pids+=("$!")
 program=$!
-wait_for 'xdotool search --onlyvisible --name "^Foucault$" >/dev/null 2>&1' "the installed foucault.exe showed no window"
+wait_for 'xdotool search --onlyvisible --name "^Foucault$" 2>/dev/null | grep -q .' \
+  "the installed foucault.exe showed no window"
 echo "ok: the installed foucault.exe opened its window"
 kill "$program" 2>/dev/null || true
 wait "$program" 2>/dev/null || true
 
 wine "C:\\Foucault-check\\uninstall.exe" /S
 wait_for '[[ ! -e $installed ]]' "the uninstaller left $installed"
-if grep -qi 'Foucault.Notebook' "$WINEPREFIX/system.reg"; then
-  # Wine writes its registry back a moment later.
-  wait_for '! grep -qi Foucault.Notebook "$WINEPREFIX/system.reg"' "the uninstaller left the .toml association"
-fi
+wait_for '! association | grep -qi foucault-report.exe' "the uninstaller left the .toml association"
 echo "ok: uninstalled"

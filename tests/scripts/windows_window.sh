@@ -14,7 +14,25 @@ export WINEPREFIX=${WINEPREFIX:-${FOUCAULT_SOURCE_DIR:?}/build/windows/wine} WIN
 WINDOW_BIN=$WORK/foucault-under-wine
 printf '#!/bin/sh\nexec wine "%s/foucault.exe" --no-journal "$@"\n' "$FOUCAULT_WINDOWS_BUILD" >"$WINDOW_BIN"
 chmod +x "$WINDOW_BIN"
+# A Wine session started without a display shows no window: the one of the
+# runs before ends first (wineserver ends a few seconds after its last
+# program).
+wineserver -w
 start_xvfb
+# Wine's first window on a display may take long to come (its desktop
+# process starts): a minute, where the Linux program gets twenty seconds.
+find_window() {
+  local deadline=$(($(now_ms) + 60000))
+  while (($(now_ms) < deadline)); do
+    WINDOW_ID=$(xdotool search --onlyvisible --name '^Foucault$' 2>/dev/null | head -n 1)
+    if [[ -n $WINDOW_ID ]]; then
+      xdotool windowfocus --sync "$WINDOW_ID"
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the window did not appear"
+}
 start_window
 
 check_screen() {
