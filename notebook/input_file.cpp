@@ -2,7 +2,6 @@
 // from the open descriptor before the first byte is read.
 #include "notebook/input_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cstring>
 
 #include "notebook/notebook.h"
+#include "platform/files.h"
 
 namespace foucault::notebook {
 
@@ -22,7 +22,9 @@ std::string kind_of(mode_t mode) {
   if (S_ISDIR(mode)) return "is a folder, not a file";
   if (S_ISFIFO(mode)) return "is a pipe, not a regular file";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+#ifdef S_ISSOCK
   if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+#endif
   return "is not a regular file";
 }
 
@@ -46,7 +48,7 @@ InputFile::InputFile(std::string path, std::size_t max_bytes, std::string_view w
                  " may be") {
   // Opened without waiting, so that a FIFO with no writer is refused rather
   // than waited for; a regular file reads the same either way.
-  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  fd_ = platform::open_for_reading(path_);
   if (fd_ < 0)
     throw InputError(path_, 0, 0, "", std::string("cannot be read: ") + std::strerror(errno));
   struct stat info {};
@@ -64,7 +66,7 @@ InputFile::InputFile(std::string path, std::size_t max_bytes, std::string_view w
     throw InputError(path_, 0, 0, "", too_large_);
   }
   size_ = static_cast<std::size_t>(info.st_size);
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  platform::finish_opening(fd_);
 }
 
 InputFile::~InputFile() {

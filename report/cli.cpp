@@ -273,6 +273,9 @@ int run(int argc, const char* const* argv, Streams streams) {
   CLI::App app{"Reduces the Foucault readings of a mirror notebook and reports its figures.",
                "foucault-report"};
   app.footer(kFooter);
+  // "/path" is a file on every system, never a Windows-style option (before
+  // the subcommands, which take the setting from here).
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string("foucault-report ") + kVersion,
                        "Print the version and exit");
   ReportCommand command;

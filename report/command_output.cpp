@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/environment.h"
+
 namespace foucault::report {
 
 void print(std::FILE* stream, const std::string& text) {
@@ -14,8 +16,9 @@ void complain(std::FILE* err, const std::string& message) {
 
 Language language_of(const std::optional<Language>& asked) {
   if (asked) return *asked;
+  const std::optional<std::string> lang = platform::language_locale();
   return language_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                              std::getenv("LANG"));
+                              lang ? lang->c_str() : nullptr);
 }
 
 }  // namespace foucault::report

@@ -1,9 +1,11 @@
-// The example notebook's place. The program's own path is the platform's
-// (/proc/self/exe here); the rest is the same everywhere.
+// The example notebook's place. The program's own path is the platform's;
+// the rest is the same everywhere but for the installed layout.
 #include "report/example_location.h"
 
 #include <filesystem>
 #include <system_error>
+
+#include "platform/process.h"
 
 namespace foucault::report {
 
@@ -14,10 +16,14 @@ namespace fs = std::filesystem;
 constexpr const char* kExampleName = "200f6_paraboloid.toml";
 
 std::optional<fs::path> program_path() {
-  std::error_code error;
-  fs::path path = fs::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
-  return path;
+  const std::string own = platform::own_program_path();
+  if (own.empty()) return std::nullopt;
+  return fs::u8path(own);
+}
+
+std::string utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 }  // namespace
@@ -25,14 +31,19 @@ std::optional<fs::path> program_path() {
 std::optional<std::string> example_notebook_path() {
   std::error_code error;
   // An installed program is PREFIX/bin/foucault-report, its examples under
-  // PREFIX/DOCDIR.
+  // PREFIX/DOCDIR; on Windows the installer puts them in "examples" beside
+  // the program, wherever the user installed it.
   if (std::optional<fs::path> program = program_path()) {
+#ifdef _WIN32
+    const fs::path installed = program->parent_path() / "examples" / kExampleName;
+#else
     const fs::path installed =
         program->parent_path().parent_path() / FOUCAULT_INSTALL_DOCDIR / "examples" / kExampleName;
-    if (fs::is_regular_file(installed, error)) return installed.string();
+#endif
+    if (fs::is_regular_file(installed, error)) return utf8(installed);
   }
-  const fs::path sources = fs::path(FOUCAULT_SOURCE_EXAMPLES_DIR) / kExampleName;
-  if (fs::is_regular_file(sources, error)) return sources.string();
+  const fs::path sources = fs::u8path(FOUCAULT_SOURCE_EXAMPLES_DIR) / kExampleName;
+  if (fs::is_regular_file(sources, error)) return utf8(sources);
   return std::nullopt;
 }
 

@@ -86,8 +86,13 @@ void add_journal_options(CLI::App& app, JournalCommand& command) {
            command.journal = true;
            command.journal_path = path;
          },
+#ifdef _WIN32
+         "Read the program's journal (default: %APPDATA%\\foucault\\journal.jsonl), the mirror "
+         "of its latest line; also without a notebook")
+#else
          "Read the program's journal (default: $XDG_DATA_HOME/foucault/journal.jsonl, "
          "~/.local/share when unset), the mirror of its latest line; also without a notebook")
+#endif
       ->expected(0, 1)
       ->type_name("[FILE]");
   app.add_option("--export", command.export_path,

@@ -1,4 +1,5 @@
-// Shows a written page in the desktop's default browser through xdg-open.
+// Shows a written page in the desktop's default browser (through xdg-open; on
+// Windows, the program associated with its type).
 #pragma once
 
 #include <string>

@@ -1,10 +1,6 @@
 // The page commands: options, checks and the files they write.
 #include "report/page_commands.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +8,7 @@
 
 #include "notebook/file_replace.h"
 #include "notebook/notebook.h"
+#include "platform/files.h"
 #include "report/command_output.h"
 #include "report/command_steps.h"
 #include "report/exact_texts.h"
@@ -41,10 +38,16 @@ namespace {
 std::string unwritable_place(const std::string& path) {
   if (path.empty()) return "no file name";
   if (path.back() == '/') return "names a folder, not a file";
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return "";  // a new name, or a folder that open reports
-  if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return "";
-  if (S_ISDIR(info.st_mode)) return "is a folder, not a file";
+  switch (platform::file_kind(path)) {
+    case platform::FileKind::none:  // a new name, or a folder that open reports
+    case platform::FileKind::regular:
+    case platform::FileKind::link:
+      return "";
+    case platform::FileKind::folder:
+      return "is a folder, not a file";
+    case platform::FileKind::other:
+      break;
+  }
   return "is not a regular file (a device, a pipe or a socket)";
 }
 
@@ -52,10 +55,7 @@ std::string unwritable_place(const std::string& path) {
 
 std::string write_whole_file(const std::string& path, const std::string& content) {
   if (std::string refusal = unwritable_place(path); !refusal.empty()) return refusal;
-  // As readable as any file written.
-  const mode_t mask = umask(0);
-  umask(mask);
-  return notebook::replace_file(path, content, 0666 & ~mask);
+  return platform::replace_file(path, content);
 }
 
 ExitStatus run_mask(const MaskCommand& command, Streams streams) {

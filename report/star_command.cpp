@@ -34,8 +34,13 @@ CLI::App* add_star_options(CLI::App& app, StarCommand& command) {
             command.journal.journal = true;
             command.journal.journal_path = path;
           },
+#ifdef _WIN32
+          "Read the program's journal (default: %APPDATA%\\foucault\\journal.jsonl), the "
+          "mirror of its latest line")
+#else
           "Read the program's journal (default: $XDG_DATA_HOME/foucault/journal.jsonl), the "
           "mirror of its latest line")
+#endif
       ->expected(0, 1)
       ->type_name("[FILE]");
   star->add_option("--session", command.session,

@@ -2,11 +2,6 @@
 // each stored float, and the file it is appended to.
 #include "shell/journal.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -16,6 +11,7 @@
 #include <thread>
 
 #include "notebook/journal_format.h"
+#include "platform/files.h"
 #include "reduction/single_precision.h"
 
 namespace foucault {
@@ -98,80 +94,9 @@ std::optional<std::string> JournalFile::file_of_last_set() const {
   return path_;
 }
 
-namespace {
-
-std::string errno_text() { return std::generic_category().message(errno); }
-
-// Makes the missing folders above the file, private to the user as the
-// desktop's data folders are. A failure shows when the file is opened.
-void create_folders(const std::filesystem::path& file) {
-  std::filesystem::path folder;
-  for (const std::filesystem::path& part : file.parent_path()) {
-    folder /= part;
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
-  }
-}
-
-// Whether a regular file ends in the middle of a line: the end of a line cut
-// short by a crash or a full disk, after which a new line must start afresh
-// so as not to be glued to it.
-bool ends_inside_a_line(int fd, const std::string& path) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return false;
-  const int reader = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (reader < 0) return false;
-  char last = '\n';
-  const bool torn = ::pread(reader, &last, 1, status.st_size - 1) == 1 && last != '\n';
-  ::close(reader);
-  return torn;
-}
-
-// Takes the file's lock, which other copies of the program take around the
-// check of the last line and their write, so that one never sees another's
-// line half written. A holder never keeps it longer than one write; one that
-// is stuck is given up on after a tenth of a second.
-bool lock_briefly(int fd) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
-}
-
-}  // namespace
-
 std::string JournalFile::append(const std::string& line) {
-  if (missing_folder_ == MissingFolder::create) create_folders(path_);
-  // O_NONBLOCK: a named pipe without a reader fails at once instead of
-  // holding the dialogue; it changes nothing for a regular file.
-  const int fd =
-      ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd < 0) return errno_text();
-
-  // Without the lock the line is still appended whole; only the check of a
-  // cut line is left out, since another program's write could fool it.
-  const bool locked = lock_briefly(fd);
-  const std::string text = locked && ends_inside_a_line(fd, path_) ? "\n" + line : line;
-  std::string failure;
-  ssize_t written;
-  do {
-    written = ::write(fd, text.data(), text.size());
-  } while (written < 0 && errno == EINTR);
-  const int write_errno = errno;
-  if (locked) ::flock(fd, LOCK_UN);
-  errno = write_errno;
-  if (written < 0) {
-    failure = errno_text();
-  } else if (static_cast<std::size_t>(written) != text.size()) {
-    failure =
-        "short write, " + std::to_string(written) + " of " + std::to_string(text.size()) + " bytes";
-  } else if (::fsync(fd) != 0 && errno != EINVAL) {
-    // EINVAL: a pipe or a terminal, which has nothing to sync.
-    failure = errno_text();
-  }
-  if (::close(fd) != 0 && failure.empty() && errno != EINTR) failure = errno_text();
-  return failure;
+  if (missing_folder_ == MissingFolder::create) platform::create_private_folders(path_);
+  return platform::append_journal_line(path_, line);
 }
 
 }  // namespace foucault

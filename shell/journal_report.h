@@ -19,13 +19,15 @@ std::vector<std::string> journal_report_arguments(const std::string& report_prog
 // (~/.cache/foucault/report.html when unset, empty or relative); nothing
 // without a home folder.
 std::string journal_report_page(const char* xdg_cache_home, const char* home);
+// The same from the environment; on Windows, in %LOCALAPPDATA%.
+std::string journal_report_page();
 
 // The foucault-report installed beside the running program, else the one of
 // the PATH.
 std::string report_program_beside(const std::string& running_program);
 
-// Starts the report (posix_spawnp with the argument vector, its output to
-// /dev/null, its messages to ours), making the page's folder first, and
+// Starts the report (with the argument vector and no shell, its output thrown
+// away, its messages to ours), making the page's folder first, and
 // reaps it when it ends, without waiting for it. Returns an empty text, or
 // why it could not start.
 std::string start_journal_report(const std::vector<std::string>& arguments,

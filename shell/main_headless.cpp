@@ -18,6 +18,8 @@
 #include "console/headless/screen_files.h"
 #include "console/program_exit.h"
 #include "foucault/version.h"
+#include "platform/environment.h"
+#include "platform/files.h"
 #include "reduction/program_state.h"
 #include "shell/journal.h"
 #include "shell/program_flow.h"
@@ -65,7 +67,7 @@ constexpr std::size_t kMaxKeyFileBytes = std::size_t{64} << 20;
 // error). Opened without waiting, so that a FIFO with no writer is refused
 // rather than waited for.
 bool read_whole_file(const std::string& path, std::string& text, std::string& reason) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int fd = foucault::platform::open_for_reading(path);
   if (fd < 0) {
     reason = std::strerror(errno);
     return false;
@@ -81,7 +83,7 @@ bool read_whole_file(const std::string& path, std::string& text, std::string& re
     reason = "not a regular file";
     ok = false;
   } else {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    foucault::platform::finish_opening(fd);
   }
   const std::string too_large = "larger than 64 MB, the most a key file may be";
   if (ok && static_cast<unsigned long long>(info.st_size) > kMaxKeyFileBytes) {
@@ -117,6 +119,7 @@ int usage_error(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  foucault::platform::binary_stdio();
   foucault::KeyScript script;
   std::string snapshots_dir = ".";
   std::string screen_png;

@@ -12,6 +12,8 @@
 #include "console/sdl/sdl_backend.h"
 #include "foucault/version.h"
 #include "notebook/journal_location.h"
+#include "platform/environment.h"
+#include "platform/process.h"
 #include "reduction/program_state.h"
 #include "shell/journal.h"
 #include "shell/journal_report.h"
@@ -27,8 +29,12 @@ constexpr const char* kHelp =
     "Alt+Enter switches between the window and full screen.\n"
     "\n"
     "Every set of readings typed is kept in a journal, one line a set, which\n"
+#ifdef _WIN32
+    "foucault-report reads: by default %APPDATA%\\foucault\\journal.jsonl.\n"
+#else
     "foucault-report reads: by default $XDG_DATA_HOME/foucault/journal.jsonl\n"
     "(~/.local/share/foucault/journal.jsonl when XDG_DATA_HOME is not set).\n"
+#endif
     "After each reduction the window's title gives the session's wavefront RMS\n"
     "and Strehl ratio; Ctrl+R shows the journal's report in the browser.\n"
     "\n"
@@ -52,6 +58,9 @@ enum class JournalChoice { default_place, file, none };
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A window program on Windows: its --help and errors go to the console it
+  // was started from, if any.
+  foucault::platform::attach_parent_console();
   JournalChoice journal_choice = JournalChoice::default_place;
   std::string journal_path;
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -107,10 +116,8 @@ int main(int argc, char** argv) {
 
   // Ctrl+R: the journal's report in the browser, the dialogue going on.
   if (journal) {
-    const std::string page =
-        foucault::journal_report_page(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
-    std::error_code ignored;
-    const std::string running = std::filesystem::read_symlink("/proc/self/exe", ignored).string();
+    const std::string page = foucault::journal_report_page();
+    const std::string running = foucault::platform::own_program_path();
     const std::vector<std::string> arguments = foucault::journal_report_arguments(
         foucault::report_program_beside(running), journal->path(), page);
     backend->on_open_report([arguments, page] {

@@ -73,13 +73,16 @@ void Speaker::start() {
   if (device_ == 0 && !unavailable_) {
     // The audio driver starts threads of its own. They must not take the
     // SIGINT and SIGTERM meant for the main thread, whose event wait has to
-    // wake up to turn them into a quit request.
+    // wake up to turn them into a quit request. (Windows has no such
+    // signals to threads.)
+#ifndef _WIN32
     sigset_t quit_signals;
     sigset_t previous;
     sigemptyset(&quit_signals);
     sigaddset(&quit_signals, SIGINT);
     sigaddset(&quit_signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &quit_signals, &previous);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec wanted{};
       wanted.freq = kRequestedRate;
@@ -95,7 +98,9 @@ void Speaker::start() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
       }
     }
+#ifndef _WIN32
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+#endif
     unavailable_ = device_ == 0;
   }
   for (const Tone& t : waiting_) {

@@ -17,6 +17,7 @@
 #include "console/sdl/sdl_keys.h"
 #include "console/sdl/sdl_x11.h"
 #include "console/sdl/window_icon.h"
+#include "platform/files.h"
 
 namespace foucault::sdl {
 namespace {
@@ -43,7 +44,7 @@ bool is_invisible_driver(const char* driver) {
 template <typename Step>
 auto quietly(Step step) {
   const int saved_stderr = dup(STDERR_FILENO);
-  const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int null_fd = platform::open_null_for_writing();
   const bool redirected = saved_stderr >= 0 && null_fd >= 0 && dup2(null_fd, STDERR_FILENO) >= 0;
   auto result = step();
   if (redirected) dup2(saved_stderr, STDERR_FILENO);
@@ -135,8 +136,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string& error) {
   // The window's class (X11) and application id (Wayland) are the desktop
   // entry's id, so that a desktop matches the window to its launcher and
   // icon; a class set by the user stays.
-  ::setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
-  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
 
   if (quietly([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();

@@ -16,7 +16,9 @@ check() {
   done < <(grep -rnE '^#include "[a-z_]+/' "$folder" --include='*.cpp' --include='*.h' |
     grep -vE "#include \"($allowed)/" || true)
 }
-check console 'console'
+# The system's seams stand on the standard library and the system alone.
+check platform 'platform'
+check console 'console|platform'
 check entry 'console|entry|graphics|reduction'
 check graphics 'console|graphics|reduction'
 check reduction 'console|reduction'
@@ -29,9 +31,9 @@ check optics 'analysis|optics|parallel'
 # The file formats on the computation; the outputs and the command line on both, and on
 # the version header the build writes; of the program, only the entry's proposals of zones
 # and radii, which the zone mask shares with it and which are of the standard library alone.
-check notebook 'analysis|notebook|parallel'
-check photos 'analysis|notebook|photos|parallel'
-check report 'analysis|notebook|optics|photos|report|foucault|entry|parallel'
+check notebook 'analysis|notebook|parallel|platform'
+check photos 'analysis|notebook|photos|parallel|platform'
+check report 'analysis|notebook|optics|photos|report|foucault|entry|parallel|platform'
 while IFS= read -r line; do
   echo "include against the layers: $line"
   status=1
@@ -45,7 +47,7 @@ done < <(grep -nE '^#include "' entry/zone_proposal.h || true)
 # library alone; the journal's reader and the analysis, a downward import through which
 # the window's title shows the session's figures after each reduction; and the version
 # header that the build writes (foucault/version.h), the same for every program.
-check shell 'console|entry|graphics|reduction|shell|notebook|analysis|foucault'
+check shell 'console|entry|graphics|reduction|shell|notebook|analysis|foucault|platform'
 while IFS= read -r line; do
   echo "include against the layers: $line"
   status=1

@@ -1,0 +1,157 @@
+// The file operations on Windows, through the wide calls so that every name
+// in UTF-8 reaches the file system whatever the code page.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/windows_text.h"
+
+namespace foucault::platform {
+
+int open_for_reading(const std::string& path) {
+  // Binary: no "\r\n" turned into "\n", no stop at a Ctrl+Z.
+  const std::wstring name = widen(path);
+  const int fd = ::_wopen(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  // A folder cannot be opened at all here: said as POSIX says it.
+  if (fd < 0 && errno == EACCES) {
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      errno = EISDIR;
+  }
+  return fd;
+}
+
+void finish_opening(int) {}
+
+FileKind file_kind(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(widen(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::none;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FileKind::link;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::folder;
+  if (attributes & FILE_ATTRIBUTE_DEVICE) return FileKind::other;
+  return FileKind::regular;
+}
+
+int open_null_for_writing() { return ::_wopen(L"NUL", _O_WRONLY | _O_NOINHERIT); }
+
+void create_private_folders(const std::string& file) {
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(widen(file)).parent_path(), error);
+}
+
+namespace {
+
+// Writes all of TEXT at the handle's position (at the end, for a handle
+// opened to append). Empty, or why not.
+std::string write_all(HANDLE file, const std::string& text) {
+  std::size_t written = 0;
+  while (written < text.size()) {
+    DWORD chunk = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(text.size() - written, 1u << 30));
+    if (!::WriteFile(file, text.data() + written, wanted, &chunk, nullptr))
+      return error_text(::GetLastError());
+    if (chunk == 0)
+      return "short write, " + std::to_string(written) + " of " + std::to_string(text.size()) +
+             " bytes";
+    written += chunk;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string replace_file(const std::string& path, const std::string& content) {
+  const std::filesystem::path target(widen(path));
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = L".";
+  // A name of this process's own beside the target, on the same volume.
+  static std::atomic<unsigned> counter{0};
+  const std::wstring temporary =
+      (folder / (L"." + target.filename().wstring() + L"." +
+                 std::to_wstring(::GetCurrentProcessId()) + L"." + std::to_wstring(++counter)))
+          .wstring();
+  HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return error_text(::GetLastError());
+  std::string failure = write_all(file, content);
+  // On the disk before it takes the old file's place.
+  if (failure.empty() && !::FlushFileBuffers(file)) failure = error_text(::GetLastError());
+  ::CloseHandle(file);
+  if (failure.empty() && !::MoveFileExW(temporary.c_str(), target.wstring().c_str(),
+                                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    failure = error_text(::GetLastError());
+  }
+  if (!failure.empty()) ::DeleteFileW(temporary.c_str());
+  return failure;
+}
+
+namespace {
+
+// The lock the copies of the program take is on one byte far past any end a
+// journal can reach, not on the lines: a lock on the data would block every
+// reader of the file while it is held, the report among them.
+OVERLAPPED lock_place() {
+  OVERLAPPED place{};
+  place.Offset = 0xFFFFFFFE;
+  place.OffsetHigh = 0x7FFFFFFF;
+  return place;
+}
+
+bool lock_briefly(HANDLE file) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    OVERLAPPED place = lock_place();
+    if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place))
+      return true;
+    if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// Whether the file ends in the middle of a line, read through the same
+// handle.
+bool ends_inside_a_line(HANDLE file) {
+  LARGE_INTEGER size{};
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileSizeEx(file, &size) || size.QuadPart == 0)
+    return false;
+  OVERLAPPED at{};
+  const unsigned long long last = static_cast<unsigned long long>(size.QuadPart) - 1;
+  at.Offset = static_cast<DWORD>(last & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(last >> 32);
+  char byte = '\n';
+  DWORD got = 0;
+  return ::ReadFile(file, &byte, 1, &got, &at) && got == 1 && byte != '\n';
+}
+
+}  // namespace
+
+std::string append_journal_line(const std::string& path, const std::string& line) {
+  // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end,
+  // whatever another copy wrote meanwhile. Shared for reading, writing and
+  // deleting, as a POSIX file is.
+  HANDLE file = ::CreateFileW(widen(path).c_str(), FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return error_text(::GetLastError());
+  const bool locked = lock_briefly(file);
+  const std::string text = locked && ends_inside_a_line(file) ? "\n" + line : line;
+  std::string failure = write_all(file, text);
+  if (locked) {
+    OVERLAPPED place = lock_place();
+    ::UnlockFileEx(file, 0, 1, 0, &place);
+  }
+  if (failure.empty() && ::GetFileType(file) == FILE_TYPE_DISK && !::FlushFileBuffers(file))
+    failure = error_text(::GetLastError());
+  if (!::CloseHandle(file) && failure.empty()) failure = error_text(::GetLastError());
+  return failure;
+}
+
+}  // namespace foucault::platform

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the Windows programs (scripts/build-windows.sh) and tests them under
+# Wine: the test suite with its program paths swapped for the .exe
+# (FOUCAULT_TEST_WINDOWS_PROGRAMS), the outputs compared with the Linux
+# build's (tests/scripts/windows_wine.sh), the window on Xvfb
+# (tests/scripts/windows_window.sh), and the release: the installer made,
+# run silently, the installed program started and uninstalled.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+JOBS=${JOBS:-6}
+bash scripts/build-windows.sh
+windows=$root/build/windows/release
+export WINEPREFIX=$root/build/windows/wine WINEDEBUG=-all
+export FOUCAULT_WINDOWS_BUILD=$windows
+
+# The Linux build that drives them and whose outputs they are compared with.
+tests=$root/build/windows/linux-tests
+cmake -S "$root" -B "$tests" -DCMAKE_BUILD_TYPE=Debug -DFOUCAULT_BUILD_TESTS=ON \
+  -DFOUCAULT_BUILD_BENCH=OFF -DFOUCAULT_TEST_WINDOWS_PROGRAMS="$windows" >/dev/null
+cmake --build "$tests" -j "$JOBS" >/dev/null
+# Left out, each for what only a POSIX system has: /dev/null as a file name
+# to refuse, the help's $XDG_DATA_HOME (Windows names %APPDATA%), xdg-open
+# (Windows opens a page with its own association), and the memory of the
+# Linux process measured through wait4 (here Wine's loader).
+posix_only='HostileInputTest\.(TheReportRefusesWhatItCannotReadOrWrite|MemoryStaysFlatOverAnyNumberOfMenuWalks)'
+posix_only+='|ReportCliTest\.(HelpFitsEightyColumnsWithDescriptionsUnderEachOther|OpenShowsThePageThroughXdgOpenWithoutAShell)'
+ctest --test-dir "$tests" -j "$JOBS" --output-on-failure -L 'headless|unit' -E "$posix_only"
+FOUCAULT_BUILD_DIR=$tests FOUCAULT_SOURCE_DIR=$root bash tests/scripts/windows_wine.sh
+FOUCAULT_BUILD_DIR=$tests FOUCAULT_SOURCE_DIR=$root bash tests/scripts/windows_window.sh
+
+# The release, installed and uninstalled.
+bash scripts/package-windows.sh
+bash scripts/windows/install_check.sh
