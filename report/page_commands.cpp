@@ -157,8 +157,7 @@ ExitStatus run_sheet(const SheetCommand& command, Streams streams) {
   return write_command_file(command.html_path, html, streams.err);
 }
 
-ExitStatus write_html_report(const Report& report, Language language, const std::string& path,
-                             bool open, Streams streams) {
+std::string html_report_text(const Report& report, Language language) {
   HtmlReport page{report.source,
                   &report.notebook,
                   &report.session,
@@ -177,7 +176,12 @@ ExitStatus write_html_report(const Report& report, Language language, const std:
   for (const analysis::Warning& warning : report.analysis.warnings) {
     page.warnings.push_back(warning_sentence(words, warning, report.options.drop_outliers));
   }
-  const std::string html = html_report(page, words.pages);
+  return html_report(page, words.pages);
+}
+
+ExitStatus write_html_report(const Report& report, Language language, const std::string& path,
+                             bool open, Streams streams) {
+  const std::string html = html_report_text(report, language);
   if (const ExitStatus written = write_command_file(path, html, streams.err);
       written != ExitStatus::done) {
     return written;

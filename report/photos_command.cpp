@@ -281,21 +281,32 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
     }
   }
   if (command.append) {
-    // The notebook as it is on disk, byte for byte, and the set after it.
-    const std::optional<std::string> old = read_text(command.notebook_path);
-    if (!old) {
-      complain(streams.err, command.notebook_path + ": cannot be read again to add the set");
-      return ExitStatus::bad_input;
-    }
-    std::string content = *old;
-    if (!content.empty() && content.back() != '\n') content += '\n';
-    content += "\n" + set_toml;
-    if (const ExitStatus written = write_command_file(command.notebook_path, content, streams.err);
+    if (const ExitStatus written = append_set(command.notebook_path, set_toml, streams.err);
         written != ExitStatus::done) {
       return written;
     }
   }
   return print_command_text(streams, text, "the readings could not be written");
 }
+
+ExitStatus append_set(const std::string& notebook_path, const std::string& set_toml,
+                      std::FILE* err) {
+  // The notebook as it is on disk, byte for byte, and the set after it.
+  const std::optional<std::string> old = read_text(notebook_path);
+  if (!old) {
+    complain(err, notebook_path + ": cannot be read again to add the set");
+    return ExitStatus::bad_input;
+  }
+  std::string content = *old;
+  if (!content.empty() && content.back() != '\n') content += '\n';
+  content += "\n" + set_toml;
+  return write_command_file(notebook_path, content, err);
+}
+
+std::string toml_text(const std::string& text) { return quoted(text); }
+
+bool is_toml_date(const std::string& text) { return toml_date(text); }
+
+std::string utc_now() { return now_utc(); }
 
 }  // namespace foucault::report
