@@ -174,19 +174,22 @@ constexpr std::string_view kScript = R"JS('use strict';
     const old = $('#report');
     old.className = fresh.className;
     const kept = new Map(Array.from(old.children, (element) => [key(element), element]));
-    let before = old.firstElementChild;
+    const nodes = [];
     for (const child of Array.from(fresh.children)) {
       const same = kept.get(key(child));
       kept.delete(key(child));
-      let element = same;
-      if (!same || !same.isEqualNode(child)) {
-        element = document.adoptNode(child);
-        if (same) same.replaceWith(element);
+      if (same && same.isEqualNode(child)) {
+        nodes.push(same);
+        continue;
       }
-      if (element !== before) old.insertBefore(element, before);
-      before = element.nextElementSibling;
+      const element = document.adoptNode(child);
+      if (same) same.replaceWith(element);
+      nodes.push(element);
     }
     for (const element of kept.values()) element.remove();
+    nodes.forEach((element, i) => {
+      if (old.children[i] !== element) old.insertBefore(element, old.children[i] || null);
+    });
     state = JSON.parse($('#workbench-state').dataset.state);
     texts = state.texts;
     fillSessions();
@@ -205,13 +208,18 @@ constexpr std::string_view kScript = R"JS('use strict';
     refreshing = true;
     do {
       again = false;
+      let answer;
+      let text;
       try {
-        const answer = await fetch('/view?' + viewQuery(), {cache: 'no-store'});
-        const text = await answer.text();
-        $('#view-message').textContent = answer.ok ? '' : text;
-        if (answer.ok) syncReport(new DOMParser().parseFromString(text, 'text/html').getElementById('report'));
+        answer = await fetch('/view?' + viewQuery(), {cache: 'no-store'});
+        text = await answer.text();
       } catch (error) {
         connection(false);
+        continue;
+      }
+      $('#view-message').textContent = answer.ok ? '' : text;
+      if (answer.ok) {
+        syncReport(new DOMParser().parseFromString(text, 'text/html').getElementById('report'));
       }
     } while (again);
     refreshing = false;
