@@ -10,6 +10,10 @@ foreach(program foucault foucault-report)
   endif()
 endforeach()
 install(TARGETS ${FOUCAULT_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The workbench's server, which foucault-report serve starts.
+if(TARGET foucault-report-serve)
+  install(TARGETS foucault-report-serve RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/foucault)
+endif()
 
 # The manual pages carry the project version: they are written at configure
 # time from their templates, English under man/ and French under man/fr/.

@@ -64,6 +64,10 @@ std::string serve_program() {
   if (!error && !self.empty()) {
     const std::filesystem::path beside = self.parent_path() / kServeProgram;
     if (std::filesystem::exists(beside, error)) return beside.string();
+    // An installed tree moved as a whole: bin/ beside libexec/foucault/.
+    const std::filesystem::path moved =
+        self.parent_path().parent_path() / "libexec" / "foucault" / kServeProgram;
+    if (std::filesystem::exists(moved, error)) return moved.string();
   }
 #ifdef FOUCAULT_LIBEXEC_DIR
   return std::string(FOUCAULT_LIBEXEC_DIR) + "/" + kServeProgram;
