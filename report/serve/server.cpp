@@ -4,9 +4,11 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <thread>
@@ -38,6 +40,17 @@ constexpr std::chrono::seconds kEventsHeartbeat{15};
 void refuse(httplib::Response& res, int status, const std::string& why) {
   res.status = status;
   res.set_content(why + "\n", "text/plain; charset=utf-8");
+}
+
+// An answer of a known length, which the library sends as it is: what it
+// would compress on the fly (Brotli at its best, a third of a second for a
+// page) is no gain on the loopback.
+void answer(httplib::Response& res, std::string body, const char* type) {
+  auto text = std::make_shared<const std::string>(std::move(body));
+  res.set_content_provider(
+      text->size(), type, [text](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(text->data() + offset, std::min(length, text->size() - offset));
+      });
 }
 
 std::function<std::string(const char*)> values_of(const httplib::Request& req) {
@@ -85,7 +98,7 @@ httplib::Server::HandlerResponse guard(const httplib::Request& req, httplib::Res
 void add_routes(httplib::Server& server, Workbench& bench) {
   const auto page = [&bench](const httplib::Request& req, httplib::Response& res) {
     try {
-      res.set_content(bench.page(view_from(values_of(req))), "text/html; charset=utf-8");
+      answer(res, bench.page(view_from(values_of(req))), "text/html; charset=utf-8");
     } catch (const std::invalid_argument& error) {
       refuse(res, 400, error.what());
     }
@@ -93,15 +106,15 @@ void add_routes(httplib::Server& server, Workbench& bench) {
   server.Get("/", page);
   server.Get("/view", page);
   server.Get("/workbench.js", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(std::string(workbench_script()), "text/javascript; charset=utf-8");
+    answer(res, std::string(workbench_script()), "text/javascript; charset=utf-8");
   });
   server.Get("/workbench.css", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(std::string(workbench_style()), "text/css; charset=utf-8");
+    answer(res, std::string(workbench_style()), "text/css; charset=utf-8");
   });
   server.Get("/tester.png", [&bench](const httplib::Request& req, httplib::Response& res) {
     try {
       const auto values = values_of(req);
-      res.set_content(bench.tester_png(view_from(values), tester_ask_from(values)), "image/png");
+      answer(res, bench.tester_png(view_from(values), tester_ask_from(values)), "image/png");
     } catch (const std::invalid_argument& error) {
       refuse(res, 400, error.what());
     }
@@ -131,12 +144,12 @@ void add_routes(httplib::Server& server, Workbench& bench) {
     typed.session = values("session");
     typed.angle = values("angle");
     typed.rezeroed = values("rezeroed") == "true";
-    const SetAnswer answer = bench.add_set(typed);
+    const SetAnswer added = bench.add_set(typed);
     const nlohmann::json reply = {
-        {"added", answer.added}, {"field", answer.field}, {"message", answer.message}};
-    res.status = answer.added ? 200 : 422;
-    res.set_content(reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                    "application/json");
+        {"added", added.added}, {"field", added.field}, {"message", added.message}};
+    res.status = added.added ? 200 : 422;
+    answer(res, reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+           "application/json");
   });
 }
 
@@ -205,6 +218,9 @@ ExitStatus run_serve(const ServeCommand& command, Streams streams) {
   }
   server.set_payload_max_length(kMostBodyBytes);
   server.set_keep_alive_timeout(1);
+  // Each answer at once: without it, the header and the body wait on the
+  // browser's delayed acknowledgement, tens of milliseconds each.
+  server.set_tcp_nodelay(true);
   server.set_default_headers({{"Content-Security-Policy", std::string(content_security_policy())},
                               {"X-Content-Type-Options", "nosniff"},
                               {"Referrer-Policy", "no-referrer"},

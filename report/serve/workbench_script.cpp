@@ -296,7 +296,8 @@ ul.marks button{font-size:.8em}
 .pictures img{display:block;width:100%;height:auto;background:#000;aspect-ratio:1}
 #zone-fields{display:flex;flex-wrap:wrap;gap:.4em 1.2em}
 .field-message{color:#b71c1c;font-size:.85em}
-#form-message,#view-message{min-height:1.4em}
+#form-message{min-height:1.4em}
+#view-message:empty{display:none}
 #connection{background:#fff3e0;border:1px solid #e65100;padding:.4em .6em}
 #reader-message{background:#ffebee;border:1px solid #b71c1c;padding:.4em .6em;margin:1em 0}
 #reader-message pre{white-space:pre-wrap;margin:.3em 0}
