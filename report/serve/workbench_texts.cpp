@@ -53,7 +53,7 @@ constexpr WorkbenchTexts kFrench{
     "Ce que montre le rapport",
     "Séance",
     "la dernière",
-    "tous les jeux",
+    "toutes les séries",
     "Moyenne",
     "Référence",
     "Surface",
@@ -73,7 +73,7 @@ constexpr WorkbenchTexts kFrench{
     "Mesuré",
     "Cible",
     "nul de la zone {}",
-    "Nouveau jeu",
+    "Nouvelle série",
     "Zone {}",
     "Date",
     "vide : maintenant",
@@ -81,14 +81,14 @@ constexpr WorkbenchTexts kFrench{
     "vide : celle du jour",
     "Angle (°)",
     "Remis à zéro",
-    "Ajouter le jeu",
-    "Le jeu est ajouté au carnet.",
+    "Ajouter la série",
+    "La série est ajoutée au carnet.",
     "Envoi…",
-    "Le journal est écrit par la fenêtre : tapez-y les jeux, la page les suit.",
+    "Le journal est écrit par la fenêtre : tapez-y les séries, la page les suit.",
     "Le carnet ne se lit plus ; les chiffres ci-dessous sont ceux de sa dernière version lisible :",
     "Le serveur ne répond plus : la page ne suit plus le carnet. Rien de ce qui est tapé n'est "
-    "perdu : le jeu reste dans le formulaire jusqu'à ce qu'il puisse être envoyé.",
-    "Le jeu n'est pas ajouté :",
+    "perdu : la série reste dans le formulaire jusqu'à ce qu'elle puisse être envoyée.",
+    "La série n'est pas ajoutée :",
     "L'établi est à l'adresse {}\n(sur cet ordinateur seulement ; Ctrl+C le ferme)"};
 
 }  // namespace
