@@ -73,3 +73,4 @@ install(FILES LICENSE CHANGELOG.md licenses/Terminus-OFL.txt DESTINATION ${CMAKE
 install(FILES examples/200f6_paraboloid.toml DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 # The README's pictures, where its links look for them.
 install(FILES docs/menu.png docs/table.png docs/graph.png docs/report.png docs/tester.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES docs/workbench.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

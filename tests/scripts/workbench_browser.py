@@ -55,8 +55,9 @@ WATCH = """(() => {
 })()"""
 
 # A checksum of a picture's pixels, through a canvas.
-PIXELS = """((id) => {
+PIXELS = """(async (id) => {
   const image = document.getElementById(id);
+  await image.decode();
   const canvas = document.createElement('canvas');
   canvas.width = image.naturalWidth; canvas.height = image.naturalHeight;
   const context = canvas.getContext('2d');
