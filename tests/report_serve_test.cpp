@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "notebook/journal.h"
 #include "notebook/notebook.h"
 #include "report/serve/file_watch.h"
 #include "report/serve/guard.h"
@@ -130,6 +131,42 @@ TEST(WorkbenchTypedSet, ARefusalNamesTheField) {
     EXPECT_EQ(checked.field, c.field) << checked.message;
     EXPECT_NE(checked.message.find(c.words), std::string::npos) << checked.message;
   }
+}
+
+class WorkbenchJournalLine : public testing::ScratchDirectoryTest {
+ protected:
+  WorkbenchJournalLine() : ScratchDirectoryTest("journal_line") {}
+};
+
+TEST_F(WorkbenchJournalLine, IsTheWindowsLineOfTheSameMirror) {
+  const std::string text = R"({"version": 1, "time": "2026-12-23T18:40:05Z", "diameter_mm": 200, )"
+                           R"("focal_length_mm": 1200, "conic": -1, "zones_mm": [50, 80, 100], )"
+                           R"("readings_mm": [0.1, 0.3, 0.6]})"
+                           "\n";
+  const std::string journal = write("journal.jsonl", text);
+  const analysis::Mirror mirror = notebook::read_journal(journal).notebook.mirror;
+  const CheckedSet checked = check_typed_journal_line(
+      journal, text, mirror, typed({"0,12", "0.31", "0.6"}), "2026-12-23T18:50:05Z");
+  EXPECT_EQ(checked.table, R"({"version": 1, "time": "2026-12-23T18:50:05Z", "diameter_mm": 200, )"
+                           R"("focal_length_mm": 1200, "conic": -1, "zones_mm": [50, 80, 100], )"
+                           R"("readings_mm": [0.12, 0.31, 0.6]})"
+                           "\n")
+      << checked.message;
+  write("journal.jsonl", text + checked.table);
+  const notebook::JournalReading read = notebook::read_journal(journal);
+  EXPECT_TRUE(read.warnings.empty());
+  ASSERT_EQ(read.mirrors.size(), 1u);
+  EXPECT_EQ(read.mirrors[0].sets, 2u);
+
+  // What the journal has no place for, and a reading its reader refuses.
+  TypedSet dated = typed({"0.1", "0.3", "0.6"});
+  dated.session = "night";
+  EXPECT_EQ(check_typed_journal_line(journal, text, mirror, dated, "2026-12-23T18:50:05Z").field,
+            "session");
+  const CheckedSet huge = check_typed_journal_line(
+      journal, text, mirror, typed({"0.1", "1e9", "0.6"}), "2026-12-23T18:50:05Z");
+  EXPECT_EQ(huge.field, "zone2");
+  EXPECT_NE(huge.message.find(journal + ":2: readings_mm[2]"), std::string::npos) << huge.message;
 }
 
 class FileWatchTest : public testing::ScratchDirectoryTest {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
+
 namespace foucault::report {
 
 // The fields as typed, in the notebook's units.
@@ -28,5 +30,14 @@ struct CheckedSet {
 // taken when none is typed. A decimal comma is taken for a point.
 CheckedSet check_typed_set(const std::string& name, const std::string& text, const TypedSet& typed,
                            const std::string& now);
+
+// The same for a journal (`name`, its text `text`): the line the window
+// would append for the mirror of the journal's latest line, timed `now`
+// ("2026-12-23T18:40:05Z"), checked by the journal's reader with the line
+// added. A journal keeps the moment of each set and groups its sessions by
+// night: a date, session, angle or re-zeroing typed is refused.
+CheckedSet check_typed_journal_line(const std::string& name, const std::string& text,
+                                    const analysis::Mirror& mirror, const TypedSet& typed,
+                                    const std::string& now);
 
 }  // namespace foucault::report

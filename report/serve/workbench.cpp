@@ -2,9 +2,11 @@
 // it, rebuilt from the file at each change.
 #include "report/serve/workbench.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -19,6 +21,11 @@
 #include "report/photos_command.h"
 #include "report/serve/workbench_page.h"
 #include "report/serve/workbench_texts.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace foucault::report {
 
@@ -82,6 +89,31 @@ std::string read_back(std::FILE* stream) {
   while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, n);
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
+}
+
+// Appends the line as the window appends its sets: one write on a
+// descriptor opened to append, then synced, so that another program
+// appending at the same moment never mixes its line with this one. An
+// empty text, or why it could not be appended.
+std::string append_line(const std::string& path, const std::string& line) {
+#ifdef _WIN32
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << line;
+  return out.flush() ? "" : path + ": the set cannot be appended";
+#else
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return path + ": cannot be opened to append the set: " + std::strerror(errno);
+  ssize_t written = -1;
+  do {
+    written = ::write(fd, line.data(), line.size());
+  } while (written < 0 && errno == EINTR);
+  const bool whole = written == static_cast<ssize_t>(line.size());
+  const std::string why = whole ? "" : std::strerror(written < 0 ? errno : EIO);
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  if (!whole) return path + ": the set cannot be appended: " + why;
+  return synced ? "" : path + ": the set is appended but not yet on the disc";
+#endif
 }
 
 }  // namespace
@@ -210,7 +242,7 @@ std::shared_ptr<const Workbench::Built> Workbench::built(const View& view) {
         (z.reading_mm - z.theoretical_mm) / static_cast<double>(r.analysis.zones.size());
   }
   made->page = workbench_page(html_report_text(r, language_), r, made->offset_mm, fault, generation,
-                              view.session, language_);
+                              view.session, notebook_path_.empty(), language_);
   const std::lock_guard lock(mutex_);
   if (generation == generation_) {
     if (built_.size() >= kMostViewsKept) built_.erase(built_.begin());
@@ -239,8 +271,24 @@ std::string Workbench::tester_png(const View& view, const TesterAsk& ask) {
 
 SetAnswer Workbench::add_set(const TypedSet& typed) {
   const WorkbenchTexts& words = workbench_texts(language_);
-  if (notebook_path_.empty()) return {false, "", std::string(words.journal_form)};
   const std::lock_guard one(adding_);
+  if (notebook_path_.empty()) {
+    analysis::Mirror mirror;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!fault_.empty()) return {false, "", std::string(words.journal_form)};
+      mirror = source_.notebook.mirror;
+    }
+    const std::optional<std::string> text = whole_text(watched_);
+    if (!text) return {false, "", watched_ + ": cannot be read to add the set"};
+    const CheckedSet checked = check_typed_journal_line(watched_, *text, mirror, typed, utc_now());
+    if (checked.table.empty()) return {false, checked.field, checked.message};
+    if (const std::string why = append_line(watched_, checked.table); !why.empty()) {
+      return {false, "", why};
+    }
+    reload();
+    return {true, "", ""};
+  }
   const std::optional<std::string> text = whole_text(notebook_path_);
   if (!text) return {false, "", notebook_path_ + ": cannot be read to add the set"};
   const CheckedSet checked = check_typed_set(notebook_path_, *text, typed, utc_now());

@@ -143,7 +143,7 @@ Element set_form(const WorkbenchTexts& w) {
 }
 
 nlohmann::json state_of(const Report& r, double offset_mm, const std::string& fault,
-                        std::uint64_t generation, const std::string& session,
+                        std::uint64_t generation, const std::string& session, bool journal,
                         const WorkbenchTexts& w) {
   const bool inches = r.notebook.units == notebook::Units::in;
   const double per_mm = inches ? 1 / notebook::kMmPerInch : 1.0;
@@ -153,6 +153,7 @@ nlohmann::json state_of(const Report& r, double offset_mm, const std::string& fa
   state["unit"] = inches ? "in" : "mm";
   state["decimals"] = inches ? 4 : 3;
   state["session"] = session;
+  state["journal"] = journal;
   state["sessions"] = nlohmann::json::array();
   for (const analysis::Session& s : r.notebook.sessions) state["sessions"].push_back(s.name);
   state["zones"] = r.notebook.mirror.zones_mm.size();
@@ -190,7 +191,7 @@ nlohmann::json state_of(const Report& r, double offset_mm, const std::string& fa
 
 std::string workbench_page(const std::string& report_html, const Report& report, double offset_mm,
                            const std::string& fault, std::uint64_t generation,
-                           const std::string& session, Language language) {
+                           const std::string& session, bool journal, Language language) {
   const WorkbenchTexts& w = workbench_texts(language);
   const std::size_t head_end = report_html.find("</head>");
   const std::size_t body_start = report_html.find("<body>");
@@ -220,7 +221,7 @@ std::string workbench_page(const std::string& report_html, const Report& report,
   top.add("div")
       .attr("id", "workbench-state")
       .attr("hidden", "hidden")
-      .attr("data-state", state_of(report, offset_mm, fault, generation, session, w)
+      .attr("data-state", state_of(report, offset_mm, fault, generation, session, journal, w)
                               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   std::string inner = top.write(Syntax::html);
   inner = inner.substr(5, inner.size() - 11);  // without <div> and </div>

@@ -14,10 +14,11 @@ namespace foucault::report {
 // `report_html` is the report's document; `offset_mm` the readings' zero
 // against the theory's; `fault` the reader's message when the file no longer
 // reads (the figures are then those of its last good version); `session` the
-// session asked ("" for the latest, "all").
+// session asked ("" for the latest, "all"); `journal` whether the sets come
+// from the journal, whose lines hold no date, session, angle or re-zeroing.
 std::string workbench_page(const std::string& report_html, const Report& report, double offset_mm,
                            const std::string& fault, std::uint64_t generation,
-                           const std::string& session, Language language);
+                           const std::string& session, bool journal, Language language);
 
 // The page's script and its style sheet, served as files of their own.
 std::string_view workbench_script();

@@ -54,6 +54,10 @@ constexpr std::string_view kScript = R"JS('use strict';
   };
 
   const fillZones = () => {
+    // A journal's line holds the moment it is typed and the readings alone.
+    for (const name of ['date', 'session', 'angle', 'rezeroed']) {
+      readings.elements[name].closest('label').hidden = state.journal;
+    }
     const fields = $('#zone-fields');
     const typed = Array.from(fields.querySelectorAll('input'), (input) => input.value);
     if (typed.length === state.zones) return;

@@ -41,7 +41,7 @@ constexpr WorkbenchTexts kEnglish{
     "Add the set",
     "The set is added to the notebook.",
     "Sending…",
-    "The journal is written by the window: type the sets there, and the page follows them.",
+    "The journal no longer reads: a set can be added once it does.",
     "The notebook no longer reads; the figures below are those of its last version that did:",
     "The server cannot be reached: the page no longer follows the notebook. Nothing typed is "
     "lost: the set stays in the form until it can be sent.",
@@ -84,7 +84,7 @@ constexpr WorkbenchTexts kFrench{
     "Ajouter la série",
     "La série est ajoutée au carnet.",
     "Envoi…",
-    "Le journal est écrit par la fenêtre : tapez-y les séries, la page les suit.",
+    "Le journal ne se lit plus : une série pourra être ajoutée quand il se lira.",
     "Le carnet ne se lit plus ; les chiffres ci-dessous sont ceux de sa dernière version lisible :",
     "Le serveur ne répond plus : la page ne suit plus le carnet. Rien de ce qui est tapé n'est "
     "perdu : la série reste dans le formulaire jusqu'à ce qu'elle puisse être envoyée.",

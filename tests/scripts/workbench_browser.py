@@ -223,6 +223,26 @@ def test_journal(browser):
         latency = browser.run("window.changedAt") - written
         check(latency <= 1000, f"the journal's line was on the page after {latency:.0f} ms")
         print(f"a journal line is on the page after {latency:.0f} ms")
+
+        # A set typed in the page: the window's line, the figures following.
+        check(browser.run("document.getElementById('readings').elements.session"
+                          ".closest('label').hidden"), "the journal's form asks for a session")
+        before_text = open(journal).read()
+        shown = browser.run(STREHL)
+        browser.run("""(() => { const form = document.getElementById('readings');
+          [0.2, 0.35, 0.5, 0.7, 0.92, 1.2].forEach((v, i) => form.elements['zone' + (i + 1)].value = v);
+          form.requestSubmit(); return true; })()""")
+        browser.wait("document.getElementById('form-message').textContent.includes('ajoutée')",
+                     what="the typed set was not added to the journal")
+        text = open(journal).read()
+        check(text.startswith(before_text), "the journal's lines before the set changed")
+        added = json.loads(text[len(before_text):])
+        check(list(added) == ["version", "time", "diameter_mm", "focal_length_mm", "conic",
+                              "zones_mm", "readings_mm"]
+              and added["readings_mm"] == [0.2, 0.35, 0.5, 0.7, 0.92, 1.2]
+              and added["zones_mm"] == [30, 50, 65, 78, 90, 100], f"the line added: {added}")
+        browser.wait(f"{STREHL} !== '{shown}'", what="the figures did not follow the typed set")
+        print("a set typed in the page is appended to the journal as the window appends it")
         server.send_signal(signal.SIGINT)
         check(server.wait(5) == 0, "the server did not end cleanly on Ctrl+C")
     finally:
