@@ -45,7 +45,7 @@ constexpr WorkbenchTexts kEnglish{
     "The notebook no longer reads; the figures below are those of its last version that did:",
     "The server cannot be reached: the page no longer follows the notebook. Nothing typed is "
     "lost: the set stays in the form until it can be sent.",
-    "The set is not added:",
+    "The set is not added.",
     "The workbench is at {}\n(only on this computer; Ctrl+C ends it)"};
 
 constexpr WorkbenchTexts kFrench{
@@ -88,7 +88,7 @@ constexpr WorkbenchTexts kFrench{
     "Le carnet ne se lit plus ; les chiffres ci-dessous sont ceux de sa dernière version lisible :",
     "Le serveur ne répond plus : la page ne suit plus le carnet. Rien de ce qui est tapé n'est "
     "perdu : la série reste dans le formulaire jusqu'à ce qu'elle puisse être envoyée.",
-    "La série n'est pas ajoutée :",
+    "La série n'est pas ajoutée.",
     "L'établi est à l'adresse {}\n(sur cet ordinateur seulement ; Ctrl+C le ferme)"};
 
 }  // namespace
