@@ -8,6 +8,7 @@
 
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -57,22 +58,28 @@ namespace {
 std::string serve_program() {
   std::error_code error;
 #ifdef _WIN32
-  const std::filesystem::path self;
+  wchar_t name[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, name, MAX_PATH);
+  const std::filesystem::path self = length > 0 && length < MAX_PATH
+                                         ? std::filesystem::path(std::wstring(name, length))
+                                         : std::filesystem::path();
+  const std::string program = std::string(kServeProgram) + ".exe";
 #else
+  const std::string program = kServeProgram;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
 #endif
   if (!error && !self.empty()) {
-    const std::filesystem::path beside = self.parent_path() / kServeProgram;
+    const std::filesystem::path beside = self.parent_path() / program;
     if (std::filesystem::exists(beside, error)) return beside.string();
     // An installed tree moved as a whole: bin/ beside libexec/foucault/.
     const std::filesystem::path moved =
-        self.parent_path().parent_path() / "libexec" / "foucault" / kServeProgram;
+        self.parent_path().parent_path() / "libexec" / "foucault" / program;
     if (std::filesystem::exists(moved, error)) return moved.string();
   }
 #ifdef FOUCAULT_LIBEXEC_DIR
-  return std::string(FOUCAULT_LIBEXEC_DIR) + "/" + kServeProgram;
+  return std::string(FOUCAULT_LIBEXEC_DIR) + "/" + program;
 #else
-  return kServeProgram;
+  return program;
 #endif
 }
 
