@@ -10,6 +10,10 @@ foreach(program foucault foucault-report)
   endif()
 endforeach()
 install(TARGETS ${FOUCAULT_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The workbench's server, which foucault-report serve starts.
+if(TARGET foucault-report-serve)
+  install(TARGETS foucault-report-serve RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/foucault)
+endif()
 
 # The manual pages carry the project version: they are written at configure
 # time from their templates, English under man/ and French under man/fr/.
@@ -70,3 +74,4 @@ install(FILES examples/200f6_paraboloid.toml DESTINATION ${CMAKE_INSTALL_DOCDIR}
 # The README's pictures, where its links look for them.
 install(FILES docs/menu.png docs/table.png docs/graph.png docs/report.png docs/tester.png
   docs/star-test.png docs/star-charts.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES docs/workbench.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

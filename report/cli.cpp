@@ -24,6 +24,7 @@
 #include "report/photos_command.h"
 #include "report/print/sheet.h"
 #include "report/report.h"
+#include "report/serve_command.h"
 #include "report/star_command.h"
 #include "report/text/csv_report.h"
 #include "report/text/json_report.h"
@@ -291,6 +292,8 @@ int run(int argc, const char* const* argv, Streams streams) {
   CLI::App* star_app = add_star_options(app, star);
   PhotosCommand photos;
   CLI::App* photos_app = add_photos_options(app, photos);
+  ServeCommand serve;
+  CLI::App* serve_app = add_serve_options(app, serve);
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
@@ -300,6 +303,7 @@ int run(int argc, const char* const* argv, Streams streams) {
                             : image_app->parsed()  ? image_app
                             : star_app->parsed()   ? star_app
                             : photos_app->parsed() ? photos_app
+                            : serve_app->parsed()  ? serve_app
                                                    : &app;
     // A subcommand's usage line names the program before it, as git's do.
     print(streams.out,
@@ -328,6 +332,7 @@ int run(int argc, const char* const* argv, Streams streams) {
     if (image_app->parsed()) return static_cast<int>(run_image(image, streams));
     if (star_app->parsed()) return static_cast<int>(run_star(star, streams));
     if (photos_app->parsed()) return static_cast<int>(run_photos(photos, streams));
+    if (serve_app->parsed()) return static_cast<int>(start_serve(argc, argv, streams));
     return static_cast<int>(run_report(command, streams));
   } catch (const std::exception& error) {
     complain(streams.err, std::string("cannot report: ") + error.what());

@@ -124,8 +124,7 @@ ExitStatus run_sheet(const SheetCommand& command, Streams streams) {
   return write_command_file(command.html_path, html, streams.err);
 }
 
-ExitStatus write_html_report(const Report& report, Language language, const std::string& path,
-                             bool open, Streams streams) {
+std::string html_report_text(const Report& report, Language language) {
   HtmlReport page{report.source,
                   &report.notebook,
                   &report.session,
@@ -154,7 +153,12 @@ ExitStatus write_html_report(const Report& report, Language language, const std:
   if (report.margins.model_dominates) {
     page.warnings.emplace_back(exact_texts(words.pages.lang).model_dominates);
   }
-  const std::string html = html_report(page, words.pages);
+  return html_report(page, words.pages);
+}
+
+ExitStatus write_html_report(const Report& report, Language language, const std::string& path,
+                             bool open, Streams streams) {
+  const std::string html = html_report_text(report, language);
   if (const ExitStatus written = write_command_file(path, html, streams.err);
       written != ExitStatus::done) {
     return written;

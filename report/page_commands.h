@@ -34,6 +34,9 @@ struct SheetCommand {
 ExitStatus run_mask(const MaskCommand& command, Streams streams);
 ExitStatus run_sheet(const SheetCommand& command, Streams streams);
 
+// The report as an HTML page, with its star test and warnings.
+std::string html_report_text(const Report& report, Language language);
+
 // Writes the report as an HTML page to `path`; with `open`, shows it in the
 // default browser and prints where it is.
 ExitStatus write_html_report(const Report& report, Language language, const std::string& path,

@@ -305,4 +305,23 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
   return print_command_text(streams, text, "the readings could not be written");
 }
 
+ExitStatus append_set(const std::string& notebook_path, const std::string& set_toml,
+                      std::FILE* err) {
+  // Under the notebook's lock, checked by its own reader before it replaces
+  // the file; nothing written on refusal.
+  try {
+    notebook::append_sets(notebook_path, set_toml);
+  } catch (const notebook::InputError& error) {
+    print(err, std::string(error.what()) + "\n");
+    return ExitStatus::bad_input;
+  }
+  return ExitStatus::done;
+}
+
+std::string toml_text(const std::string& text) { return quoted(text); }
+
+bool is_toml_date(const std::string& text) { return toml_date(text); }
+
+std::string utc_now() { return now_utc(); }
+
 }  // namespace foucault::report

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -33,5 +34,17 @@ ExitStatus run_photos(const PhotosCommand& command, Streams streams);
 // The [[set]] table of the readings, in the notebook's units, as appended.
 std::string photo_set_toml(const PhotoReading& reading, double mm_per_unit, const std::string& date,
                            const std::string& session, const std::string& frames_name);
+
+// Adds a [[set]] table at the end of the notebook, the rest of the file byte
+// for byte, written whole or not at all: done, or bad_input once the fault is
+// said on `err`.
+ExitStatus append_set(const std::string& notebook_path, const std::string& set_toml,
+                      std::FILE* err);
+
+// The pieces a set is written with: a TOML string in quotes, whether a text
+// is a TOML date or date-time, and the time now in UTC as one.
+std::string toml_text(const std::string& text);
+bool is_toml_date(const std::string& text);
+std::string utc_now();
 
 }  // namespace foucault::report

@@ -43,6 +43,14 @@ for program in "${programs[@]}"; do
     done
   done
 done
+if [[ " ${programs[*]} " == *" foucault-report "* ]]; then
+  # The server's program is found from the installed foucault-report: it
+  # reads the notebook, and says a missing one is not there.
+  "$P/bin/foucault-report" serve "$WORK/none.toml" --no-open >"$WORK/serve.log" 2>&1
+  status=$?
+  ((status == 1)) && grep -q 'none.toml' "$WORK/serve.log" ||
+    fail "the installed foucault-report serve: status $status, $(cat "$WORK/serve.log")"
+fi
 echo "ok: ${programs[*]}: version $version, manual pages"
 
 # --- Desktop entry, metadata, icons --------------------------------------
