@@ -19,6 +19,7 @@
 #include "report/option_words.h"
 #include "report/page_commands.h"
 #include "report/photos_command.h"
+#include "report/ronchi_photos_command.h"
 #include "report/print/sheet.h"
 #include "report/report.h"
 #include "report/star_command.h"
@@ -261,6 +262,8 @@ int run(int argc, const char* const* argv, Streams streams) {
   CLI::App* star_app = add_star_options(app, star);
   PhotosCommand photos;
   CLI::App* photos_app = add_photos_options(app, photos);
+  RonchiPhotosCommand ronchi;
+  CLI::App* ronchi_app = add_ronchi_photos_options(app, ronchi);
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
@@ -270,6 +273,7 @@ int run(int argc, const char* const* argv, Streams streams) {
                             : image_app->parsed()  ? image_app
                             : star_app->parsed()   ? star_app
                             : photos_app->parsed() ? photos_app
+                            : ronchi_app->parsed() ? ronchi_app
                                                    : &app;
     // A subcommand's usage line names the program before it, as git's do.
     print(streams.out,
@@ -292,6 +296,7 @@ int run(int argc, const char* const* argv, Streams streams) {
     if (image_app->parsed()) return static_cast<int>(run_image(image, streams));
     if (star_app->parsed()) return static_cast<int>(run_star(star, streams));
     if (photos_app->parsed()) return static_cast<int>(run_photos(photos, streams));
+    if (ronchi_app->parsed()) return static_cast<int>(run_ronchi_photos(ronchi, streams));
     return static_cast<int>(run_report(command, streams));
   } catch (const std::exception& error) {
     complain(streams.err, std::string("cannot report: ") + error.what());

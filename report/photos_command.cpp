@@ -100,14 +100,40 @@ std::string photo_set_toml(const PhotoReading& reading, double mm_per_unit, cons
     readings.push_back(zone.reading_mm);
     sd.push_back(zone.fit.sd_mm);
   }
+  return reading_set_toml(readings, sd, mm_per_unit, date, session,
+                          "from photographs " + frames_name);
+}
+
+std::string reading_set_toml(const std::vector<double>& readings_mm,
+                             const std::vector<double>& sd_mm, double mm_per_unit,
+                             const std::string& date, const std::string& session,
+                             const std::string& notes) {
   std::string out = "[[set]]\n";
   out += "date = " + date + "\n";
   if (!session.empty()) out += "session = " + quoted(session) + "\n";
-  out += "notes = " + quoted("from photographs " + frames_name) + "\n";
-  out += "readings = " + list(readings, mm_per_unit) + "\n";
-  out += "readings_sd = " + list(sd, mm_per_unit) + "\n";
+  out += "notes = " + quoted(notes) + "\n";
+  out += "readings = " + list(readings_mm, mm_per_unit) + "\n";
+  out += "readings_sd = " + list(sd_mm, mm_per_unit) + "\n";
   return out;
 }
+
+ExitStatus append_set_to_notebook(const std::string& notebook_path, const std::string& set_toml,
+                                  std::FILE* err) {
+  // The notebook as it is on disk, byte for byte, and the set after it.
+  const std::optional<std::string> old = read_text(notebook_path);
+  if (!old) {
+    complain(err, notebook_path + ": cannot be read again to add the set");
+    return ExitStatus::bad_input;
+  }
+  std::string content = *old;
+  if (!content.empty() && content.back() != '\n') content += '\n';
+  content += "\n" + set_toml;
+  return write_command_file(notebook_path, content, err);
+}
+
+bool is_toml_date(const std::string& text) { return toml_date(text); }
+
+std::string utc_now_text() { return now_utc(); }
 
 CLI::App* add_photos_options(CLI::App& app, PhotosCommand& command) {
   CLI::App* photos = app.add_subcommand(
@@ -281,16 +307,8 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
     }
   }
   if (command.append) {
-    // The notebook as it is on disk, byte for byte, and the set after it.
-    const std::optional<std::string> old = read_text(command.notebook_path);
-    if (!old) {
-      complain(streams.err, command.notebook_path + ": cannot be read again to add the set");
-      return ExitStatus::bad_input;
-    }
-    std::string content = *old;
-    if (!content.empty() && content.back() != '\n') content += '\n';
-    content += "\n" + set_toml;
-    if (const ExitStatus written = write_command_file(command.notebook_path, content, streams.err);
+    if (const ExitStatus written =
+            append_set_to_notebook(command.notebook_path, set_toml, streams.err);
         written != ExitStatus::done) {
       return written;
     }

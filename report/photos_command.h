@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "report/cli.h"
 #include "report/photo_reading.h"
@@ -33,5 +34,22 @@ ExitStatus run_photos(const PhotosCommand& command, Streams streams);
 // The [[set]] table of the readings, in the notebook's units, as appended.
 std::string photo_set_toml(const PhotoReading& reading, double mm_per_unit, const std::string& date,
                            const std::string& session, const std::string& frames_name);
+
+// The [[set]] table of any readings with their standard errors, in the
+// notebook's units.
+std::string reading_set_toml(const std::vector<double>& readings_mm,
+                             const std::vector<double>& sd_mm, double mm_per_unit,
+                             const std::string& date, const std::string& session,
+                             const std::string& notes);
+
+// Adds a set's table to the end of the notebook (the rest of the file as it
+// is on disk, written to a temporary file and renamed).
+ExitStatus append_set_to_notebook(const std::string& notebook_path, const std::string& set_toml,
+                                  std::FILE* err);
+
+// Whether the text is a TOML date or date-time, as --date takes it; and now,
+// in UTC, as a set's date.
+bool is_toml_date(const std::string& text);
+std::string utc_now_text();
 
 }  // namespace foucault::report
