@@ -273,6 +273,14 @@ class Profile {
     }
   }
 
+  // T(rho), in the scale of the model's first zone at 0, and E(rho).
+  double theory(double rho) const {
+    return analysis::theoretical_reading(mirror_, rho) - offset_;
+  }
+  double reading_error(double rho) const {
+    return has_surface_ && rho > 0 ? analysis::reading_error_mm(surface_, rho) : 0;
+  }
+
   // (t - c) / (p / 2) - 1/2 at (x, y) for frame j.
   double phase(const std::vector<double>& p, int j, double x, double y) const {
     const auto base = static_cast<std::size_t>(3 * j);
@@ -367,6 +375,35 @@ struct Point {
   int line = 0;
 };
 
+// The rings the readings' surface is fitted on: each zone cut into rings
+// of equal width, each ring's reading at its middle, so that the surface
+// can follow the glass within a zone (a turned edge) and each zone's
+// reading is then taken over its whole annulus, as the eye or the camera
+// takes it through the zone screen. The first zone, where the bands' lever
+// is short, stays whole; the others are halved.
+int rings_in_zone(std::size_t zone) { return zone == 0 ? 2 : 2; }
+
+analysis::Mirror fine_rings(const analysis::Mirror& mirror) {
+  analysis::Mirror fine = mirror;
+  fine.zones_mm.clear();
+  fine.effective_radii_mm.clear();
+  double inner = 0;
+  for (std::size_t z = 0; z < mirror.zones_mm.size(); ++z) {
+    const double outer = mirror.zones_mm[z];
+    const int parts = rings_in_zone(z);
+    for (int j = 1; j <= parts; ++j) {
+      const double from = inner + (outer - inner) * (j - 1) / parts;
+      const double to = inner + (outer - inner) * j / parts;
+      fine.zones_mm.push_back(to);
+      fine.effective_radii_mm.push_back((from + to) / 2);
+    }
+    inner = outer;
+  }
+  fine.effective_radius = analysis::EffectiveRadius::listed;
+  fine.obstruction_mm = 0;
+  return fine;
+}
+
 }  // namespace
 
 std::vector<BandEdge> find_band_edges(const LuminanceView& image, const Disc& disc,
@@ -422,27 +459,25 @@ std::vector<BandEdge> find_band_edges(const LuminanceView& image, const Disc& di
 
 RonchiFit fit_ronchi(const analysis::Mirror& mirror, const std::vector<RonchiFrame>& frames,
                      const RonchiSetup& setup, RonchiUnknowns unknowns) {
+  if (frames.empty()) throw std::invalid_argument("no photograph to read");
+  const analysis::Mirror fine = fine_rings(mirror);
   Model model;
-  model.mirror = &mirror;
+  model.mirror = unknowns == RonchiUnknowns::readings ? &fine : &mirror;
   model.unknowns = unknowns;
   model.surface_model = setup.surface;
   model.half_period_mm = 0.5 / setup.lines_per_mm;
   model.frames = static_cast<int>(frames.size());
   const int n_par = model.parameter_count();
-  if (frames.empty()) throw std::invalid_argument("no photograph to read");
-  if (unknowns == RonchiUnknowns::readings && mirror.zones_mm.size() < 2) {
-    throw std::invalid_argument("the notebook has one zone: there is no reading to fit");
-  }
 
   std::vector<double> p(static_cast<std::size_t>(n_par), 0.0);
   if (unknowns == RonchiUnknowns::conic) {
     p[static_cast<std::size_t>(3 * model.frames)] = mirror.conic;
   } else {
-    const std::vector<double> h = analysis::effective_radii(mirror);
-    const double zero = analysis::theoretical_reading(mirror, h.front());
+    const std::vector<double> h = analysis::effective_radii(fine);
+    const double zero = analysis::theoretical_reading(fine, h.front());
     for (std::size_t i = 1; i < h.size(); ++i) {
       p[static_cast<std::size_t>(3 * model.frames) + i - 1] =
-          analysis::theoretical_reading(mirror, h[i]) - zero;
+          analysis::theoretical_reading(fine, h[i]) - zero;
     }
   }
 
@@ -552,7 +587,7 @@ RonchiFit fit_ronchi(const analysis::Mirror& mirror, const std::vector<RonchiFra
     double cost = 0;
     for (double v : r) cost += v * v;
     double damping = 1e-3;
-    for (int iteration = 0; iteration < 30; ++iteration) {
+    for (int iteration = 0; iteration < 100; ++iteration) {
       std::vector<std::vector<double>> jac(static_cast<std::size_t>(n_par));
       for (int c = 0; c < n_par; ++c) {
         std::vector<double> q = p;
@@ -703,23 +738,69 @@ RonchiFit fit_ronchi(const analysis::Mirror& mirror, const std::vector<RonchiFra
     fit.conic = p[global];
     fit.conic_sd = sd_of(3 * model.frames);
   } else {
-    // The readings less their mean, whose covariance is that of the
-    // readings (the first held at 0) taken through x - mean(x): the zero of
-    // a set is the user's, and every zone then has its own uncertainty.
-    const int zones = static_cast<int>(mirror.zones_mm.size());
-    const int first = 3 * model.frames - 1;  // parameter of zone z: first + z, zone 0 none
-    const auto c_xx = [&](int a, int b) { return a == 0 || b == 0 ? 0.0 : cov(first + a, first + b); };
-    fit.readings_mm.push_back(0);
-    for (int z = 1; z < zones; ++z) fit.readings_mm.push_back(p[global + static_cast<std::size_t>(z) - 1]);
+    // The zones' readings from the fitted rings: what a Foucault test
+    // through the zone screen reads, T(h(i)) less the rho^2-weighted mean
+    // of the ring's reading error over the zone's annulus. Their covariance
+    // is the rings' taken through that map (its Jacobian worked out by
+    // differences), then through x - mean(x): the zero of a set is the
+    // user's, and every zone keeps its own uncertainty.
+    const std::vector<double> h = analysis::effective_radii(mirror);
+    const int zones = static_cast<int>(h.size());
+    const auto zone_readings = [&](const std::vector<double>& q) {
+      const Profile fitted(model, q);
+      std::vector<double> out;
+      double inner = 0;
+      for (int z = 0; z < zones; ++z) {
+        const double outer = mirror.zones_mm[static_cast<std::size_t>(z)];
+        double weighted = 0, weights = 0;
+        constexpr int kSamples = 64;
+        for (int k = 0; k < kSamples; ++k) {
+          const double rho = inner + (outer - inner) * (k + 0.5) / kSamples;
+          weighted += fitted.reading_error(rho) * rho * rho;
+          weights += rho * rho;
+        }
+        out.push_back(fitted.theory(h[static_cast<std::size_t>(z)]) - weighted / weights);
+        inner = outer;
+      }
+      return out;
+    };
+    fit.readings_mm = zone_readings(p);
+    const int rings = static_cast<int>(fine.zones_mm.size()) - 1;
+    const int first = 3 * model.frames;
+    std::vector<double> jac(static_cast<std::size_t>(zones * rings), 0.0);
+    for (int c = 0; c < rings; ++c) {
+      std::vector<double> q = p;
+      const double step = 1e-4;
+      q[static_cast<std::size_t>(first + c)] += step;
+      const std::vector<double> moved = zone_readings(q);
+      for (int z = 0; z < zones; ++z) {
+        jac[static_cast<std::size_t>(z * rings + c)] =
+            (moved[static_cast<std::size_t>(z)] - fit.readings_mm[static_cast<std::size_t>(z)]) / step;
+      }
+    }
+    std::vector<double> c_zz(static_cast<std::size_t>(zones * zones), 0.0);
+    for (int a = 0; a < zones; ++a) {
+      for (int b = 0; b < zones; ++b) {
+        double sum = 0;
+        for (int i = 0; i < rings; ++i) {
+          for (int j = 0; j < rings; ++j) {
+            sum += jac[static_cast<std::size_t>(a * rings + i)] * cov(first + i, first + j) *
+                   jac[static_cast<std::size_t>(b * rings + j)];
+          }
+        }
+        c_zz[static_cast<std::size_t>(a * zones + b)] = sum;
+      }
+    }
     double total = 0;
     std::vector<double> row_sum(static_cast<std::size_t>(zones), 0.0);
     for (int a = 0; a < zones; ++a) {
-      for (int b = 0; b < zones; ++b) row_sum[static_cast<std::size_t>(a)] += c_xx(a, b);
+      for (int b = 0; b < zones; ++b) row_sum[static_cast<std::size_t>(a)] += c_zz[static_cast<std::size_t>(a * zones + b)];
       total += row_sum[static_cast<std::size_t>(a)];
     }
     const double count = zones;
     for (int a = 0; a < zones; ++a) {
-      const double v = c_xx(a, a) - 2 * row_sum[static_cast<std::size_t>(a)] / count + total / (count * count);
+      const double v = c_zz[static_cast<std::size_t>(a * zones + a)] -
+                       2 * row_sum[static_cast<std::size_t>(a)] / count + total / (count * count);
       fit.readings_sd_mm.push_back(std::sqrt(std::max(0.0, v)));
     }
   }
@@ -731,8 +812,9 @@ RonchiFit fit_ronchi(const analysis::Mirror& mirror, const std::vector<RonchiFra
 std::vector<double> ronchi_phases(const analysis::Mirror& mirror, const RonchiFit& fit, int frame,
                                   const RonchiSetup& setup, RonchiUnknowns unknowns,
                                   const std::vector<PupilPoint>& points) {
+  const analysis::Mirror fine = fine_rings(mirror);
   Model model;
-  model.mirror = &mirror;
+  model.mirror = unknowns == RonchiUnknowns::readings ? &fine : &mirror;
   model.unknowns = unknowns;
   model.surface_model = setup.surface;
   model.half_period_mm = 0.5 / setup.lines_per_mm;

@@ -34,7 +34,7 @@ struct BandEdge {
 struct EdgeSearch {
   double axis_deg = 0;         // the scan direction (across the lines), anticlockwise
   int lines = 64;              // at most; fewer on a small disc, some 8 pixels apart
-  double rim_fraction = 0.96;  // the scans stop this far out (the rim is dark or soft)
+  double rim_fraction = 0.98;  // the scans stop this far out (the rim is dark or soft)
 };
 
 // The edges along scan lines across the lines, each line's profile the mean

@@ -313,7 +313,7 @@ CLI::App* add_ronchi_photos_options(CLI::App& app, RonchiPhotosCommand& command)
       ->check(CLI::Range(-360.0, 360.0))
       ->type_name("A");
   add_word_option<analysis::SurfaceModel>(
-      *ronchi, "--surface", "How the surface runs between the zones (default: smooth)",
+      *ronchi, "--surface", "How the surface runs between the rings fitted (default: smooth)",
       surface_words(), command.ronchi.surface);
   ronchi
       ->add_option("--rings", command.ronchi.rings,

@@ -68,11 +68,10 @@ std::string number_text(double value, const char* format) {
   return text;
 }
 
-// The grating directions, modulo 180 degrees, to the nearest degree.
-double direction_key(double axis_deg) {
-  double a = std::fmod(axis_deg, 180.0);
-  if (a < 0) a += 180;
-  return std::round(a);
+// How far apart two grating directions are, modulo 180 degrees.
+double directions_apart(double a_deg, double b_deg) {
+  const double d = std::fmod(std::abs(a_deg - b_deg), 180.0);
+  return std::min(d, 180 - d);
 }
 
 }  // namespace
@@ -179,6 +178,23 @@ RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror,
     }
   }
 
+  // Too few bands to read: fewer than two edges on most scan lines.
+  for (const RonchiPhoto& photo : result.photos) {
+    std::map<int, int> per_line;
+    for (const optics::BandEdge& edge : photo.edges) ++per_line[edge.line];
+    std::vector<int> counts;
+    for (const auto& [line, count] : per_line) counts.push_back(count);
+    std::sort(counts.begin(), counts.end());
+    const int typical = counts.empty() ? 0 : counts[counts.size() / 2];
+    if (counts.size() < 8 || typical < 3) {
+      throw photos::PhotoError(
+          photo.entry.path + ": " + std::to_string(typical) +
+          " band edges across the disc on a typical row, and at least 3 are needed: move the "
+          "grating farther from the centre of curvature (some 4 bands across the mirror read "
+          "best), or check the photograph's focus and exposure");
+    }
+  }
+
   std::vector<optics::RonchiFrame> frames;
   for (const RonchiPhoto& photo : result.photos) {
     frames.push_back({photo.edges, photo.entry.offset_mm, photo.axis_deg, photo.entry.path});
@@ -231,14 +247,24 @@ RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror,
 
   // Two grating directions: a conic each, and the astigmatism from the
   // offsets' shift between them.
-  std::map<double, std::vector<int>> by_direction;
+  // The photographs grouped by direction, within 10 degrees of a group's
+  // first.
+  std::vector<std::pair<double, std::vector<int>>> by_direction;
   for (std::size_t i = 0; i < n; ++i) {
-    by_direction[direction_key(result.photos[i].axis_deg)].push_back(static_cast<int>(i));
+    const double axis = result.photos[i].axis_deg;
+    auto group = std::find_if(by_direction.begin(), by_direction.end(), [&](const auto& g) {
+      return directions_apart(g.first, axis) <= 10;
+    });
+    if (group == by_direction.end()) {
+      by_direction.push_back({axis, {}});
+      group = by_direction.end() - 1;
+    }
+    group->second.push_back(static_cast<int>(i));
   }
   if (by_direction.size() == 2) {
     const auto first = by_direction.begin();
     const auto second = std::next(first);
-    const double apart = std::abs(second->first - first->first);
+    const double apart = directions_apart(second->first, first->first);
     if (apart >= 80 && apart <= 100) {
       for (const auto& [key, members] : by_direction) {
         std::vector<optics::RonchiFrame> group;

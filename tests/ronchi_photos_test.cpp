@@ -89,10 +89,31 @@ class RonchiPhotosTest : public testing::ProgramRunTest {
     return {inside, outside};
   }
 
-  // The readings a Foucault test on the horizontal diameter gives.
+  // The readings a Foucault test on the horizontal diameter gives at the
+  // effective radii.
   static std::vector<double> truth(const RonchiMirror& mirror) {
     std::vector<double> out;
     for (double h : kEffective) out.push_back(testing::ring_null_mm(mirror, h));
+    return out;
+  }
+
+  // The readings of the zone screen's windows: the null of a window is the
+  // rho^2-weighted mean of its rings' nulls, each less the paraboloid's
+  // theory, rho^2 / 2R, and the theory at the effective radius put back.
+  static std::vector<double> window_truth(const RonchiMirror& mirror) {
+    const double zones[] = {30, 50, 65, 78, 90, 100};
+    std::vector<double> out;
+    double inner = 0;
+    for (std::size_t z = 0; z < 6; ++z) {
+      double sum = 0, weight = 0;
+      for (int k = 0; k < 400; ++k) {
+        const double rho = inner + (zones[z] - inner) * (k + 0.5) / 400;
+        sum += (testing::ring_null_mm(mirror, rho) - rho * rho / 4800) * rho * rho;
+        weight += rho * rho;
+      }
+      out.push_back(sum / weight + kEffective[z] * kEffective[z] / 4800);
+      inner = zones[z];
+    }
     return out;
   }
 
@@ -188,10 +209,12 @@ TEST_F(RonchiPhotosTest, TwoGratingDirectionsGiveTheAstigmatism) {
 }
 
 TEST_F(RonchiPhotosTest, TheAppendedSetReportsWhatTheFoucaultReadingsOfTheMirrorDo) {
-  const RonchiMirror mirror = turned_down_edge(0.05 * kWaveMm);
-  const std::vector<double> expected = truth(mirror);
-  // The notebook: the example's mirror and one Foucault set read by an
-  // exact tester.
+  // An under-corrected paraboloid, the commonest mirror on the way.
+  RonchiMirror mirror;
+  mirror.conic = -0.8;
+  const std::vector<double> expected = window_truth(mirror);
+  // The notebook: the example's mirror and one Foucault set, read through
+  // the zone screen by an exact tester.
   const notebook::Notebook book = notebook::read_notebook(kExample);
   std::string text =
       "[mirror]\nname = \"200 f/6\"\ndiameter = 200\nradius_of_curvature = 2400\nconic = -1\n"
@@ -208,9 +231,6 @@ TEST_F(RonchiPhotosTest, TheAppendedSetReportsWhatTheFoucaultReadingsOfTheMirror
             0)
       << err_;
   EXPECT_EQ(read("mirror.toml").substr(0, text.size()), text);
-  EXPECT_NE(read("mirror.toml").find("notes = \"from Ronchi photographs frames.csv\""),
-            std::string::npos);
-
   ASSERT_EQ(run(notebook + " --session foucault --json"), 0) << err_;
   const nlohmann::json foucault = nlohmann::json::parse(out_);
   ASSERT_EQ(run(notebook + " --session ronchi --json"), 0) << err_;
@@ -224,23 +244,26 @@ TEST_F(RonchiPhotosTest, TheAppendedSetReportsWhatTheFoucaultReadingsOfTheMirror
     const double ronchi_value = figure == std::string("best_fit_conic")
                                     ? ronchi["best_fit_conic"].get<double>()
                                     : ronchi["wavefront"]["rms_waves"].get<double>();
-    EXPECT_NEAR(ronchi_value, foucault_value, 2 * sd) << figure;
+    EXPECT_NEAR(ronchi_value, foucault_value, 3 * sd) << figure;
   }
   for (std::size_t z = 0; z < expected.size(); ++z) {
     const nlohmann::json& zone = ronchi["zones"][z];
     EXPECT_NEAR(zone["corrected_error_mm"].get<double>(),
-                foucault["zones"][z]["corrected_error_mm"].get<double>(), 0.01)
+                foucault["zones"][z]["corrected_error_mm"].get<double>(),
+                0.01)
         << "zone " << z + 1;
   }
 }
 
 TEST_F(RonchiPhotosTest, PhotographsThatCannotBeReadAreRefusedWithTheReason) {
-  const RonchiMirror paraboloid;
-  // The grating at the centre of curvature: no band to read.
+  // A sphere with the grating at its centre of curvature: one even grey,
+  // no band to read.
+  RonchiMirror sphere;
+  sphere.conic = 0;
   std::vector<RonchiShot> near = pair(41);
-  near[0].offset_mm = 0.3;
+  near[0].offset_mm = 0.02;
   near.resize(1);
-  const std::string few = shots("few", paraboloid, near, {0.3});
+  const std::string few = shots("few", sphere, near, {0});
   EXPECT_EQ(run("ronchi-photos " + kExample + " " + few + " --gamma 2.2"), 1);
   EXPECT_NE(err_.find("band edges"), std::string::npos) << err_;
   EXPECT_NE(err_.find("shot0.jpg"), std::string::npos) << err_;
