@@ -8,9 +8,9 @@
 #include <deque>
 #include <limits>
 #include <map>
-#include <tuple>
 #include <numbers>
 #include <stdexcept>
+#include <tuple>
 
 #include "analysis/surface.h"
 
@@ -50,8 +50,8 @@ std::vector<double> running_extreme(const std::vector<double>& v, int half, bool
   int next = 0;
   for (int i = 0; i < n; ++i) {
     for (; next < n && next <= i + half; ++next) {
-      while (!queue.empty() && better(v[static_cast<std::size_t>(next)],
-                                      v[static_cast<std::size_t>(queue.back())])) {
+      while (!queue.empty() &&
+             better(v[static_cast<std::size_t>(next)], v[static_cast<std::size_t>(queue.back())])) {
         queue.pop_back();
       }
       queue.push_back(next);
@@ -237,9 +237,8 @@ struct Model {
   int frames = 0;
 
   int parameter_count() const {
-    return 3 * frames + (unknowns == RonchiUnknowns::conic
-                             ? 1
-                             : static_cast<int>(mirror->zones_mm.size()) - 1);
+    return 3 * frames +
+           (unknowns == RonchiUnknowns::conic ? 1 : static_cast<int>(mirror->zones_mm.size()) - 1);
   }
 };
 
@@ -274,9 +273,7 @@ class Profile {
   }
 
   // T(rho), in the scale of the model's first zone at 0, and E(rho).
-  double theory(double rho) const {
-    return analysis::theoretical_reading(mirror_, rho) - offset_;
-  }
+  double theory(double rho) const { return analysis::theoretical_reading(mirror_, rho) - offset_; }
   double reading_error(double rho) const {
     return has_surface_ && rho > 0 ? analysis::reading_error_mm(surface_, rho) : 0;
   }
@@ -331,7 +328,8 @@ bool solve(std::vector<double> a, std::vector<double>& b, int n) {
     if (!(std::abs(head) > 0) || !std::isfinite(head)) return false;
     if (pivot != col) {
       for (int c = 0; c < n; ++c) {
-        std::swap(a[static_cast<std::size_t>(pivot * n + c)], a[static_cast<std::size_t>(col * n + c)]);
+        std::swap(a[static_cast<std::size_t>(pivot * n + c)],
+                  a[static_cast<std::size_t>(col * n + c)]);
       }
       std::swap(b[static_cast<std::size_t>(pivot)], b[static_cast<std::size_t>(col)]);
     }
@@ -353,12 +351,14 @@ bool solve(std::vector<double> a, std::vector<double>& b, int n) {
 
 // The inverse, column by column (NaN where singular).
 std::vector<double> inverse(const std::vector<double>& a, int n) {
-  std::vector<double> out(static_cast<std::size_t>(n * n), std::numeric_limits<double>::quiet_NaN());
+  std::vector<double> out(static_cast<std::size_t>(n * n),
+                          std::numeric_limits<double>::quiet_NaN());
   for (int c = 0; c < n; ++c) {
     std::vector<double> e(static_cast<std::size_t>(n), 0.0);
     e[static_cast<std::size_t>(c)] = 1;
     if (!solve(a, e, n)) continue;
-    for (int r = 0; r < n; ++r) out[static_cast<std::size_t>(r * n + c)] = e[static_cast<std::size_t>(r)];
+    for (int r = 0; r < n; ++r)
+      out[static_cast<std::size_t>(r * n + c)] = e[static_cast<std::size_t>(r)];
   }
   return out;
 }
@@ -406,8 +406,8 @@ analysis::Mirror fine_rings(const analysis::Mirror& mirror) {
 
 }  // namespace
 
-std::vector<BandEdge> find_band_edges(const LuminanceView& image, const Disc& disc,
-                                      double semi_mm, const EdgeSearch& search) {
+std::vector<BandEdge> find_band_edges(const LuminanceView& image, const Disc& disc, double semi_mm,
+                                      const EdgeSearch& search) {
   std::vector<BandEdge> edges;
   if (disc.radius_px <= 0 || image.width <= 0 || image.height <= 0) return edges;
   const double a = search.axis_deg * kDegree;
@@ -417,8 +417,7 @@ std::vector<BandEdge> find_band_edges(const LuminanceView& image, const Disc& di
   const double vx = -std::sin(a);
   const double vy = -std::cos(a);
   const double reach = search.rim_fraction * disc.radius_px;
-  const int lines =
-      std::max(2, std::min(search.lines, static_cast<int>(2 * reach / 8)));
+  const int lines = std::max(2, std::min(search.lines, static_cast<int>(2 * reach / 8)));
   const double mm_per_px = semi_mm / disc.radius_px;
   for (int line = 0; line < lines; ++line) {
     const double v = reach * (-1 + (2.0 * line + 1) / lines);
@@ -627,7 +626,8 @@ RonchiFit fit_ronchi(const analysis::Mirror& mirror, const std::vector<RonchiFra
           continue;
         }
         std::vector<double> q = p;
-        for (int a = 0; a < n_par; ++a) q[static_cast<std::size_t>(a)] += delta[static_cast<std::size_t>(a)];
+        for (int a = 0; a < n_par; ++a)
+          q[static_cast<std::size_t>(a)] += delta[static_cast<std::size_t>(a)];
         std::vector<double> rq;
         residuals(q, rq);
         double next = 0;
@@ -775,7 +775,8 @@ RonchiFit fit_ronchi(const analysis::Mirror& mirror, const std::vector<RonchiFra
       const std::vector<double> moved = zone_readings(q);
       for (int z = 0; z < zones; ++z) {
         jac[static_cast<std::size_t>(z * rings + c)] =
-            (moved[static_cast<std::size_t>(z)] - fit.readings_mm[static_cast<std::size_t>(z)]) / step;
+            (moved[static_cast<std::size_t>(z)] - fit.readings_mm[static_cast<std::size_t>(z)]) /
+            step;
       }
     }
     std::vector<double> c_zz(static_cast<std::size_t>(zones * zones), 0.0);
@@ -794,7 +795,8 @@ RonchiFit fit_ronchi(const analysis::Mirror& mirror, const std::vector<RonchiFra
     double total = 0;
     std::vector<double> row_sum(static_cast<std::size_t>(zones), 0.0);
     for (int a = 0; a < zones; ++a) {
-      for (int b = 0; b < zones; ++b) row_sum[static_cast<std::size_t>(a)] += c_zz[static_cast<std::size_t>(a * zones + b)];
+      for (int b = 0; b < zones; ++b)
+        row_sum[static_cast<std::size_t>(a)] += c_zz[static_cast<std::size_t>(a * zones + b)];
       total += row_sum[static_cast<std::size_t>(a)];
     }
     const double count = zones;

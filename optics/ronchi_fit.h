@@ -24,9 +24,9 @@ struct LuminanceView {
 struct BandEdge {
   double x_mm = 0;  // the pupil point, x to the right, y up, from the centre
   double y_mm = 0;
-  double sd_mm = 0;     // the standard error of its position along the scan
-  bool rising = false;  // brighter beyond it, along the scan direction
-  int line = 0;         // the scan line it lies on
+  double sd_mm = 0;       // the standard error of its position along the scan
+  bool rising = false;    // brighter beyond it, along the scan direction
+  int line = 0;           // the scan line it lies on
   double image_x_px = 0;  // where it lies on the photograph
   double image_y_px = 0;
 };
@@ -43,8 +43,8 @@ struct EdgeSearch {
 // found by a straight line fitted to the samples about it, and its
 // standard error from that fit (the delta method), never less than the
 // profile's own noise gives.
-std::vector<BandEdge> find_band_edges(const LuminanceView& image, const Disc& disc,
-                                      double semi_mm, const EdgeSearch& search);
+std::vector<BandEdge> find_band_edges(const LuminanceView& image, const Disc& disc, double semi_mm,
+                                      const EdgeSearch& search);
 
 // One photograph as the fit takes it.
 struct RonchiFrame {
@@ -67,10 +67,10 @@ struct FrameFit {
   double axis_deg = 0;
   double axis_sd_deg = 0;
   int edges_used = 0;
-  int bands = 0;                // distinct band edges among those used
-  double phase_rms = 0;         // of the edges used, in half-periods
-  double residual_rms_mm = 0;   // of the edges used, along the scan, in the pupil
-  std::vector<int> order;       // per edge: its half-period number m
+  int bands = 0;                    // distinct band edges among those used
+  double phase_rms = 0;             // of the edges used, in half-periods
+  double residual_rms_mm = 0;       // of the edges used, along the scan, in the pupil
+  std::vector<int> order;           // per edge: its half-period number m
   std::vector<double> residual_mm;  // per edge, along the scan; NaN when dropped
   std::vector<char> used;
 };
@@ -85,7 +85,7 @@ struct RonchiFit {
   double scale = 1;  // the residuals' root mean square in standard errors
   int points = 0;
   int parameters = 0;
-  double phase_rms = 0;  // the residuals' RMS in half-periods of the grating
+  double phase_rms = 0;          // the residuals' RMS in half-periods of the grating
   std::vector<double> estimate;  // every parameter, as the model takes them
 };
 

@@ -119,12 +119,12 @@ std::string text_output(const RonchiReading& reading, const analysis::Analysis& 
   const char* length = inches ? "%.5f" : "%.4f";
   const auto in_unit = [&](double mm) { return format(length, mm / mm_per_unit); };
   std::string out;
-  out += std::string(t.title) + " " + reading.mirror.name + ": " +
-         std::to_string(reading.photos.size()) + " " + t.photographs + ", " +
-         format("%.4g", reading.setup.lines_per_mm * 25.4) + " lines per inch, " +
-         (reading.setup.surface == analysis::SurfaceModel::smooth ? t.model_smooth
-                                                                   : t.model_steps) +
-         "\n\n";
+  out +=
+      std::string(t.title) + " " + reading.mirror.name + ": " +
+      std::to_string(reading.photos.size()) + " " + t.photographs + ", " +
+      format("%.4g", reading.setup.lines_per_mm * 25.4) + " lines per inch, " +
+      (reading.setup.surface == analysis::SurfaceModel::smooth ? t.model_smooth : t.model_steps) +
+      "\n\n";
   out += std::string(t.conic) + ": " + format("%.4f", reading.conic_fit.conic) + " ± " +
          format("%.4f", reading.conic_fit.conic_sd) + "\n";
   for (const Meridian& m : reading.meridians) {
@@ -144,27 +144,27 @@ std::string text_output(const RonchiReading& reading, const analysis::Analysis& 
                 t.col_reading, t.col_sd);
   out += row;
   for (std::size_t z = 0; z < reading.readings_mm.size(); ++z) {
-    std::snprintf(row, sizeof row, "  %4zu  %8s  %10s  %10s\n", z + 1,
-                  format(inches ? "%.3f" : "%.1f",
-                         figures.zones[z].effective_radius_mm / mm_per_unit)
-                      .c_str(),
-                  in_unit(reading.readings_mm[z]).c_str(),
-                  in_unit(reading.readings_sd_mm[z]).c_str());
+    std::snprintf(
+        row, sizeof row, "  %4zu  %8s  %10s  %10s\n", z + 1,
+        format(inches ? "%.3f" : "%.1f", figures.zones[z].effective_radius_mm / mm_per_unit)
+            .c_str(),
+        in_unit(reading.readings_mm[z]).c_str(), in_unit(reading.readings_sd_mm[z]).c_str());
     out += row;
   }
-  out += "\n" + sentence(t.wavefront, format("%.3f", figures.wavefront.pv_waves),
-                         format("%.3f", figures.wavefront.rms_waves),
-                         format("%.3f", figures.wavefront.strehl)) +
+  out += "\n" +
+         sentence(t.wavefront, format("%.3f", figures.wavefront.pv_waves),
+                  format("%.3f", figures.wavefront.rms_waves),
+                  format("%.3f", figures.wavefront.strehl)) +
          "\n\n";
   out += std::string(t.photo_header) + "\n";
   const double px_per_mm = reading.photos.front().disc.radius_px / (reading.mirror.diameter_mm / 2);
   for (std::size_t i = 0; i < reading.photos.size(); ++i) {
     const RonchiPhoto& photo = reading.photos[i];
     const optics::FrameFit& fit = reading.readings_fit.frames[i];
-    out += "  " + base_name(photo.entry.path) + ": " + in_unit(photo.entry.offset_mm) + " " +
-           unit + ", " + in_unit(fit.offset_mm) + " ± " + in_unit(fit.offset_sd_mm) + " " +
-           unit + "; " + format("%.2f", fit.axis_deg) + "°; " + std::to_string(fit.edges_used) +
-           "/" + std::to_string(photo.edges.size()) + "; " + std::to_string(fit.bands) + "; " +
+    out += "  " + base_name(photo.entry.path) + ": " + in_unit(photo.entry.offset_mm) + " " + unit +
+           ", " + in_unit(fit.offset_mm) + " ± " + in_unit(fit.offset_sd_mm) + " " + unit + "; " +
+           format("%.2f", fit.axis_deg) + "°; " + std::to_string(fit.edges_used) + "/" +
+           std::to_string(photo.edges.size()) + "; " + std::to_string(fit.bands) + "; " +
            format("%.3f", fit.residual_rms_mm * px_per_mm) + " px\n";
   }
   out += "\n" + std::string(t.bands_header) + "\n";
@@ -283,11 +283,11 @@ CLI::App* add_ronchi_photos_options(CLI::App& app, RonchiPhotosCommand& command)
                    "The list of photographs and the grating's micrometer readings")
       ->required()
       ->type_name("FRAMES.csv");
-  CLI::Option* per_mm = ronchi
-                            ->add_option("--lines-per-mm", command.lines_per_mm,
-                                         "The grating's lines per millimetre")
-                            ->check(positive_number())
-                            ->type_name("L");
+  CLI::Option* per_mm =
+      ronchi
+          ->add_option("--lines-per-mm", command.lines_per_mm, "The grating's lines per millimetre")
+          ->check(positive_number())
+          ->type_name("L");
   CLI::Option* per_inch = ronchi
                               ->add_option("--lines-per-inch", command.lines_per_inch,
                                            "The grating's lines per inch (default 100)")
@@ -398,10 +398,9 @@ ExitStatus run_ronchi_photos(const RonchiPhotosCommand& given, Streams streams) 
                        command.session, "from Ronchi photographs " + frames_name);
   const analysis::Analysis figures = reduce_set(reading, date);
 
-  const std::string text =
-      command.json ? json_output(reading, figures).dump(2) + "\n"
-                   : text_output(reading, figures, ronchi_texts(language), mm_per_unit, unit,
-                                 set_toml);
+  const std::string text = command.json ? json_output(reading, figures).dump(2) + "\n"
+                                        : text_output(reading, figures, ronchi_texts(language),
+                                                      mm_per_unit, unit, set_toml);
   if (!command.html_path.empty()) {
     const std::string page =
         ronchi_page(reading, figures, language, mm_per_unit, unit, frames_name);

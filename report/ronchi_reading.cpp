@@ -76,12 +76,10 @@ double directions_apart(double a_deg, double b_deg) {
 
 }  // namespace
 
-RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror,
-                                      const std::string& frames_csv,
+RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror, const std::string& frames_csv,
                                       const RonchiOptions& options) {
   RonchiReading result;
-  const std::vector<photos::RonchiFrameEntry> entries =
-      photos::read_ronchi_frame_list(frames_csv);
+  const std::vector<photos::RonchiFrameEntry> entries = photos::read_ronchi_frame_list(frames_csv);
   if (entries.empty()) throw photos::PhotoError(frames_csv + ": no photograph is listed");
   const std::size_t n = entries.size();
 
@@ -200,10 +198,10 @@ RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror,
     frames.push_back({photo.edges, photo.entry.offset_mm, photo.axis_deg, photo.entry.path});
   }
   try {
-    result.conic_fit = optics::fit_ronchi(result.mirror, frames, result.setup,
-                                          optics::RonchiUnknowns::conic);
-    result.readings_fit = optics::fit_ronchi(result.mirror, frames, result.setup,
-                                             optics::RonchiUnknowns::readings);
+    result.conic_fit =
+        optics::fit_ronchi(result.mirror, frames, result.setup, optics::RonchiUnknowns::conic);
+    result.readings_fit =
+        optics::fit_ronchi(result.mirror, frames, result.setup, optics::RonchiUnknowns::readings);
   } catch (const std::invalid_argument& error) {
     throw photos::PhotoError(error.what());
   }
@@ -227,8 +225,7 @@ RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror,
       throw photos::PhotoError(
           photo.entry.path + ": the bands fit no surface of revolution: " +
           number_text(100 * dropped_part, "%.0f") + " % of their edges lie off every band " +
-          "of the best surface, the rest " +
-          number_text(fit.residual_rms_mm / mm_per_px, "%.2f") +
+          "of the best surface, the rest " + number_text(fit.residual_rms_mm / mm_per_px, "%.2f") +
           " pixels from it; check the grating's direction (--axis-deg), the disc (--disc) and " +
           "that the photograph is of this mirror");
     }
@@ -252,9 +249,8 @@ RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror,
   std::vector<std::pair<double, std::vector<int>>> by_direction;
   for (std::size_t i = 0; i < n; ++i) {
     const double axis = result.photos[i].axis_deg;
-    auto group = std::find_if(by_direction.begin(), by_direction.end(), [&](const auto& g) {
-      return directions_apart(g.first, axis) <= 10;
-    });
+    auto group = std::find_if(by_direction.begin(), by_direction.end(),
+                              [&](const auto& g) { return directions_apart(g.first, axis) <= 10; });
     if (group == by_direction.end()) {
       by_direction.push_back({axis, {}});
       group = by_direction.end() - 1;
@@ -269,8 +265,8 @@ RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror,
       for (const auto& [key, members] : by_direction) {
         std::vector<optics::RonchiFrame> group;
         for (int i : members) group.push_back(frames[static_cast<std::size_t>(i)]);
-        const optics::RonchiFit fit = optics::fit_ronchi(result.mirror, group, result.setup,
-                                                         optics::RonchiUnknowns::conic);
+        const optics::RonchiFit fit =
+            optics::fit_ronchi(result.mirror, group, result.setup, optics::RonchiUnknowns::conic);
         result.meridians.push_back({key, members, fit.conic, fit.conic_sd});
       }
       const auto mean_shift = [&](const std::vector<int>& members, double& variance) {
@@ -293,8 +289,8 @@ RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror,
       astig.delta_sd_mm = std::sqrt(v1 + v2);
       const double k = mirror.tester == analysis::Tester::fixed ? 0.5 : 1.0;
       const double r = mirror.radius_of_curvature_mm;
-      const double per_mm = mirror.diameter_mm * mirror.diameter_mm * k / (4 * r * r) /
-                            (mirror.wavelength_nm * 1e-6);
+      const double per_mm =
+          mirror.diameter_mm * mirror.diameter_mm * k / (4 * r * r) / (mirror.wavelength_nm * 1e-6);
       astig.pv_waves = std::abs(astig.delta_mm) * per_mm;
       astig.pv_sd_waves = astig.delta_sd_mm * per_mm;
       astig.rms_waves = astig.pv_waves / (2 * std::sqrt(6.0));

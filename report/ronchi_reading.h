@@ -87,8 +87,7 @@ struct RonchiReading {
 // photos::PhotoError with one message for whatever cannot be taken: the
 // list, a photograph (missing, cut short, not an image, over 100
 // megapixels), no disc found, too few bands, bands that fit no surface.
-RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror,
-                                      const std::string& frames_csv,
+RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror, const std::string& frames_csv,
                                       const RonchiOptions& options);
 
 }  // namespace foucault::report

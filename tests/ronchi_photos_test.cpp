@@ -199,8 +199,7 @@ TEST_F(RonchiPhotosTest, TwoGratingDirectionsGiveTheAstigmatism) {
   }
   // One micrometer's zero for all four, each typed to a hundredth.
   const std::string path_list = shots("astigmatic", mirror, list, {-6, 7, -6, 7}, true);
-  ASSERT_EQ(run("ronchi-photos " + kExample + " " + path_list + " --gamma 2.2 --json"), 0)
-      << err_;
+  ASSERT_EQ(run("ronchi-photos " + kExample + " " + path_list + " --gamma 2.2 --json"), 0) << err_;
   const nlohmann::json out = nlohmann::json::parse(out_);
   ASSERT_TRUE(out["astigmatism"].is_object()) << out.dump(2);
   EXPECT_NEAR(out["astigmatism"]["pv_waves"].get<double>(), 0.25,
@@ -249,8 +248,7 @@ TEST_F(RonchiPhotosTest, TheAppendedSetReportsWhatTheFoucaultReadingsOfTheMirror
   for (std::size_t z = 0; z < expected.size(); ++z) {
     const nlohmann::json& zone = ronchi["zones"][z];
     EXPECT_NEAR(zone["corrected_error_mm"].get<double>(),
-                foucault["zones"][z]["corrected_error_mm"].get<double>(),
-                0.01)
+                foucault["zones"][z]["corrected_error_mm"].get<double>(), 0.01)
         << "zone " << z + 1;
   }
 }
@@ -275,7 +273,8 @@ TEST_F(RonchiPhotosTest, PhotographsThatCannotBeReadAreRefusedWithTheReason) {
   for (int r = 0; r < 600; ++r) {
     for (int c = 0; c < 800; ++c) {
       const double rho = std::hypot(c + 0.5 - 400, r + 0.5 - 300);
-      if (rho < 260) grey[static_cast<std::size_t>(r * 800 + c)] = std::fmod(rho, 40) < 20 ? 220 : 20;
+      if (rho < 260)
+        grey[static_cast<std::size_t>(r * 800 + c)] = std::fmod(rho, 40) < 20 ? 220 : 20;
     }
   }
   write("rings/rings.png",
@@ -316,8 +315,8 @@ TEST_F(RonchiPhotosTest, TheTextThePageAndTheOptions) {
   EXPECT_NE(page.find("data:image/png;base64,"), std::string::npos);
   EXPECT_NE(page.find("<path d=\"M"), std::string::npos);  // the fitted bands
 
-  EXPECT_EQ(run("ronchi-photos " + kExample + " " + list + " --lines-per-mm 4 --lines-per-inch 100"),
-            2);
+  EXPECT_EQ(
+      run("ronchi-photos " + kExample + " " + list + " --lines-per-mm 4 --lines-per-inch 100"), 2);
   EXPECT_EQ(run("ronchi-photos " + kExample + " " + list + " --disc 1,2"), 2);
   EXPECT_EQ(run("ronchi-photos " + kExample + " " + list + " --rings 8 --append"), 2);
 }

@@ -33,39 +33,41 @@ struct RonchiPageTexts {
   const char* rms;
 };
 
-const RonchiPageTexts kEnglish{"en",
-                         "Ronchi photographs",
-                         "Best-fit conic",
-                         "Readings equivalent to the Foucault test",
-                         "Zone",
-                         "Radius",
-                         "Reading",
-                         "sd",
-                         "Wavefront of the set",
-                         "Photograph",
-                         "Green: the band edges found; red: those left out of the fit; orange: "
-                         "the edges of the fitted model's bands.",
-                         "Residual of each band",
-                         "Band",
-                         "Edges",
-                         "RMS (px)"};
+const RonchiPageTexts kEnglish{
+    "en",
+    "Ronchi photographs",
+    "Best-fit conic",
+    "Readings equivalent to the Foucault test",
+    "Zone",
+    "Radius",
+    "Reading",
+    "sd",
+    "Wavefront of the set",
+    "Photograph",
+    "Green: the band edges found; red: those left out of the fit; orange: "
+    "the edges of the fitted model's bands.",
+    "Residual of each band",
+    "Band",
+    "Edges",
+    "RMS (px)"};
 
-const RonchiPageTexts kFrench{"fr",
-                        "Photographies Ronchi",
-                        "Conique la mieux ajustée",
-                        "Lectures équivalentes au test de Foucault",
-                        "Zone",
-                        "Rayon",
-                        "Lecture",
-                        "é.-t.",
-                        "Front d'onde de la série",
-                        "Photographie",
-                        "En vert, les arêtes des bandes trouvées ; en rouge, celles laissées hors "
-                        "de l'ajustement ; en orange, les arêtes des bandes du modèle ajusté.",
-                        "Résidu de chaque bande",
-                        "Bande",
-                        "Arêtes",
-                        "RMS (px)"};
+const RonchiPageTexts kFrench{
+    "fr",
+    "Photographies Ronchi",
+    "Conique la mieux ajustée",
+    "Lectures équivalentes au test de Foucault",
+    "Zone",
+    "Rayon",
+    "Lecture",
+    "é.-t.",
+    "Front d'onde de la série",
+    "Photographie",
+    "En vert, les arêtes des bandes trouvées ; en rouge, celles laissées hors "
+    "de l'ajustement ; en orange, les arêtes des bandes du modèle ajusté.",
+    "Résidu de chaque bande",
+    "Bande",
+    "Arêtes",
+    "RMS (px)"};
 
 std::string fixed(double value, int decimals) {
   char text[48];
@@ -134,11 +136,13 @@ std::string ronchi_page(const RonchiReading& reading, const analysis::Analysis& 
                            ".frame{display:block;max-width:100%;height:auto;background:#000}");
   Element& body = body_of(html);
   body.add("h1").text(std::string(t.title) + " — " + reading.mirror.name);
-  body.add("p").attr("class", "meta").text(
-      frames_name + ": " + std::string(t.conic) + " " + fixed(reading.conic_fit.conic, 4) +
-      " ± " + fixed(reading.conic_fit.conic_sd, 4) + "; " + t.wavefront + ": PV " +
-      fixed(figures.wavefront.pv_waves, 3) + ", RMS " + fixed(figures.wavefront.rms_waves, 3) +
-      ", Strehl " + fixed(figures.wavefront.strehl, 3));
+  body.add("p")
+      .attr("class", "meta")
+      .text(frames_name + ": " + std::string(t.conic) + " " + fixed(reading.conic_fit.conic, 4) +
+            " ± " + fixed(reading.conic_fit.conic_sd, 4) + "; " + t.wavefront + ": PV " +
+            fixed(figures.wavefront.pv_waves, 3) + ", RMS " +
+            fixed(figures.wavefront.rms_waves, 3) + ", Strehl " +
+            fixed(figures.wavefront.strehl, 3));
 
   body.add("h2").text(t.readings);
   Element& table = body.add("div").attr("class", "wide").add("table");

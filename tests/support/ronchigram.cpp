@@ -21,8 +21,8 @@ Vec unit(Vec a) { return (1 / std::sqrt(dot(a, a))) * a; }
 
 // The conic's sag and slope, from rho^2 - 2 R z + (1 + b) z^2 = 0.
 double conic_sag(const RonchiMirror& m, double rho) {
-  return rho * rho / (m.radius_mm + std::sqrt(m.radius_mm * m.radius_mm -
-                                               (1 + m.conic) * rho * rho));
+  return rho * rho /
+         (m.radius_mm + std::sqrt(m.radius_mm * m.radius_mm - (1 + m.conic) * rho * rho));
 }
 
 double conic_slope(const RonchiMirror& m, double rho) {
@@ -98,8 +98,7 @@ std::string ronchigram(const RonchiMirror& mirror, const RonchiShot& shot, doubl
           const double tx = p.x + along * out.x;
           const double ty = p.y + along * out.y;
           const double t = tx * std::cos(a) + ty * std::sin(a);
-          light += clear_length(t - shot.slit_mm / 2, t + shot.slit_mm / 2, shot.phase_mm,
-                                period) /
+          light += clear_length(t - shot.slit_mm / 2, t + shot.slit_mm / 2, shot.phase_mm, period) /
                    shot.slit_mm / (n * n);
         }
       }

@@ -25,9 +25,9 @@ struct RonchiMirror {
 };
 
 struct RonchiShot {
-  double offset_mm = 0;    // from the first zone's centre of curvature (+ beyond it)
-  double axis_deg = 0;     // the direction across the grating's lines
-  double phase_mm = 0;     // where a clear line's middle stands
+  double offset_mm = 0;  // from the first zone's centre of curvature (+ beyond it)
+  double axis_deg = 0;   // the direction across the grating's lines
+  double phase_mm = 0;   // where a clear line's middle stands
   double lines_per_mm = 100 / 25.4;
   double slit_mm = 0.05;
   int width = 800;
@@ -35,10 +35,10 @@ struct RonchiShot {
   double centre_x_px = 400;
   double centre_y_px = 300;
   double radius_px = 260;
-  double noise = 0.02;       // of full scale
-  double vignetting = 0.2;   // light from 1 - v to 1 + v across the frame
-  double gamma = 2.2;        // written as v^(1/gamma)
-  int jpeg_quality = 85;     // 0: an 8-bit PNG
+  double noise = 0.02;      // of full scale
+  double vignetting = 0.2;  // light from 1 - v to 1 + v across the frame
+  double gamma = 2.2;       // written as v^(1/gamma)
+  int jpeg_quality = 85;    // 0: an 8-bit PNG
   std::uint64_t seed = 1;
   int supersample = 3;  // rays per pixel in each direction
 };

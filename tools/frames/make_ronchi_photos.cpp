@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
         for (int c = 0; c < width; ++c) {
           const std::size_t p = static_cast<std::size_t>(r) * width + c;
           const double across = (c + 0.5) / width * 2 - 1;
-          double v = 0.8 / (1 + vignetting) * image.value[p] * (1 + vignetting * across) +
-                     normal(random);
+          double v =
+              0.8 / (1 + vignetting) * image.value[p] * (1 + vignetting * across) + normal(random);
           v = std::pow(std::clamp(v, 0.0, 1.0), 1 / 2.2);
           grey[p] = static_cast<std::uint8_t>(std::lround(255 * v));
         }
