@@ -148,4 +148,8 @@ std::vector<FrameEntry> read_frame_list(const std::string& path) {
   return parse_frame_list(text, path);
 }
 
+bool split_list_fields(std::string_view line, std::vector<std::string>& fields) {
+  return split_fields(line, fields);
+}
+
 }  // namespace foucault::photos

@@ -38,4 +38,8 @@ std::vector<FrameEntry> parse_frame_list(std::string_view text, const std::strin
 // kMaxFrameListBytes. Throws PhotoError.
 std::vector<FrameEntry> read_frame_list(const std::string& path);
 
+// Splits one line of a list into its fields, as the lists above are read;
+// false when a quote is left open.
+bool split_list_fields(std::string_view line, std::vector<std::string>& fields);
+
 }  // namespace foucault::photos

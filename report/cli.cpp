@@ -25,6 +25,7 @@
 #include "report/print/sheet.h"
 #include "report/report.h"
 #include "report/serve_command.h"
+#include "report/ronchi_photos_command.h"
 #include "report/star_command.h"
 #include "report/text/csv_report.h"
 #include "report/text/json_report.h"
@@ -294,6 +295,8 @@ int run(int argc, const char* const* argv, Streams streams) {
   CLI::App* photos_app = add_photos_options(app, photos);
   ServeCommand serve;
   CLI::App* serve_app = add_serve_options(app, serve);
+  RonchiPhotosCommand ronchi;
+  CLI::App* ronchi_app = add_ronchi_photos_options(app, ronchi);
   app.require_subcommand(0, 1);
   try {
     app.parse(argc, argv);
@@ -304,6 +307,7 @@ int run(int argc, const char* const* argv, Streams streams) {
                             : star_app->parsed()   ? star_app
                             : photos_app->parsed() ? photos_app
                             : serve_app->parsed()  ? serve_app
+                            : ronchi_app->parsed() ? ronchi_app
                                                    : &app;
     // A subcommand's usage line names the program before it, as git's do.
     print(streams.out,
@@ -333,6 +337,7 @@ int run(int argc, const char* const* argv, Streams streams) {
     if (star_app->parsed()) return static_cast<int>(run_star(star, streams));
     if (photos_app->parsed()) return static_cast<int>(run_photos(photos, streams));
     if (serve_app->parsed()) return static_cast<int>(start_serve(argc, argv, streams));
+    if (ronchi_app->parsed()) return static_cast<int>(run_ronchi_photos(ronchi, streams));
     return static_cast<int>(run_report(command, streams));
   } catch (const std::exception& error) {
     complain(streams.err, std::string("cannot report: ") + error.what());

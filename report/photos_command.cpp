@@ -91,12 +91,20 @@ std::string photo_set_toml(const PhotoReading& reading, double mm_per_unit, cons
     readings.push_back(zone.reading_mm);
     sd.push_back(zone.fit.sd_mm);
   }
+  return reading_set_toml(readings, sd, mm_per_unit, date, session,
+                          "from photographs " + frames_name);
+}
+
+std::string reading_set_toml(const std::vector<double>& readings_mm,
+                             const std::vector<double>& sd_mm, double mm_per_unit,
+                             const std::string& date, const std::string& session,
+                             const std::string& notes) {
   std::string out = "[[set]]\n";
   out += "date = " + date + "\n";
   if (!session.empty()) out += "session = " + quoted(session) + "\n";
-  out += "notes = " + quoted("from photographs " + frames_name) + "\n";
-  out += "readings = " + list(readings, mm_per_unit) + "\n";
-  out += "readings_sd = " + list(sd, mm_per_unit) + "\n";
+  out += "notes = " + quoted(notes) + "\n";
+  out += "readings = " + list(readings_mm, mm_per_unit) + "\n";
+  out += "readings_sd = " + list(sd_mm, mm_per_unit) + "\n";
   return out;
 }
 

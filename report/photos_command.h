@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "report/cli.h"
 #include "report/photo_reading.h"
@@ -34,6 +35,13 @@ ExitStatus run_photos(const PhotosCommand& command, Streams streams);
 // The [[set]] table of the readings, in the notebook's units, as appended.
 std::string photo_set_toml(const PhotoReading& reading, double mm_per_unit, const std::string& date,
                            const std::string& session, const std::string& frames_name);
+
+// The [[set]] table of any readings with their standard errors, in the
+// notebook's units.
+std::string reading_set_toml(const std::vector<double>& readings_mm,
+                             const std::vector<double>& sd_mm, double mm_per_unit,
+                             const std::string& date, const std::string& session,
+                             const std::string& notes);
 
 // Adds a [[set]] table at the end of the notebook, the rest of the file byte
 // for byte, written whole or not at all: done, or bad_input once the fault is
