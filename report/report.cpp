@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <span>
 
+#include "parallel/pool.h"
+
 namespace foucault::report {
 
 namespace {
@@ -65,11 +67,15 @@ Report make_report(std::string source, notebook::Notebook notebook, const Sessio
   Report report;
   report.session = pick(notebook, choice, source);
   report.options = options;
-  report.analysis = analysis::analyse(notebook.mirror, report.session.sets, options);
   const std::span<const analysis::Session> sessions = notebook.sessions;
   report.history_earlier = sessions.size() - std::min(sessions.size(), history_sessions);
-  report.history =
-      analysis::history(notebook.mirror, sessions.subspan(report.history_earlier), options);
+  // The session and the history are reduced at once.
+  parallel::run_together(
+      [&] { report.analysis = analysis::analyse(notebook.mirror, report.session.sets, options); },
+      [&] {
+        report.history =
+            analysis::history(notebook.mirror, sessions.subspan(report.history_earlier), options);
+      });
   const analysis::Surface surface =
       analysis::make_surface(notebook.mirror, report.analysis, options.surface);
   report.glass_to_remove = analysis::glass_to_remove(notebook.mirror, report.analysis, surface);
