@@ -11,6 +11,7 @@
 #include "analysis/diffraction.h"
 #include "analysis/model_reduction.h"
 #include "analysis/surface.h"
+#include "parallel/pool.h"
 
 namespace foucault::analysis {
 namespace {
@@ -224,10 +225,11 @@ std::vector<HistoryEntry> history(const Mirror& mirror, std::span<const Session>
                                   const Options& options) {
   Options alike = options;
   alike.monte_carlo_draws = 0;
-  std::vector<HistoryEntry> entries;
-  entries.reserve(sessions.size());
-  for (const Session& session : sessions) {
-    HistoryEntry e;
+  // Each session on its own: all of them at once on the pool, in their order.
+  std::vector<HistoryEntry> entries(sessions.size());
+  parallel::parallel_for(sessions.size(), [&](std::size_t i) {
+    const Session& session = sessions[i];
+    HistoryEntry& e = entries[i];
     e.session = session.name;
     e.date = session.date;
     e.sets = static_cast<int>(session.sets.size());
@@ -241,8 +243,7 @@ std::vector<HistoryEntry> history(const Mirror& mirror, std::span<const Session>
       e.surface_lambda_over_n = a.surface.lambda_over_n;
       e.node_height_waves = a.node_height_waves;
     }
-    entries.push_back(std::move(e));
-  }
+  });
   return entries;
 }
 

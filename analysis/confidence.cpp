@@ -48,20 +48,28 @@ Distribution distribution(std::vector<double>& values) {
 }
 
 // The median wavefront RMS of a perfect mirror, x = T, read with the same
-// scatter.
+// scatter: the deviates drawn first in their stream's order, the draws then
+// reduced in blocks on the pool.
 double noise_floor(const Geometry& g, const std::vector<double>& sigma_mm, const Options& options) {
   const std::size_t draws = static_cast<std::size_t>(std::max(options.monte_carlo_draws, 0));
   const std::size_t z = static_cast<std::size_t>(g.zones);
-  ModelReduction profile(g, options.surface);
-  std::vector<double> x(z);
-  std::vector<double> rms(draws);
+  std::vector<double> xs(draws * z);
   NormalDeviate floor_normal(options.seed ^ kNoiseFloorStream);
   for (std::size_t d = 0; d < draws; ++d) {
-    for (std::size_t i = 0; i < z; ++i) x[i] = g.theory_mm[i] + sigma_mm[i] * floor_normal();
-    profile.reduce(x.data());
-    const double delta = profile.correction(options.reference);
-    rms[d] = 2 * profile.figures(delta).rms_waves;
+    for (std::size_t i = 0; i < z; ++i) {
+      xs[d * z + i] = g.theory_mm[i] + sigma_mm[i] * floor_normal();
+    }
   }
+  std::vector<double> rms(draws);
+  parallel::parallel_for((draws + kDrawsPerBlock - 1) / kDrawsPerBlock, [&](std::size_t block) {
+    ModelReduction profile(g, options.surface);
+    const std::size_t end = std::min(draws, (block + 1) * kDrawsPerBlock);
+    for (std::size_t d = block * kDrawsPerBlock; d < end; ++d) {
+      profile.reduce(xs.data() + d * z);
+      const double delta = profile.correction(options.reference);
+      rms[d] = 2 * profile.figures(delta).rms_waves;
+    }
+  });
   return defined(rms) ? percentile(rms, 0.5) : kNan;
 }
 
@@ -138,11 +146,13 @@ Confidence confidence(const Mirror& mirror, const Geometry& nominal,
   std::vector<double> xs(draws * z);
   std::vector<Mirror> drawn_mirrors;
   if (lengths_drawn) drawn_mirrors.reserve(draws);
-  NormalDeviate normal(options.seed);
-  for (std::size_t d = 0; d < draws; ++d) {
-    for (std::size_t i = 0; i < z; ++i) xs[d * z + i] = reading_mm[i] + sigma_mm[i] * normal();
-    if (lengths_drawn) drawn_mirrors.push_back(drawn_mirror(mirror, normal));
-  }
+  const auto draw_deviates = [&] {
+    NormalDeviate normal(options.seed);
+    for (std::size_t d = 0; d < draws; ++d) {
+      for (std::size_t i = 0; i < z; ++i) xs[d * z + i] = reading_mm[i] + sigma_mm[i] * normal();
+      if (lengths_drawn) drawn_mirrors.push_back(drawn_mirror(mirror, normal));
+    }
+  };
   const std::size_t blocks = (draws + kDrawsPerBlock - 1) / kDrawsPerBlock;
   const auto reduce_block = [&](std::size_t block) {
     // A drawn geometry has its own reduction (a zone drawn across the
@@ -174,7 +184,10 @@ Confidence confidence(const Mirror& mirror, const Geometry& nominal,
   };
   // The noise floor draws from its own stream, beside the figures' draws.
   parallel::run_together(
-      [&] { parallel::parallel_for(blocks, reduce_block); },
+      [&] {
+        draw_deviates();
+        parallel::parallel_for(blocks, reduce_block);
+      },
       [&] { c.noise_floor_wavefront_rms_waves = noise_floor(g, sigma_mm, options); });
   c.wavefront_rms_waves = distribution(rms);
   c.wavefront_pv_waves = distribution(pv);

@@ -74,6 +74,19 @@ bool earlier(const std::string& a, const std::string& b) {
   return a < b;
 }
 
+const std::optional<long long>& EarlierDates::instant(const std::string& date) {
+  const auto found = instants_.find(date);
+  if (found != instants_.end()) return found->second;
+  return instants_.emplace(date, instant_seconds(date)).first->second;
+}
+
+bool EarlierDates::operator()(const std::string& a, const std::string& b) {
+  const std::optional<long long> ta = instant(a);
+  const std::optional<long long>& tb = instant(b);
+  if (ta && tb) return *ta < *tb;
+  return a < b;
+}
+
 std::vector<analysis::Session> group_sessions(std::vector<DatedSet> sets) {
   // A date not read as an instant sorts last rather than nowhere.
   static constexpr long long kLast = std::numeric_limits<long long>::max();

@@ -2,6 +2,8 @@
 // or, unnamed, into nights of testing, their dates compared as instants.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,18 @@ std::optional<long long> instant_seconds(const std::string& date);
 // Whether date a comes before date b as instants (as text where either is
 // not a date).
 bool earlier(const std::string& a, const std::string& b);
+
+// earlier() for many comparisons among the same dates, each date's instant
+// worked out once: a local time costs the C library a look at the system's
+// time zone file every time.
+class EarlierDates {
+ public:
+  bool operator()(const std::string& a, const std::string& b);
+
+ private:
+  const std::optional<long long>& instant(const std::string& date);
+  std::map<std::string, std::optional<long long>, std::less<>> instants_;
+};
 
 struct DatedSet {
   analysis::ReadingSet set;

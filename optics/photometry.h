@@ -77,7 +77,7 @@ struct RegionMap {
 // 16-bit label.
 inline constexpr int kMaxRegionZones = 8000;
 
-// Rows are worked out on `threads` threads (0: one per core); the map is
+// Rows are worked out on `threads` threads (0: the pool's); the map is
 // the same whatever their number.
 RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout& layout,
                      int threads = 1);

@@ -1,4 +1,4 @@
-// The run of photographs read on every core: headers first (sizes checked
+// The run of photographs read on the pool: headers first (sizes checked
 // before any pixel), the disc on a few frames, then each frame decoded once
 // into the window sums. A worker holds one frame's file and one row at a
 // time, so the memory does not grow with the frames or their number.

@@ -22,7 +22,7 @@ struct PhotoOptions {
   double window_deg = 15;
   std::string flat_path;     // a frame with the knife withdrawn
   int rings = 0;             // N thin rings from the centre to the edge in place of the zones
-  int threads = 0;           // 0: as many as the machine has cores
+  int threads = 0;           // 0: the cores the process may run on
   bool first_frame = false;  // keep the first frame, reduced, for the page
 };
 

@@ -5,6 +5,8 @@
 #include <span>
 #include <cmath>
 
+#include "parallel/pool.h"
+
 namespace foucault::report {
 
 namespace {
@@ -152,13 +154,17 @@ Report make_report(std::string source, notebook::Notebook notebook, const Sessio
   Report report;
   report.session = pick(notebook, choice, source);
   report.options = options;
-  report.analysis = analysis::analyse(notebook.mirror, report.session.sets, options);
-  unit_warnings(notebook, report.session, options, report.analysis);
-  typing_slip_warnings(notebook, report.session, report.analysis);
   const std::span<const analysis::Session> sessions = notebook.sessions;
   report.history_earlier = sessions.size() - std::min(sessions.size(), history_sessions);
-  report.history =
-      analysis::history(notebook.mirror, sessions.subspan(report.history_earlier), options);
+  // The session and the history are reduced at once.
+  parallel::run_together(
+      [&] { report.analysis = analysis::analyse(notebook.mirror, report.session.sets, options); },
+      [&] {
+        report.history =
+            analysis::history(notebook.mirror, sessions.subspan(report.history_earlier), options);
+      });
+  unit_warnings(notebook, report.session, options, report.analysis);
+  typing_slip_warnings(notebook, report.session, report.analysis);
   const analysis::Surface surface =
       analysis::make_surface(notebook.mirror, report.analysis, options.surface);
   report.glass_to_remove = analysis::glass_to_remove(notebook.mirror, report.analysis, surface);

@@ -351,9 +351,10 @@ Element history_section(const HtmlReport& r, const PageTexts& t) {
 std::string session_dates(const analysis::Session& session) {
   std::string first;
   std::string last;
+  notebook::EarlierDates earlier;
   for (const analysis::ReadingSet& set : session.sets) {
-    if (first.empty() || notebook::earlier(set.date, first)) first = set.date;
-    if (last.empty() || notebook::earlier(last, set.date)) last = set.date;
+    if (first.empty() || earlier(set.date, first)) first = set.date;
+    if (last.empty() || earlier(last, set.date)) last = set.date;
   }
   if (first.empty()) return readable_date(session.date);
   if (first == last) return readable_date(first);

@@ -96,9 +96,10 @@ void session_part(std::string& out, const Report& report, const Texts& t, const 
   const analysis::Session& session = report.session;
   std::string first = session.date;
   std::string last = session.date;
+  notebook::EarlierDates earlier;
   for (const analysis::ReadingSet& set : session.sets) {
-    if (notebook::earlier(set.date, first)) first = set.date;
-    if (notebook::earlier(last, set.date)) last = set.date;
+    if (earlier(set.date, first)) first = set.date;
+    if (earlier(last, set.date)) last = set.date;
   }
   std::string dates = first == last ? first : say(t.date_range, first, last);
   std::size_t n = session.sets.size();
