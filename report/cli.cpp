@@ -92,7 +92,7 @@ CLI::App* add_mask_options(CLI::App& app, MaskCommand& command) {
 
 CLI::App* add_sheet_options(CLI::App& app, SheetCommand& command) {
   CLI::App* sheet = app.add_subcommand(
-      "sheet", "Writes a data sheet to print and fill in at the tester (HTML, A4).");
+      "sheet", "Writes a data sheet to print and fill in at the tester (HTML or PDF, A4).");
   sheet->footer(kFooter);
   sheet->add_option("notebook", command.notebook_path, "The mirror notebook (TOML)")
       ->required()
@@ -102,7 +102,9 @@ CLI::App* add_sheet_options(CLI::App& app, SheetCommand& command) {
       ->check(CLI::Range(1, kMostSheetSets))
       ->type_name("N");
   sheet->add_option("--html", command.html_path, "The HTML file to write")
-      ->required()
+      ->check(non_empty("a file name"))
+      ->type_name("FILE");
+  sheet->add_option("--pdf", command.pdf_path, "The PDF file to write, one A4 page")
       ->check(non_empty("a file name"))
       ->type_name("FILE");
   add_word_option<Language>(*sheet, "--lang",

@@ -149,12 +149,33 @@ ExitStatus run_mask(const MaskCommand& command, Streams streams) {
 }
 
 ExitStatus run_sheet(const SheetCommand& command, Streams streams) {
+  if (command.html_path.empty() && command.pdf_path.empty()) {
+    complain(streams.err, "--html, --pdf: name the file to write, HTML or PDF or both");
+    return ExitStatus::bad_command_line;
+  }
   const std::optional<notebook::Notebook> book =
       read_command_notebook(command.notebook_path, streams.err);
   if (!book) return ExitStatus::bad_input;
-  const std::string html =
-      sheet_html(*book, command.sets, texts(language_of(command.language)).pages);
-  return write_command_file(command.html_path, html, streams.err);
+  const PageTexts& words = texts(language_of(command.language)).pages;
+  // Everything is made before anything is written: a failure leaves no half.
+  std::string pdf;
+  if (!command.pdf_path.empty()) {
+    std::string why;
+    pdf = sheet_pdf(*book, command.sets, words, why);
+    if (pdf.empty()) {
+      complain(streams.err, command.pdf_path + ": cannot be drawn: " + why);
+      return ExitStatus::bad_input;
+    }
+  }
+  if (!command.html_path.empty()) {
+    if (const ExitStatus written = write_command_file(
+            command.html_path, sheet_html(*book, command.sets, words), streams.err);
+        written != ExitStatus::done) {
+      return written;
+    }
+  }
+  if (!command.pdf_path.empty()) return write_command_file(command.pdf_path, pdf, streams.err);
+  return ExitStatus::done;
 }
 
 ExitStatus write_html_report(const Report& report, Language language, const std::string& path,
