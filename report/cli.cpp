@@ -294,7 +294,8 @@ int run(int argc, const char* const* argv, Streams streams) {
     return static_cast<int>(ExitStatus::bad_command_line);
   } catch (const CLI::ParseError& error) {
     complain(streams.err, error.what());
-    print(streams.err, "Run with --help for more information.\n");
+    print(streams.err,
+          std::string(command_texts(language_of_arguments(argc, argv)).run_help) + "\n");
     return static_cast<int>(ExitStatus::bad_command_line);
   }
   command.surface_asked = app.count("--surface") > 0;

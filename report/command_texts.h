@@ -16,7 +16,8 @@ struct CommandTexts {
   std::string_view unknown_option;     // "unknown option {}"
   std::string_view did_you_mean;       // " (did you mean {}?)"
   std::string_view unexpected_argument;
-  std::string_view run_help;    // the line after a bad command line
+  std::string_view run_help;                           // the line after a bad command line
+  std::string_view mask_needs_file, sheet_needs_file;  // no file named to write
   std::string_view list_title;  // "Mirrors of the journal {} (--mirror N reports one):"
   std::string_view list_d, list_f, list_zones, list_sets, list_latest, list_default;
   std::string_view export_comment;  // the notebook's opening comment, "# " lines

@@ -13,6 +13,7 @@
 #include "notebook/notebook.h"
 #include "report/command_output.h"
 #include "report/command_steps.h"
+#include "report/command_texts.h"
 #include "report/html/html_report.h"
 #include "report/open_page.h"
 #include "report/print/sheet.h"
@@ -93,7 +94,8 @@ std::string write_whole_file(const std::string& path, const std::string& content
 
 ExitStatus run_mask(const MaskCommand& command, Streams streams) {
   if (command.svg_path.empty() && command.pdf_path.empty()) {
-    complain(streams.err, "--svg, --pdf: name the file to write, SVG or PDF or both");
+    complain(streams.err,
+             std::string(command_texts(language_of(command.language)).mask_needs_file));
     return ExitStatus::bad_command_line;
   }
   MaskOrError made;
@@ -150,7 +152,8 @@ ExitStatus run_mask(const MaskCommand& command, Streams streams) {
 
 ExitStatus run_sheet(const SheetCommand& command, Streams streams) {
   if (command.html_path.empty() && command.pdf_path.empty()) {
-    complain(streams.err, "--html, --pdf: name the file to write, HTML or PDF or both");
+    complain(streams.err,
+             std::string(command_texts(language_of(command.language)).sheet_needs_file));
     return ExitStatus::bad_command_line;
   }
   const std::optional<notebook::Notebook> book =
