@@ -387,8 +387,22 @@ TEST_F(ReportCliTest, TheFrenchIsWhole) {
     ++agreeing;
   }
   EXPECT_GT(agreeing, 5);
-  const std::string text_only = std::regex_replace(all, std::regex("base64,[^\"]*"), "");
-  EXPECT_FALSE(std::regex_search(text_only, std::regex(">[^<]*[0-9],[0-9][^<]*<")));
+  // The texts without the pictures' base64, scanned by hand: a regular
+  // expression would recurse through a picture's length.
+  std::string text_only;
+  for (std::size_t at = 0; at != std::string::npos;) {
+    const std::size_t picture = all.find("base64,", at);
+    text_only.append(all, at, picture == std::string::npos ? std::string::npos : picture - at);
+    at = picture == std::string::npos ? picture : all.find('"', picture);
+  }
+  bool in_tag = false;
+  for (std::size_t i = 1; i + 1 < text_only.size(); ++i) {
+    const char c = text_only[i];
+    in_tag = c == '<' || (in_tag && c != '>');
+    const auto digit = [](char d) { return d >= '0' && d <= '9'; };
+    EXPECT_FALSE(!in_tag && c == ',' && digit(text_only[i - 1]) && digit(text_only[i + 1]))
+        << text_only.substr(i - std::min<std::size_t>(i, 40), 80);
+  }
   ASSERT_EQ(run(kExample + " --lang fr --export " + path("fr.toml")), 0) << err_;
   EXPECT_EQ(read("fr.toml").rfind("# Un carnet de miroir", 0), 0u);
   EXPECT_NE(out_.find("le miroir 200 f/6 Pyrex et ses 12 séries en 3 séances"), std::string::npos)
