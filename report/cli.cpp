@@ -242,10 +242,12 @@ ExitStatus run_report(const ReportCommand& asked, Streams streams) {
         break;
     }
   } catch (const UnknownComparison& error) {
-    complain(streams.err, std::string("--compare: ") + error.what());
+    complain(streams.err,
+             "--compare: " + unknown_session_message(error, true, chosen_language(command)));
     return ExitStatus::bad_command_line;
   } catch (const UnknownSession& error) {
-    complain(streams.err, std::string("--session: ") + error.what());
+    complain(streams.err,
+             "--session: " + unknown_session_message(error, false, chosen_language(command)));
     return ExitStatus::bad_command_line;
   }
   return print_command_text(streams, text, "the report could not be written");

@@ -403,6 +403,13 @@ TEST_F(ReportCliTest, TheFrenchIsWhole) {
     EXPECT_FALSE(!in_tag && c == ',' && digit(text_only[i - 1]) && digit(text_only[i + 1]))
         << text_only.substr(i - std::min<std::size_t>(i, 40), 80);
   }
+  // The messages too: a session the notebook does not hold.
+  EXPECT_EQ(run(kExample + " --lang fr --session nulle"), 2);
+  EXPECT_EQ(err_.rfind("foucault-report: --session: pas de séance «\u00a0nulle\u00a0» dans ", 0),
+            0u)
+      << err_;
+  EXPECT_EQ(run("star " + kExample + " --lang fr --session nulle"), 2);
+  EXPECT_NE(err_.find("«\u00a02026-12-12\u00a0», ou all)"), std::string::npos) << err_;
   ASSERT_EQ(run(kExample + " --lang fr --export " + path("fr.toml")), 0) << err_;
   EXPECT_EQ(read("fr.toml").rfind("# Un carnet de miroir", 0), 0u);
   EXPECT_NE(out_.find("le miroir 200 f/6 Pyrex et ses 12 séries en 3 séances"), std::string::npos)
