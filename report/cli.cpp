@@ -96,7 +96,7 @@ CLI::App* add_mask_options(CLI::App& app, MaskCommand& command) {
 
 CLI::App* add_sheet_options(CLI::App& app, SheetCommand& command) {
   CLI::App* sheet = app.add_subcommand(
-      "sheet", "Writes a data sheet to print and fill in at the tester (HTML, A4).");
+      "sheet", "Writes a data sheet to print and fill in at the tester (HTML or PDF, A4).");
   sheet->footer(kFooter);
   sheet->add_option("notebook", command.notebook_path, "The mirror notebook (TOML)")
       ->required()
@@ -106,7 +106,9 @@ CLI::App* add_sheet_options(CLI::App& app, SheetCommand& command) {
       ->check(CLI::Range(1, kMostSheetSets))
       ->type_name("N");
   sheet->add_option("--html", command.html_path, "The HTML file to write")
-      ->required()
+      ->check(non_empty("a file name"))
+      ->type_name("FILE");
+  sheet->add_option("--pdf", command.pdf_path, "The PDF file to write, one A4 page")
       ->check(non_empty("a file name"))
       ->type_name("FILE");
   add_word_option<Language>(*sheet, "--lang",
@@ -262,10 +264,12 @@ ExitStatus run_report(const ReportCommand& asked, Streams streams) {
         break;
     }
   } catch (const UnknownComparison& error) {
-    complain(streams.err, std::string("--compare: ") + error.what());
+    complain(streams.err,
+             "--compare: " + unknown_session_message(error, true, chosen_language(command)));
     return ExitStatus::bad_command_line;
   } catch (const UnknownSession& error) {
-    complain(streams.err, std::string("--session: ") + error.what());
+    complain(streams.err,
+             "--session: " + unknown_session_message(error, false, chosen_language(command)));
     return ExitStatus::bad_command_line;
   }
   return print_command_text(streams, text, "the report could not be written");
@@ -323,7 +327,8 @@ int run(int argc, const char* const* argv, Streams streams) {
     return static_cast<int>(ExitStatus::bad_command_line);
   } catch (const CLI::ParseError& error) {
     complain(streams.err, error.what());
-    print(streams.err, "Run with --help for more information.\n");
+    print(streams.err,
+          std::string(command_texts(language_of_arguments(argc, argv)).run_help) + "\n");
     return static_cast<int>(ExitStatus::bad_command_line);
   }
   command.surface_asked = app.count("--surface") > 0;

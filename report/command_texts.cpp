@@ -2,6 +2,8 @@
 // before a colon or a question mark are no-break spaces (U+00A0).
 #include "report/command_texts.h"
 
+#include <fmt/format.h>
+
 namespace foucault::report {
 
 namespace {
@@ -16,6 +18,12 @@ constexpr CommandTexts kEnglish{
     .did_you_mean = " (did you mean {}?)",
     .unexpected_argument = "unexpected argument {}",
     .run_help = "Run with --help for more information.",
+    .mask_needs_file = "--svg, --pdf: name the file to write, SVG or PDF or both",
+    .sheet_needs_file = "--html, --pdf: name the file to write, HTML or PDF or both",
+    .no_session = "no session \"{}\" in {} (it has {}",
+    .or_all = ", or all)",
+    .or_previous = ", or all); or previous",
+    .none_before = "no session in {} comes before \"{}\"",
     .list_title = "Mirrors of the journal {} (--mirror N reports one):",
     .list_d = "D mm",
     .list_f = "F mm",
@@ -44,6 +52,12 @@ constexpr CommandTexts kFrench{
     .did_you_mean = " (vouliez-vous dire {}\u00a0?)",
     .unexpected_argument = "argument inattendu {}",
     .run_help = "Lancez avec --help pour en savoir plus.",
+    .mask_needs_file = "--svg, --pdf\u00a0: nommez le fichier à écrire, SVG ou PDF ou les deux",
+    .sheet_needs_file = "--html, --pdf\u00a0: nommez le fichier à écrire, HTML ou PDF ou les deux",
+    .no_session = "pas de séance «\u00a0{}\u00a0» dans {} (il a {}",
+    .or_all = ", ou all)",
+    .or_previous = ", ou all)\u00a0; ou previous",
+    .none_before = "aucune séance de {} ne vient avant «\u00a0{}\u00a0»",
     .list_title = "Miroirs du journal {} (--mirror N en fait le rapport)\u00a0:",
     .list_d = "D mm",
     .list_f = "F mm",
@@ -65,6 +79,21 @@ constexpr CommandTexts kFrench{
 
 const CommandTexts& command_texts(Language language) {
   return language == Language::fr ? kFrench : kEnglish;
+}
+
+std::string unknown_session_message(const UnknownSession& error, bool comparison,
+                                    Language language) {
+  const CommandTexts& t = command_texts(language);
+  // A notebook with no set at all has no name to quote.
+  if (error.asked.empty()) return error.what();
+  if (error.none_before) return fmt::format(fmt::runtime(t.none_before), error.source, error.asked);
+  const bool fr = language == Language::fr;
+  std::string names;
+  for (const std::string& name : error.names) {
+    names += (names.empty() ? "" : ", ") + (fr ? "«\u00a0" + name + "\u00a0»" : "\"" + name + "\"");
+  }
+  return fmt::format(fmt::runtime(t.no_session), error.asked, error.source, names) +
+         std::string(comparison ? t.or_previous : t.or_all);
 }
 
 }  // namespace foucault::report

@@ -3,8 +3,10 @@
 // list of mirrors and what --export writes and says.
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "report/report.h"
 #include "report/texts.h"
 
 namespace foucault::report {
@@ -16,7 +18,11 @@ struct CommandTexts {
   std::string_view unknown_option;     // "unknown option {}"
   std::string_view did_you_mean;       // " (did you mean {}?)"
   std::string_view unexpected_argument;
-  std::string_view run_help;    // the line after a bad command line
+  std::string_view run_help;                           // the line after a bad command line
+  std::string_view mask_needs_file, sheet_needs_file;  // no file named to write
+  // A session the notebook does not hold: "no session {} in {} (it has {},
+  // or all)"; for --compare previous, "no session in {} comes before {}".
+  std::string_view no_session, or_all, or_previous, none_before;
   std::string_view list_title;  // "Mirrors of the journal {} (--mirror N reports one):"
   std::string_view list_d, list_f, list_zones, list_sets, list_latest, list_default;
   std::string_view export_comment;  // the notebook's opening comment, "# " lines
@@ -25,5 +31,10 @@ struct CommandTexts {
 };
 
 const CommandTexts& command_texts(Language language);
+
+// The message of a session the notebook does not hold, in this language,
+// after the option's name: --session, or --compare (`comparison`).
+std::string unknown_session_message(const UnknownSession& error, bool comparison,
+                                    Language language);
 
 }  // namespace foucault::report

@@ -9,6 +9,7 @@
 #include "notebook/notebook.h"
 #include "report/command_output.h"
 #include "report/command_steps.h"
+#include "report/command_texts.h"
 #include "report/images/png_image.h"
 #include "report/option_checks.h"
 #include "report/option_words.h"
@@ -160,7 +161,8 @@ ExitStatus run_image(const ImageCommand& command, Streams streams) {
           analysis::make_surface(mirror, report.analysis, options.surface);
       png = tester_png(mirror, &surface, setup);
     } catch (const UnknownSession& error) {
-      complain(streams.err, std::string("--session: ") + error.what());
+      complain(streams.err,
+               "--session: " + unknown_session_message(error, false, language_of(std::nullopt)));
       return ExitStatus::bad_command_line;
     }
   }

@@ -12,6 +12,7 @@
 #include "report/command_output.h"
 #include "report/command_steps.h"
 #include "report/exact_texts.h"
+#include "report/command_texts.h"
 #include "report/html/html_report.h"
 #include "report/open_page.h"
 #include "report/print/sheet.h"
@@ -60,7 +61,8 @@ std::string write_whole_file(const std::string& path, const std::string& content
 
 ExitStatus run_mask(const MaskCommand& command, Streams streams) {
   if (command.svg_path.empty() && command.pdf_path.empty()) {
-    complain(streams.err, "--svg, --pdf: name the file to write, SVG or PDF or both");
+    complain(streams.err,
+             std::string(command_texts(language_of(command.language)).mask_needs_file));
     return ExitStatus::bad_command_line;
   }
   MaskOrError made;
@@ -116,12 +118,34 @@ ExitStatus run_mask(const MaskCommand& command, Streams streams) {
 }
 
 ExitStatus run_sheet(const SheetCommand& command, Streams streams) {
+  if (command.html_path.empty() && command.pdf_path.empty()) {
+    complain(streams.err,
+             std::string(command_texts(language_of(command.language)).sheet_needs_file));
+    return ExitStatus::bad_command_line;
+  }
   const std::optional<notebook::Notebook> book =
       read_command_notebook(command.notebook_path, streams.err);
   if (!book) return ExitStatus::bad_input;
-  const std::string html =
-      sheet_html(*book, command.sets, texts(language_of(command.language)).pages);
-  return write_command_file(command.html_path, html, streams.err);
+  const PageTexts& words = texts(language_of(command.language)).pages;
+  // Everything is made before anything is written: a failure leaves no half.
+  std::string pdf;
+  if (!command.pdf_path.empty()) {
+    std::string why;
+    pdf = sheet_pdf(*book, command.sets, words, why);
+    if (pdf.empty()) {
+      complain(streams.err, command.pdf_path + ": cannot be drawn: " + why);
+      return ExitStatus::bad_input;
+    }
+  }
+  if (!command.html_path.empty()) {
+    if (const ExitStatus written = write_command_file(
+            command.html_path, sheet_html(*book, command.sets, words), streams.err);
+        written != ExitStatus::done) {
+      return written;
+    }
+  }
+  if (!command.pdf_path.empty()) return write_command_file(command.pdf_path, pdf, streams.err);
+  return ExitStatus::done;
 }
 
 std::string html_report_text(const Report& report, Language language) {

@@ -28,6 +28,7 @@ struct SheetCommand {
   std::string notebook_path;
   int sets = 0;
   std::string html_path;
+  std::string pdf_path;  // --pdf: the sheet as a PDF, as the mask's
   std::optional<Language> language;
 };
 

@@ -32,11 +32,14 @@ analysis::Session pick(const notebook::Notebook& notebook, const SessionChoice& 
                             [&](const analysis::Session& s) { return s.name == choice.name; });
   if (found != sessions.end()) return *found;
   std::string names;
+  std::vector<std::string> listed;
   for (const analysis::Session& session : sessions) {
     names += (names.empty() ? "\"" : ", \"") + session.name + "\"";
+    listed.push_back(session.name);
   }
-  throw UnknownSession("no session \"" + choice.name + "\" in " + source + " (it has " + names +
-                       ", or all)");
+  throw UnknownSession(
+      "no session \"" + choice.name + "\" in " + source + " (it has " + names + ", or all)",
+      choice.name, source, std::move(listed));
 }
 
 // The earlier session of a comparison: a name, or the one before `reported`.
@@ -48,15 +51,17 @@ analysis::Session earlier_session(const notebook::Notebook& notebook,
     auto at = std::find_if(sessions.begin(), sessions.end(),
                            [&](const analysis::Session& s) { return s.name == reported.name; });
     if (at == sessions.end() || at == sessions.begin() || reported.name == "all") {
-      throw UnknownComparison("no session in " + source + " comes before \"" + reported.name +
-                              "\"");
+      throw UnknownComparison(
+          UnknownSession("no session in " + source + " comes before \"" + reported.name + "\"",
+                         reported.name, source, {}, true));
     }
     return *(at - 1);
   }
   try {
     return pick(notebook, {SessionChoice::Kind::named, asked}, source);
   } catch (const UnknownSession& error) {
-    throw UnknownComparison(std::string(error.what()) + "; or previous");
+    throw UnknownComparison(UnknownSession(std::string(error.what()) + "; or previous", error.asked,
+                                           error.source, error.names));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -54,16 +55,31 @@ struct SessionChoice {
   std::string name;
 };
 
-// A session asked for on the command line that the notebook does not hold.
+// A session asked for on the command line that the notebook does not hold;
+// what() in English, and its parts for a message in another language: the
+// name asked, the file, and the sessions it has (none when `before`, the
+// session that none comes before, is given).
 class UnknownSession : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  UnknownSession(const std::string& what, std::string asked_name, std::string source_file,
+                 std::vector<std::string> session_names, bool nothing_before = false)
+      : std::runtime_error(what),
+        asked(std::move(asked_name)),
+        source(std::move(source_file)),
+        names(std::move(session_names)),
+        none_before(nothing_before) {}
+  std::string asked;
+  std::string source;
+  std::vector<std::string> names;
+  bool none_before = false;  // --compare previous with no session before `asked`
 };
 
 // The session asked for by --compare that the notebook does not hold.
 class UnknownComparison : public UnknownSession {
  public:
   using UnknownSession::UnknownSession;
+  explicit UnknownComparison(const UnknownSession& from) : UnknownSession(from) {}
 };
 
 // The sessions a history reduces unless asked for all: a journal of one set

@@ -8,6 +8,7 @@
 #include "notebook/notebook.h"
 #include "report/command_output.h"
 #include "report/command_steps.h"
+#include "report/command_texts.h"
 #include "report/images/png_image.h"
 #include "report/option_checks.h"
 #include "report/option_words.h"
@@ -107,7 +108,8 @@ ExitStatus run_star(const StarCommand& command, Streams streams) {
   try {
     report = make_report(source.path, std::move(book), choice, options);
   } catch (const UnknownSession& error) {
-    complain(streams.err, std::string("--session: ") + error.what());
+    complain(streams.err,
+             "--session: " + unknown_session_message(error, false, language_of(command.language)));
     return ExitStatus::bad_command_line;
   }
   const StarReport star = make_star_report(report.notebook.mirror, report.analysis, command.surface,

@@ -50,7 +50,9 @@ std::string nearest_option(const std::string& typed, const std::vector<std::stri
   // "--refrence=rms" is the option "--refrence".
   const std::string name = typed.substr(0, typed.find('='));
   std::string best;
-  std::size_t best_distance = std::max<std::size_t>(2, (name.size() - 2) / 3) + 1;
+  // Within a third of the name after its "--", and at least 2.
+  const std::size_t letters = name.size() > 2 ? name.size() - 2 : 0;
+  std::size_t best_distance = std::max<std::size_t>(2, letters / 3) + 1;
   for (const std::string& candidate : known) {
     const std::size_t distance = edit_distance(name, candidate);
     if (distance < best_distance) {

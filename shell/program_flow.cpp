@@ -1,6 +1,8 @@
 // The introduction and the loop of stages that makes up a run.
 #include "shell/program_flow.h"
 
+#include <cstdlib>
+
 #include "console/cp437.h"
 #include "console/program_exit.h"
 #include "entry/mirror_parameters.h"
@@ -73,7 +75,11 @@ void run_program(Console& console, ProgramState& state, SetJournal* journal,
           journal->record_set(state.mirror, state.zones);
           if (figures == SessionFigures::in_title) {
             const std::optional<std::string> file = journal->file_of_last_set();
-            title = file ? journal_session_title(*file) : kProgramTitle;
+            title = file ? journal_session_title(
+                               *file, title_language_from_locale(std::getenv("LC_ALL"),
+                                                                 std::getenv("LC_MESSAGES"),
+                                                                 std::getenv("LANG")))
+                         : kProgramTitle;
           }
         }
         [[fallthrough]];

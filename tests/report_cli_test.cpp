@@ -397,8 +397,29 @@ TEST_F(ReportCliTest, TheFrenchIsWhole) {
     ++agreeing;
   }
   EXPECT_GT(agreeing, 5);
-  const std::string text_only = std::regex_replace(all, std::regex("base64,[^\"]*"), "");
-  EXPECT_FALSE(std::regex_search(text_only, std::regex(">[^<]*[0-9],[0-9][^<]*<")));
+  // The texts without the pictures' base64, scanned by hand: a regular
+  // expression would recurse through a picture's length.
+  std::string text_only;
+  for (std::size_t at = 0; at != std::string::npos;) {
+    const std::size_t picture = all.find("base64,", at);
+    text_only.append(all, at, picture == std::string::npos ? std::string::npos : picture - at);
+    at = picture == std::string::npos ? picture : all.find('"', picture);
+  }
+  bool in_tag = false;
+  for (std::size_t i = 1; i + 1 < text_only.size(); ++i) {
+    const char c = text_only[i];
+    in_tag = c == '<' || (in_tag && c != '>');
+    const auto digit = [](char d) { return d >= '0' && d <= '9'; };
+    EXPECT_FALSE(!in_tag && c == ',' && digit(text_only[i - 1]) && digit(text_only[i + 1]))
+        << text_only.substr(i - std::min<std::size_t>(i, 40), 80);
+  }
+  // The messages too: a session the notebook does not hold.
+  EXPECT_EQ(run(kExample + " --lang fr --session nulle"), 2);
+  EXPECT_EQ(err_.rfind("foucault-report: --session: pas de séance «\u00a0nulle\u00a0» dans ", 0),
+            0u)
+      << err_;
+  EXPECT_EQ(run("star " + kExample + " --lang fr --session nulle"), 2);
+  EXPECT_NE(err_.find("«\u00a02026-12-12\u00a0», ou all)"), std::string::npos) << err_;
   ASSERT_EQ(run(kExample + " --lang fr --export " + path("fr.toml")), 0) << err_;
   EXPECT_EQ(read("fr.toml").rfind("# Un carnet de miroir", 0), 0u);
   EXPECT_NE(out_.find("le miroir 200 f/6 Pyrex et ses 12 séries en 3 séances"), std::string::npos)

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -52,6 +53,8 @@ TEST_F(SessionTitleTest, TheTitleShowsTheSessionsFiguresAsTheReportGivesThem) {
   JournalFile journal(journal_path, MissingFolder::fail, "foucault", errors, [] {
     return std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000 + 12));
   });
+  // The title follows the locale: an English one here, whatever the caller's.
+  ::setenv("LC_ALL", "C", 1);
   const Outcome one = run(kFirstSet, &journal);
   EXPECT_NE(one.title.find(" 1 set"), std::string::npos) << one.title;
   const Outcome two = run(std::string(kFirstSet) + kSecondSet, &journal);
@@ -72,6 +75,27 @@ TEST_F(SessionTitleTest, TheTitleShowsTheSessionsFiguresAsTheReportGivesThem) {
   // The emulated screen is the same, to the character, without a journal.
   EXPECT_EQ(run(std::string(kFirstSet) + kSecondSet, nullptr).screen, two.screen);
   EXPECT_EQ(run(kFirstSet, nullptr).title, "");
+}
+
+// Under a French locale the title is French, as the report is.
+TEST_F(SessionTitleTest, AFrenchLocaleGivesAFrenchTitle) {
+  EXPECT_EQ(title_language_from_locale(nullptr, nullptr, "fr_FR.UTF-8"), TitleLanguage::fr);
+  EXPECT_EQ(title_language_from_locale("C", nullptr, "fr_FR.UTF-8"), TitleLanguage::en);
+  EXPECT_EQ(title_language_from_locale("", "fr_CA", nullptr), TitleLanguage::fr);
+  EXPECT_EQ(title_language_from_locale(nullptr, nullptr, "fri"), TitleLanguage::en);
+  notebook::Notebook book;
+  book.mirror.diameter_mm = 200;
+  book.mirror.radius_of_curvature_mm = 2400;
+  book.mirror.conic = -1;
+  book.mirror.zones_mm = {44, 66, 84, 100};
+  book.sessions = {{"2026-12-20",
+                    "2026-12-20",
+                    {{"2026-12-20", {}, "", {0, 0.53, 1.05, 1.68}},
+                     {"2026-12-20", {}, "", {0, 0.52, 1.06, 1.67}}}}};
+  const std::string french = session_title(book, TitleLanguage::fr);
+  EXPECT_EQ(french.rfind("Foucault \u2014 RMS de l'onde ", 0), 0u) << french;
+  EXPECT_NE(french.find(" \u03bb, Strehl "), std::string::npos) << french;
+  EXPECT_EQ(french.substr(french.size() - 11), ", 2 s\u00e9ries") << french;
 }
 
 TEST_F(SessionTitleTest, AJournalThatCannotBeReadLeavesTheBareTitle) {

@@ -36,6 +36,23 @@ constexpr std::string_view kAcross =
 
 }  // namespace
 
+std::vector<SheetRow> sheet_rows(const notebook::Notebook& notebook) {
+  const analysis::Mirror& m = notebook.mirror;
+  const Lengths len = lengths_of(notebook.units);
+  const std::vector<double> h = analysis::effective_radii(m);
+  const double origin = h.empty() ? 0 : analysis::theoretical_reading(m, h.front());
+  std::vector<SheetRow> rows;
+  for (std::size_t i = 0; i < m.zones_mm.size(); ++i) {
+    const double hi = i < h.size() ? h[i] : NAN;
+    const double theory = analysis::theoretical_reading(m, hi) - origin;
+    rows.push_back(
+        {std::to_string(i + 1), format_fixed(m.zones_mm[i] * len.per_mm, len.radius_decimals),
+         format_fixed(hi * len.per_mm, len.radius_decimals),
+         std::isfinite(theory) ? format_fixed(theory * len.per_mm, len.reading_decimals) : "—"});
+  }
+  return rows;
+}
+
 std::string sheet_html(const notebook::Notebook& notebook, int sets, const PageTexts& t) {
   assert(sets >= 1 && sets <= kMostSheetSets);
   const analysis::Mirror& m = notebook.mirror;
@@ -59,8 +76,6 @@ std::string sheet_html(const notebook::Notebook& notebook, int sets, const PageT
 
   body.add(mirror_table(notebook, t));
 
-  const std::vector<double> h = analysis::effective_radii(m);
-  const double origin = h.empty() ? 0 : analysis::theoretical_reading(m, h.front());
   const std::string u = " (" + std::string(len.unit) + ")";
   Element table("table");
   table.attr("class", "sheet");
@@ -80,15 +95,10 @@ std::string sheet_html(const notebook::Notebook& notebook, int sets, const PageT
     for (int s = 0; s < sets; ++s) tr.add("td").attr("class", "blank");
     table.add(std::move(tr));
   }
-  for (std::size_t i = 0; i < m.zones_mm.size(); ++i) {
+  for (const SheetRow& zone : sheet_rows(notebook)) {
     Element tr("tr");
-    tr.add("td").text(std::to_string(i + 1));
-    tr.add("td").text(format_fixed(m.zones_mm[i] * len.per_mm, len.radius_decimals));
-    const double hi = i < h.size() ? h[i] : NAN;
-    tr.add("td").text(format_fixed(hi * len.per_mm, len.radius_decimals));
-    const double theory = analysis::theoretical_reading(m, hi) - origin;
-    tr.add("td").text(
-        std::isfinite(theory) ? format_fixed(theory * len.per_mm, len.reading_decimals) : "—");
+    for (const std::string& cell : {zone.zone, zone.outer, zone.h, zone.theory})
+      tr.add("td").text(cell);
     for (int s = 0; s < sets; ++s) tr.add("td").attr("class", "blank");
     table.add(std::move(tr));
   }

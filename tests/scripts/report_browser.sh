@@ -159,6 +159,24 @@ for sets in 5 12; do
 done
 a4_pages "$WORK/sheet5.pdf" upright || fail "the sheet for 5 sets is not one upright A4 page"
 a4_pages "$WORK/sheet12.pdf" across || fail "the sheet for 12 sets is not one A4 page across"
+# The sheet as foucault-report draws it in PDF: the same page, and the same
+# theory, rows of time and angle and columns of sets as its HTML.
+for sets in 5 12; do
+  "$REPORT" sheet "$NOTEBOOK" --sets "$sets" --pdf "$WORK/drawn$sets.pdf" --lang en ||
+    fail "sheet --pdf exited $?"
+done
+a4_pages "$WORK/drawn5.pdf" upright || fail "sheet --pdf for 5 sets is not one upright A4 page"
+a4_pages "$WORK/drawn12.pdf" across || fail "sheet --pdf for 12 sets is not one A4 page across"
+if command -v pdftotext >/dev/null; then
+  drawn=$(pdftotext -layout "$WORK/drawn5.pdf" -)
+  for part in "Foucault test data sheet" "time" "mirror's angle" "set 5" "Notes"; do
+    grep -qF "$part" <<<"$drawn" || fail "sheet --pdf lacks \"$part\": $drawn"
+  done
+  # Every theoretical reading of the HTML sheet is on the PDF's.
+  for theory in $(grep -oE '<td>[0-9]+\.[0-9]{3}</td>' "$WORK/sheet5.html" | grep -oE '[0-9.]+'); do
+    grep -qF "$theory" <<<"$drawn" || fail "sheet --pdf lacks the theory $theory"
+  done
+fi
 render "$WORK/sheet5.html" sheet 900,1200
 # Four zones, and each set's time and angle, for 5 sets.
 [[ $(grep -o '<td class="blank"></td>' "$WORK/sheet.dom.html" | wc -l) -eq 30 ]] ||
