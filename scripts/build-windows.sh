@@ -40,7 +40,7 @@ apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::Sourc
 apt-get "${apt_options[@]}" update
 
 # The source packages, in build order.
-packages=(zlib libpng1.6 libjpeg-turbo pixman cairo libsdl2)
+packages=(zlib libpng1.6 libjpeg-turbo pixman cairo libsdl2 cpp-httplib)
 declare -A version
 for package in "${packages[@]}"; do
   version[$package]=$(apt-cache "${apt_options[@]}" showsrc "$package" |
@@ -143,12 +143,23 @@ build_libsdl2() {
   cmake_library "$1" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=OFF \
     -DCMAKE_SHARED_LINKER_FLAGS=-static-libgcc
 }
+# cpp-httplib: Debian's package splits it into a header and a shared
+# library; its source holds the one header that is the whole library. With
+# Winsock, for pkg-config as Debian's package gives it.
+build_cpp-httplib() {
+  install -D -m 644 "$1/httplib.h" "$prefix/include/httplib.h"
+  mkdir -p "$prefix/lib/pkgconfig"
+  printf '%s\n' "prefix=$prefix" 'includedir=${prefix}/include' '' 'Name: cpp-httplib' \
+    'Description: A C++ HTTP/HTTPS server and client library (header only)' \
+    "Version: ${version[cpp-httplib]%%-*}" 'Cflags: -I${includedir}' 'Libs: -lws2_32' \
+    >"$prefix/lib/pkgconfig/cpp-httplib.pc"
+}
 # The header-only libraries, from the build machine's Debian packages, each
 # with a package file for CMake.
 copy_headers() {
   mkdir -p "$prefix/include" "$prefix/lib/cmake"
   cp -r /usr/include/toml++ /usr/include/nlohmann /usr/include/CLI /usr/include/fmt \
-    /usr/include/httplib.h "$prefix/include/"
+    "$prefix/include/"
   local name target
   for name in tomlplusplus:tomlplusplus::tomlplusplus nlohmann_json:nlohmann_json::nlohmann_json \
     CLI11:CLI11::CLI11 fmt:fmt::fmt-header-only httplib:httplib::httplib; do
@@ -241,5 +252,11 @@ cmake --build "$out" -j "$JOBS" --target foucault foucault-headless foucault-rep
 cp "$prefix"/bin/*.dll "$out/"
 mkdir -p "$out/licenses"
 cp -r "$prefix/licenses/." "$out/licenses/"
+# And those of what is compiled into the programs from the build machine's
+# packages: the header-only libraries, the C++ and C runtimes of mingw-w64.
+for package in libtomlplusplus-dev nlohmann-json3-dev libcli11-dev libfmt-dev \
+  gcc-mingw-w64-x86-64-posix-runtime mingw-w64-x86-64-dev; do
+  install -D -m 644 "/usr/share/doc/$package/copyright" "$out/licenses/$package/copyright"
+done
 echo "prefix: $prefix"
 echo "programs: $out"

@@ -102,6 +102,14 @@ PY
   (cd "$work" && wine_run foucault-report "$notebook" --html "$base.windows.html" >/dev/null 2>&1) || true
   check "report $base HTML" cmp -s "$work/$base.linux.html" "$work/$base.windows.html"
 done
+# A name outside the ANSI code page, read and written (the programs' UTF-8
+# manifest).
+cp "$example" "$work/miroir-été-ø.toml"
+report_case unicode txt "$work/miroir-été-ø.toml" --lang fr
+check "report of a notebook named in UTF-8" cmp -s "$work/unicode.linux.txt" "$work/unicode.windows.txt"
+wine_run foucault-report "$work/miroir-été-ø.toml" --html "$work/page-été.html" >/dev/null 2>&1 || true
+check "page written under a name in UTF-8" test -s "$work/page-été.html"
+
 # The mask, as SVG.
 report_case mask txt mask "$example" --svg mask.linux.svg
 (cd "$work" && wine_run foucault-report mask "$example" --svg mask.windows.svg >/dev/null 2>&1) || true
