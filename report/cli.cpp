@@ -171,7 +171,11 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
                           ->check(non_empty("a file name"))
                           ->type_name("FILE");
   app.add_flag("--open", command.open,
+#ifdef _WIN32
+               "Show the HTML page in the default browser and print where it is")
+#else
                "Show the HTML page in the default browser (xdg-open) and print where it is")
+#endif
       ->needs(html);
   std::optional<Language>& language = command.language;
   add_word_option<Language>(app, "--lang",
