@@ -19,7 +19,7 @@ chmod +x "$WINDOW_BIN"
 # A Wine session started without a display shows no window: the one of the
 # runs before ends first (wineserver ends a few seconds after its last
 # program).
-wineserver -w
+timeout 60 wineserver -w || true
 start_xvfb
 # Wine's first window on a display may take long to come (its desktop
 # process starts): a minute, where the Linux program gets twenty seconds.
