@@ -26,6 +26,24 @@ check() {
     failures=$((failures + 1))
   fi
 }
+# Two JSON files the same but for numbers within 1e-12 relative: the last
+# bits of MinGW's libm and of glibc's differ.
+json_close() {
+  python3 - "$1" "$2" <<'PY'
+import json, sys
+def same(a, b):
+    if isinstance(a, float) or isinstance(b, float):
+        if not isinstance(a, (int, float)) or not isinstance(b, (int, float)): return False
+        return a == b or abs(a - b) <= 1e-12 * max(abs(a), abs(b))
+    if isinstance(a, dict):
+        return isinstance(b, dict) and a.keys() == b.keys() and all(same(a[k], b[k]) for k in a)
+    if isinstance(a, list):
+        return isinstance(b, list) and len(a) == len(b) and all(map(same, a, b))
+    return a == b
+sys.exit(0 if same(json.load(open(sys.argv[1])), json.load(open(sys.argv[2]))) else 1)
+PY
+}
+
 # Two files the same, the first not empty.
 same() { [[ -s $1 ]] && cmp -s "$1" "$2"; }
 wine_run() {
@@ -91,19 +109,7 @@ for notebook in "$example" "$sessions"; do
   report_case "$base" csv "$notebook" --csv
   check "report $base CSV" same "$work/$base.linux.csv" "$work/$base.windows.csv"
   report_case "$base" json "$notebook" --json
-  check "report $base JSON within 1e-12" python3 - "$work/$base.linux.json" "$work/$base.windows.json" <<'PY'
-import json, sys
-def same(a, b):
-    if isinstance(a, float) or isinstance(b, float):
-        if not isinstance(a, (int, float)) or not isinstance(b, (int, float)): return False
-        return a == b or abs(a - b) <= 1e-12 * max(abs(a), abs(b))
-    if isinstance(a, dict):
-        return isinstance(b, dict) and a.keys() == b.keys() and all(same(a[k], b[k]) for k in a)
-    if isinstance(a, list):
-        return isinstance(b, list) and len(a) == len(b) and all(map(same, a, b))
-    return a == b
-sys.exit(0 if same(json.load(open(sys.argv[1])), json.load(open(sys.argv[2]))) else 1)
-PY
+  check "report $base JSON within 1e-12" json_close "$work/$base.linux.json" "$work/$base.windows.json"
   (cd "$work" && "$linux/foucault-report" "$notebook" --html "$base.linux.html" >/dev/null 2>&1) || true
   (cd "$work" && wine_run foucault-report "$notebook" --html "$base.windows.html" >/dev/null 2>&1) || true
   check "report $base HTML" same "$work/$base.linux.html" "$work/$base.windows.html"
@@ -132,6 +138,9 @@ for picture in star-in star-out star-focus; do
   check "report $picture PNG" same "$work/$picture.linux.png" "$work/$picture.windows.png"
 done
 check "report star text" same "$work/star.linux.txt" "$work/star.windows.txt"
+(cd "$work" && "$linux/foucault-report" star "$example" --json >star.linux.json 2>/dev/null) || true
+(cd "$work" && wine_run foucault-report star "$example" --json >star.windows.json 2>/dev/null) || true
+check "report star JSON within 1e-12" json_close "$work/star.linux.json" "$work/star.windows.json"
 
 # The mask, as SVG.
 report_case mask txt mask "$example" --svg mask.linux.svg
