@@ -50,12 +50,24 @@ void binary_stdio() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
+namespace {
+
+// Whether the C runtime's STREAM leads nowhere: a GUI program started
+// without redirections has no standard streams.
+bool goes_nowhere(std::FILE* stream) {
+  const int fd = _fileno(stream);
+  return fd < 0 || _get_osfhandle(fd) < 0;
+}
+
+}  // namespace
+
 void attach_parent_console() {
+  if (!goes_nowhere(stdout) && !goes_nowhere(stderr)) return;
   if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
   // Only the streams that go nowhere: one redirected to a file or a pipe
   // by the caller stays so.
-  if (::GetStdHandle(STD_OUTPUT_HANDLE) == nullptr) std::freopen("CONOUT$", "w", stdout);
-  if (::GetStdHandle(STD_ERROR_HANDLE) == nullptr) std::freopen("CONOUT$", "w", stderr);
+  if (goes_nowhere(stdout)) std::freopen("CONOUT$", "w", stdout);
+  if (goes_nowhere(stderr)) std::freopen("CONOUT$", "w", stderr);
 }
 
 }  // namespace foucault::platform

@@ -15,10 +15,15 @@ namespace fs = std::filesystem;
 
 constexpr const char* kExampleName = "200f6_paraboloid.toml";
 
+// Paths are UTF-8 text in the program, whatever the system's own encoding.
+fs::path from_utf8(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
+
 std::optional<fs::path> program_path() {
   const std::string own = platform::own_program_path();
   if (own.empty()) return std::nullopt;
-  return fs::u8path(own);
+  return from_utf8(own);
 }
 
 std::string utf8(const fs::path& path) {
@@ -42,7 +47,7 @@ std::optional<std::string> example_notebook_path() {
 #endif
     if (fs::is_regular_file(installed, error)) return utf8(installed);
   }
-  const fs::path sources = fs::u8path(FOUCAULT_SOURCE_EXAMPLES_DIR) / kExampleName;
+  const fs::path sources = from_utf8(FOUCAULT_SOURCE_EXAMPLES_DIR) / kExampleName;
   if (fs::is_regular_file(sources, error)) return utf8(sources);
   return std::nullopt;
 }

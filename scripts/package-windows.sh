@@ -17,6 +17,8 @@ rm -rf "$stage"
 mkdir -p "$stage/examples" "$stage/licenses"
 cp "$programs"/foucault.exe "$programs"/foucault-headless.exe "$programs"/foucault-report.exe \
   "$programs"/*.dll "$stage/"
+# Without their symbols: a user's download, not a debugger's.
+x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll
 cp -r "$programs/licenses/." "$stage/licenses/"
 cp LICENSE "$stage/LICENSE.txt"
 [[ -d licenses ]] && cp -r licenses/. "$stage/licenses/"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/program_run.h"
+#include "tests/support/tested_programs.h"
 
 namespace foucault {
 namespace {
@@ -99,6 +100,8 @@ TEST_F(HostileInputTest, TheReportRefusesWhatItCannotReadOrWrite) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
+    // /dev/null is a device only on POSIX.
+    if (testing::kWindowsPrograms && c.arguments.find("/dev/null") != std::string::npos) continue;
     EXPECT_EQ(run(FOUCAULT_REPORT_BIN, c.arguments), c.status) << err_;
     EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
     EXPECT_EQ(out_, "");
@@ -205,6 +208,8 @@ long peak_rss_kb(const std::vector<std::string>& arguments) {
 // A menu walk (back to the readings, four of them, the graph and its scale,
 // the table) keeps nothing: a thousand of them need the memory of ten.
 TEST_F(HostileInputTest, MemoryStaysFlatOverAnyNumberOfMenuWalks) {
+  // The memory measured is the process's own, which under Wine is Wine's.
+  if (testing::kWindowsPrograms) GTEST_SKIP() << "the Linux process's memory";
   const std::string first = "x200\n1200\n\n-1\n\n\n\n\n0\n0.53\n1.05\n1.68\n\n";
   const std::string walk = "30\n0.5\n1\n1.6\n\n2x\n1x";
   std::string ten = first;

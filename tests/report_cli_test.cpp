@@ -16,6 +16,7 @@
 
 #include "report/texts.h"
 #include "tests/support/program_run.h"
+#include "tests/support/tested_programs.h"
 
 namespace foucault::report {
 namespace {
@@ -319,8 +320,12 @@ TEST_F(ReportCliTest, HelpFitsEightyColumnsWithDescriptionsUnderEachOther) {
   ASSERT_EQ(run("--help"), 0);
   // A description carried over starts under the one above it, and no word is
   // lost to the wrapping.
+  const std::string place = testing::kWindowsPrograms
+                                ? "%APPDATA%\\foucault\\journal.jsonl), the mirror of\n"
+                                : "$XDG_DATA_HOME/foucault/journal.jsonl,\n";
   EXPECT_NE(out_.find("  --journal [FILE]            Read the program's journal (default:\n"
-                      "                              $XDG_DATA_HOME/foucault/journal.jsonl,\n"),
+                      "                              " +
+                      place),
             std::string::npos)
       << out_;
 }
@@ -492,6 +497,8 @@ TEST_F(ReportCliTest, PagesAreWrittenWholeAndTheTextStaysQuiet) {
 // --open hands the page to xdg-open as one argument, without a shell: a name
 // full of shell syntax stays a name.
 TEST_F(ReportCliTest, OpenShowsThePageThroughXdgOpenWithoutAShell) {
+  // Windows hands a page to the program associated with its type.
+  if (testing::kWindowsPrograms) GTEST_SKIP() << "xdg-open is the POSIX desktop's";
   fs::create_directories(dir_ / "bin");
   const std::string fake =
       write("bin/xdg-open",

@@ -47,7 +47,7 @@ wine "C:\\Foucault-check\\foucault-report.exe" "C:\\Foucault-check\\examples\\20
 grep -q . "$work/report.txt" || { echo "FAIL: the installed report printed nothing" >&2; exit 1; }
 # A Wine session started without a display shows no window: the one of the
 # runs above ends first.
-wineserver -w
+timeout 60 wineserver -w || true
 mkfifo "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
 pids+=("$!")
