@@ -102,6 +102,11 @@ TEST(WorkbenchTypedSet, ATakenSetReadsBackAsTyped) {
   EXPECT_TRUE(added.rezeroed);
   EXPECT_EQ(added.angle_deg, 90);
   EXPECT_NE(checked.table.find("date = 2026-12-20T21:00:00Z"), std::string::npos);
+  // A browser's date and time field gives the minute only.
+  set.date = "2026-12-20T21:30";
+  EXPECT_NE(
+      check_typed_set("n.toml", kNotebook, set, "").table.find("date = 2026-12-20T21:30:00\n"),
+      std::string::npos);
 }
 
 TEST(WorkbenchTypedSet, ARefusalNamesTheField) {
@@ -120,6 +125,8 @@ TEST(WorkbenchTypedSet, ARefusalNamesTheField) {
            {{"0.1", "0.3", "1e9"}, "", "", "zone3", "readings[3]"},
            {{"0.1", "0.3", "0.6"}, "2026-13-01", "", "date", "expected a date"},
            {{"0.1", "0.3", "0.6"}, "2026-12-20\n[mirror]", "", "date", "expected a date"},
+           // The TOML's own fault, at the line and column of the date.
+           {{"0.1", "0.3", "0.6"}, "2026-02-30", "", "date", "day between 1 and 28"},
            {{"0.1", "0.3", "0.6"}, "", "ninety", "angle", "degrees"},
            // A zone too few: the reader's own message, on the readings.
            {{"0.1", "0.3"}, "", "", "zone1", "readings"}}) {

@@ -180,6 +180,10 @@ ExitStatus run_serve(const ServeCommand& command, Streams streams) {
   pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 #endif
   const Language language = language_of(command.language);
+  if (command.notebook_path == "-") {
+    complain(streams.err, "serve: follows a file; standard input cannot be followed");
+    return ExitStatus::bad_command_line;
+  }
   Source first;
   try {
     first = load_source(command.notebook_path, command.journal, streams.in, streams.err);
@@ -188,10 +192,6 @@ ExitStatus run_serve(const ServeCommand& command, Streams streams) {
     return ExitStatus::bad_input;
   } catch (const std::invalid_argument& error) {
     complain(streams.err, error.what());
-    return ExitStatus::bad_command_line;
-  }
-  if (first.path == "-") {
-    complain(streams.err, "serve: follows a file; standard input cannot be followed");
     return ExitStatus::bad_command_line;
   }
   Workbench bench(command.notebook_path, command.journal, language, std::move(first));

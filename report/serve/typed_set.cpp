@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 
 #include "notebook/journal.h"
 #include "notebook/journal_format.h"
@@ -85,6 +86,9 @@ CheckedSet check_typed_set(const std::string& name, const std::string& text, con
   while (!date.empty() && date.back() == ' ') date.pop_back();
   while (!date.empty() && date.front() == ' ') date.erase(0, 1);
   if (date.empty()) date = now;
+  // A time to the minute, as a browser's date and time field gives it.
+  static const std::regex to_the_minute(R"(\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2})");
+  if (std::regex_match(date, to_the_minute)) date += ":00";
   if (!is_toml_date(date)) {
     return {
         "", "date",
@@ -112,7 +116,25 @@ CheckedSet check_typed_set(const std::string& name, const std::string& text, con
   try {
     notebook::read_notebook_text(name, whole);
   } catch (const notebook::InputError& error) {
-    return {"", field_named(error.what()), error.what()};
+    std::string field = field_named(error.what());
+    // A fault of the TOML itself names only its line and column: the key
+    // on that line of the table, and for the readings the one at the column.
+    const int first = 1 + static_cast<int>(std::count(whole.begin(), whole.end(), '\n') -
+                                           std::count(table.begin(), table.end(), '\n'));
+    std::istringstream lines(table);
+    std::string line;
+    for (int number = first; field.empty() && std::getline(lines, line); ++number) {
+      if (number != error.line()) continue;
+      const std::string key = line.substr(0, line.find(" = "));
+      if (key == "readings") {
+        const std::size_t column = std::min<std::size_t>(
+            static_cast<std::size_t>(std::max(error.column(), 1)) - 1, line.size());
+        field = "zone" + std::to_string(1 + std::count(line.begin(), line.begin() + column, ','));
+      } else if (key == "date" || key == "session" || key == "angle" || key == "rezeroed") {
+        field = key;
+      }
+    }
+    return {"", field, error.what()};
   }
   return {table, "", ""};
 }

@@ -91,6 +91,17 @@ std::string read_back(std::FILE* stream) {
   return text;
 }
 
+// Adds the [[set]] table to the notebook through the appender of
+// `photos --append`, whole or not at all. An empty text, or why not.
+std::string append_to_notebook(const std::string& path, const std::string& table) {
+  std::FILE* err = std::tmpfile();
+  if (err == nullptr) return path + ": the set cannot be written now";
+  const ExitStatus written = append_set(path, table, err);
+  const std::string why = read_back(err);
+  std::fclose(err);
+  return written == ExitStatus::done ? "" : why;
+}
+
 // Appends the line as the window appends its sets: one write on a
 // descriptor opened to append, then synced, so that another program
 // appending at the same moment never mixes its line with this one. An
@@ -293,12 +304,9 @@ SetAnswer Workbench::add_set(const TypedSet& typed) {
   if (!text) return {false, "", notebook_path_ + ": cannot be read to add the set"};
   const CheckedSet checked = check_typed_set(notebook_path_, *text, typed, utc_now());
   if (checked.table.empty()) return {false, checked.field, checked.message};
-  std::FILE* err = std::tmpfile();
-  if (err == nullptr) return {false, "", notebook_path_ + ": the set cannot be written now"};
-  const ExitStatus written = append_set(notebook_path_, checked.table, err);
-  const std::string why = read_back(err);
-  std::fclose(err);
-  if (written != ExitStatus::done) return {false, "", why};
+  if (const std::string why = append_to_notebook(notebook_path_, checked.table); !why.empty()) {
+    return {false, "", why};
+  }
   reload();
   return {true, "", ""};
 }

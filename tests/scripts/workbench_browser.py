@@ -81,6 +81,16 @@ def test_notebook(browser):
         check(browser.run("location.href") == f"http://127.0.0.1:{port}/",
               "the address still shows the secret")
 
+        # The policy: an inline script put in the page does not run, and
+        # nothing the page does itself is refused (checked at the end).
+        browser.run("window.refused = []; document.addEventListener('securitypolicyviolation', "
+                    "(e) => window.refused.push(e.violatedDirective)); true")
+        ran = browser.run("""new Promise((done) => { const s = document.createElement('script');
+          s.textContent = 'window.injected = 1'; document.body.appendChild(s);
+          setTimeout(() => done(window.injected || 0), 200); })""")
+        check(ran == 0, "an inline script ran")
+        browser.run("window.refused = []; true")
+
         # A notebook saved from an editor: a new session of three sets.
         browser.run(WATCH)
         browser.run("document.getElementById('mirror').kept = 'yes'; "
@@ -177,6 +187,9 @@ def test_notebook(browser):
                   == "kept", "a refused set lost its fields")
             check(open(NOTEBOOK).read() == before_text, "a refused set was written")
             print(f"zone {zone} = {value} refused, the fields kept: {beside}")
+
+        refused = browser.run("window.refused")
+        check(refused == [], f"the page's own requests were refused by its policy: {refused}")
 
         # The server stops: the page says so and keeps what is typed.
         server.send_signal(signal.SIGTERM)

@@ -174,6 +174,11 @@ done = subprocess.run([REPORT, "serve", os.path.join(WORK, "none.toml"), "--no-o
 if done.returncode != 1 or "none.toml" not in done.stderr:
     failures.append(f"a notebook not there: status {done.returncode}, {done.stderr!r}")
 
+done = subprocess.run([REPORT, "serve", "-", "--no-open"], capture_output=True, text=True,
+                      timeout=30, stdin=subprocess.PIPE)
+if done.returncode != 2 or "standard input" not in done.stderr:
+    failures.append(f"serve -: status {done.returncode}, {done.stderr!r}")
+
 for failure in failures:
     print("FAIL:", failure)
 sys.exit(1 if failures else 0)
