@@ -383,7 +383,8 @@ struct Point {
 // is short, stays whole; the others are halved.
 int rings_in_zone(std::size_t zone) { return zone == 0 ? 2 : 2; }
 
-analysis::Mirror fine_rings(const analysis::Mirror& mirror) {
+analysis::Mirror fine_rings(const analysis::Mirror& mirror, bool split) {
+  if (!split) return mirror;
   analysis::Mirror fine = mirror;
   fine.zones_mm.clear();
   fine.effective_radii_mm.clear();
@@ -459,7 +460,7 @@ std::vector<BandEdge> find_band_edges(const LuminanceView& image, const Disc& di
 RonchiFit fit_ronchi(const analysis::Mirror& mirror, const std::vector<RonchiFrame>& frames,
                      const RonchiSetup& setup, RonchiUnknowns unknowns) {
   if (frames.empty()) throw std::invalid_argument("no photograph to read");
-  const analysis::Mirror fine = fine_rings(mirror);
+  const analysis::Mirror fine = fine_rings(mirror, setup.split_zones);
   Model model;
   model.mirror = unknowns == RonchiUnknowns::readings ? &fine : &mirror;
   model.unknowns = unknowns;
@@ -814,7 +815,7 @@ RonchiFit fit_ronchi(const analysis::Mirror& mirror, const std::vector<RonchiFra
 std::vector<double> ronchi_phases(const analysis::Mirror& mirror, const RonchiFit& fit, int frame,
                                   const RonchiSetup& setup, RonchiUnknowns unknowns,
                                   const std::vector<PupilPoint>& points) {
-  const analysis::Mirror fine = fine_rings(mirror);
+  const analysis::Mirror fine = fine_rings(mirror, setup.split_zones);
   Model model;
   model.mirror = unknowns == RonchiUnknowns::readings ? &fine : &mirror;
   model.unknowns = unknowns;

@@ -93,6 +93,9 @@ struct RonchiSetup {
   double lines_per_mm = 100 / 25.4;
   analysis::SurfaceModel surface = analysis::SurfaceModel::smooth;
   double search_mm = 4;  // how far the offsets may stand from the typed ones
+  // The readings' surface fitted on each zone halved (the first whole), or
+  // on the zones themselves when they are already thin rings.
+  bool split_zones = true;
 };
 
 // The grating's model: the ray from the pupil point (x, y) crosses the

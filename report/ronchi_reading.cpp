@@ -98,6 +98,7 @@ RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror, const std:
   }
   result.setup.lines_per_mm = options.lines_per_mm;
   result.setup.surface = options.surface;
+  result.setup.split_zones = options.rings == 0;
 
   // Every header first: a photograph of another size or too large stops
   // the run before it has cost anything.

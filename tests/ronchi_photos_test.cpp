@@ -138,6 +138,7 @@ TEST_F(RonchiPhotosTest, APerfectParaboloidGivesItsConicAndItsReadingsWithTheirU
   int count = 0;
   double worst = 0;
   double worst_conic = 0;
+  double z_square = 0;  // the errors in standard deviations, squared
   for (std::uint64_t seed = 1; seed <= 6; ++seed) {
     // The offsets typed some tenths of a millimetre from the truth.
     const std::string list =
@@ -152,12 +153,14 @@ TEST_F(RonchiPhotosTest, APerfectParaboloidGivesItsConicAndItsReadingsWithTheirU
     for (std::size_t z = 0; z < zones.size(); ++z) {
       worst = std::max(worst, std::abs(miss[z]));
       within += std::abs(miss[z]) <= 2 * zones[z]["sd_mm"].get<double>();
+      z_square += std::pow(miss[z] / zones[z]["sd_mm"].get<double>(), 2);
       ++count;
     }
   }
   RecordProperty("worst_conic_error", std::to_string(worst_conic));
   RecordProperty("worst_reading_error_mm", std::to_string(worst));
   RecordProperty("within_2_sd", std::to_string(within) + " of " + std::to_string(count));
+  RecordProperty("rms_error_in_sd", std::to_string(std::sqrt(z_square / count)));
   EXPECT_LE(worst_conic, 0.02);
   EXPECT_LE(worst, 0.01);
   // About 95 %: at least 30 of 36.
