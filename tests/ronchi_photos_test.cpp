@@ -309,7 +309,9 @@ TEST_F(RonchiPhotosTest, TheTextThePageAndTheOptions) {
                 " --gamma 2.2 --date 2026-12-21 --html " + path("page.html")),
             0)
       << err_;
-  EXPECT_NE(out_.find("Best-fit conic: -1.0"), std::string::npos) << out_;
+  const std::size_t conic = out_.find("Best-fit conic: ");
+  ASSERT_NE(conic, std::string::npos) << out_;
+  EXPECT_NEAR(std::stod(out_.substr(conic + 16)), -1, 0.02) << out_;
   EXPECT_NE(out_.find("[[set]]\ndate = 2026-12-21\nnotes = \"from Ronchi photographs "
                       "frames.csv\"\nreadings = ["),
             std::string::npos)
