@@ -826,6 +826,9 @@ RonchiFit fit_ronchi(const analysis::Mirror& mirror, const std::vector<RonchiFra
   }
   if (unknowns == RonchiUnknowns::readings) fit.conic = mirror.conic;
   fit.estimate = p;
+  for (int a = 0; a < model.frames; ++a) {
+    for (int b = 0; b < model.frames; ++b) fit.offset_covariance.push_back(cov(3 * a, 3 * b));
+  }
   return fit;
 }
 

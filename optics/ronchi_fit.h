@@ -87,6 +87,8 @@ struct RonchiFit {
   int parameters = 0;
   double phase_rms = 0;          // the residuals' RMS in half-periods of the grating
   std::vector<double> estimate;  // every parameter, as the model takes them
+  // The covariance of the photographs' offsets d, row by row (mm^2).
+  std::vector<double> offset_covariance;
 };
 
 struct RonchiSetup {

@@ -293,24 +293,31 @@ RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror, const std:
             optics::fit_ronchi(result.mirror, group, result.setup, optics::RonchiUnknowns::conic);
         result.meridians.push_back({key, members, fit.conic, fit.conic_sd});
       }
-      const auto mean_shift = [&](const std::vector<int>& members, double& variance) {
-        double sum = 0;
-        variance = 0;
-        for (int i : members) {
-          const optics::FrameFit& fit = result.readings_fit.frames[static_cast<std::size_t>(i)];
-          sum += entries[static_cast<std::size_t>(i)].offset_mm - fit.offset_mm;
-          variance += fit.offset_sd_mm * fit.offset_sd_mm;
+      // delta = mean over the second group of (typed - fitted) less the
+      // first's, its variance a' C a with C the offsets' covariance.
+      std::vector<double> weight(n, 0.0);
+      double s1 = 0, s2 = 0;
+      for (int i : first->second) {
+        const auto at = static_cast<std::size_t>(i);
+        s1 += (entries[at].offset_mm - result.readings_fit.frames[at].offset_mm) /
+              static_cast<double>(first->second.size());
+        weight[at] = 1.0 / static_cast<double>(first->second.size());
+      }
+      for (int i : second->second) {
+        const auto at = static_cast<std::size_t>(i);
+        s2 += (entries[at].offset_mm - result.readings_fit.frames[at].offset_mm) /
+              static_cast<double>(second->second.size());
+        weight[at] = -1.0 / static_cast<double>(second->second.size());
+      }
+      double variance = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+          variance += weight[i] * result.readings_fit.offset_covariance[i * n + j] * weight[j];
         }
-        const double count = static_cast<double>(members.size());
-        variance /= count * count;
-        return sum / count;
-      };
-      double v1 = 0, v2 = 0;
-      const double s1 = mean_shift(first->second, v1);
-      const double s2 = mean_shift(second->second, v2);
+      }
       RonchiAstigmatism astig;
       astig.delta_mm = s2 - s1;
-      astig.delta_sd_mm = std::sqrt(v1 + v2);
+      astig.delta_sd_mm = std::sqrt(std::max(0.0, variance));
       const double k = mirror.tester == analysis::Tester::fixed ? 0.5 : 1.0;
       const double r = mirror.radius_of_curvature_mm;
       const double per_mm =

@@ -179,6 +179,9 @@ TEST_F(RonchiPhotosTest, ATurnedDownEdgeShowsInTheOuterZonesReading) {
   const std::vector<double> miss = errors(zones, expected);
   const std::vector<double> from_perfect = errors(zones, perfect);
   const double sd = zones[5]["sd_mm"].get<double>();
+  RecordProperty("outer_zone_shift_mm", std::to_string(from_perfect[5]) + " (true " +
+                                            std::to_string(expected[5] - perfect[5]) + "), sd " +
+                                            std::to_string(sd));
   // The edge moves the outer zone's reading by some 0.08 mm, many times
   // its uncertainty, and the reading is the true one.
   EXPECT_GT(expected[5] - perfect[5], 0.05);
@@ -205,8 +208,10 @@ TEST_F(RonchiPhotosTest, TwoGratingDirectionsGiveTheAstigmatism) {
   ASSERT_EQ(run("ronchi-photos " + kExample + " " + path_list + " --gamma 2.2 --json"), 0) << err_;
   const nlohmann::json out = nlohmann::json::parse(out_);
   ASSERT_TRUE(out["astigmatism"].is_object()) << out.dump(2);
+  RecordProperty("astigmatism_pv_waves", out["astigmatism"]["pv_waves"].dump() + " sd " +
+                                             out["astigmatism"]["pv_sd_waves"].dump());
   EXPECT_NEAR(out["astigmatism"]["pv_waves"].get<double>(), 0.25,
-              std::max(0.03, 3 * out["astigmatism"]["pv_sd_waves"].get<double>()));
+              std::max(0.01, 3 * out["astigmatism"]["pv_sd_waves"].get<double>()));
   ASSERT_EQ(out["meridians"].size(), 2u);
 }
 
