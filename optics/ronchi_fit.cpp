@@ -69,6 +69,10 @@ double median(std::vector<double> v) {
   return *middle;
 }
 
+// The least contrast of a band edge, between its two bands' levels, as a
+// part of the brighter.
+constexpr double kLeastContrast = 0.3;
+
 // The edges of one profile, sampled a pixel apart: positions in samples
 // from its start, with their standard errors and whether they rise.
 struct ProfileEdge {
@@ -126,7 +130,7 @@ std::vector<ProfileEdge> profile_edges(const std::vector<double>& raw) {
   for (int i = 0; i < n; ++i) {
     const auto s = static_cast<std::size_t>(i);
     const double amp = high[s] - low[s];
-    if (amp < 6 * noise / std::sqrt(3.0) || amp <= 0) {
+    if (amp < 12 * noise || amp <= 0) {
       state = 0;
       continue;
     }
@@ -154,6 +158,7 @@ std::vector<ProfileEdge> profile_edges(const std::vector<double>& raw) {
   struct Band {
     double at = 0;
     double level = 0;
+    double length = 0;
   };
   std::vector<Band> bands;
   for (std::size_t k = 0; k <= coarse.size(); ++k) {
@@ -165,29 +170,36 @@ std::vector<ProfileEdge> profile_edges(const std::vector<double>& raw) {
       middle.push_back(raw[static_cast<std::size_t>(j)]);
     }
     if (middle.empty()) middle.push_back(raw[static_cast<std::size_t>(std::clamp(from, 0, n - 1))]);
-    bands.push_back({(from + to) / 2.0, median(middle)});
+    bands.push_back({(from + to) / 2.0, median(middle), static_cast<double>(to - from + 1)});
   }
-  // The level of the same kind as band k at position x: interpolated
-  // between band k and the next of its kind beyond x, or band k's alone.
-  // The two ends are bands cut short by the scan's ends, whose middle may
-  // never reach their level: the next band of their kind stands in for
-  // them, and an edge with neither is not read.
+  // The level of the same kind as band k at position x: the line through
+  // the two bands of its kind nearest x (none with fewer). The two ends
+  // are bands cut short by the scan's ends, whose middle may never reach
+  // their level: they count only when as long as most bands.
   const std::size_t last = bands.size() - 1;
+  std::vector<double> lengths;
+  for (std::size_t k = 1; k < last; ++k) lengths.push_back(bands[k].length);
+  const double typical = lengths.empty() ? 0 : median(lengths);
+  const auto usable = [&](std::size_t k) {
+    return (k != 0 && k != last) || (typical > 0 && bands[k].length >= 0.75 * typical);
+  };
   const auto level_at = [&](std::size_t k, double x) {
-    if (k == 0 || k == last) {
-      // Extrapolated from the next two bands of its kind, or the next one's.
-      const std::size_t inner = k == 0 ? 2 : (last >= 2 ? last - 2 : 0);
-      if (inner == 0 || inner >= last) return std::numeric_limits<double>::quiet_NaN();
-      const std::size_t beyond = k == 0 ? 4 : (last >= 4 ? last - 4 : 0);
-      if (beyond == 0 || beyond >= last) return bands[inner].level;
-      const double f = (x - bands[inner].at) / (bands[beyond].at - bands[inner].at);
-      return bands[inner].level + f * (bands[beyond].level - bands[inner].level);
+    std::size_t nearest = bands.size(), next = bands.size();
+    for (std::size_t j = k % 2; j < bands.size(); j += 2) {
+      if (!usable(j)) continue;
+      const double distance = std::abs(bands[j].at - x);
+      if (nearest == bands.size() || distance < std::abs(bands[nearest].at - x)) {
+        next = nearest;
+        nearest = j;
+      } else if (next == bands.size() || distance < std::abs(bands[next].at - x)) {
+        next = j;
+      }
     }
-    std::size_t other = x > bands[k].at ? k + 2 : (k >= 2 ? k - 2 : k);
-    if (other == 0 || other >= last) other = k;
-    if (other == k) return bands[k].level;
-    const double f = (x - bands[k].at) / (bands[other].at - bands[k].at);
-    return bands[k].level + f * (bands[other].level - bands[k].level);
+    if (nearest == bands.size()) return std::numeric_limits<double>::quiet_NaN();
+    // One band alone does not tell how the light runs across the frame.
+    if (next == bands.size()) return std::numeric_limits<double>::quiet_NaN();
+    const double f = (x - bands[nearest].at) / (bands[next].at - bands[nearest].at);
+    return bands[nearest].level + f * (bands[next].level - bands[nearest].level);
   };
 
   for (std::size_t k = 0; k < coarse.size(); ++k) {
@@ -197,7 +209,12 @@ std::vector<ProfileEdge> profile_edges(const std::vector<double>& raw) {
     const double amp = std::abs(bands[k + 1].level - bands[k].level);
     const int from = cross - fit_half + 1;
     const int to = cross + fit_half;  // inclusive
-    if (from < 2 || to >= n - 2 || !(amp > 0) || !std::isfinite(mid)) continue;
+    // A band's edge has contrast: light falling off across the frame, or
+    // a camera's blocks, make none worth a third of the light.
+    const double bright = std::max(bands[k].level, bands[k + 1].level);
+    if (from < 2 || to >= n - 2 || !(amp > kLeastContrast * bright) || !std::isfinite(mid)) {
+      continue;
+    }
     // A line through the raw samples less the middle.
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
     const int count = to - from + 1;
@@ -383,7 +400,8 @@ struct Point {
 // is short, stays whole; the others are halved.
 int rings_in_zone(std::size_t zone) { return zone == 0 ? 2 : 2; }
 
-analysis::Mirror fine_rings(const analysis::Mirror& mirror) {
+analysis::Mirror fine_rings(const analysis::Mirror& mirror, bool split) {
+  if (!split) return mirror;
   analysis::Mirror fine = mirror;
   fine.zones_mm.clear();
   fine.effective_radii_mm.clear();
@@ -459,7 +477,7 @@ std::vector<BandEdge> find_band_edges(const LuminanceView& image, const Disc& di
 RonchiFit fit_ronchi(const analysis::Mirror& mirror, const std::vector<RonchiFrame>& frames,
                      const RonchiSetup& setup, RonchiUnknowns unknowns) {
   if (frames.empty()) throw std::invalid_argument("no photograph to read");
-  const analysis::Mirror fine = fine_rings(mirror);
+  const analysis::Mirror fine = fine_rings(mirror, setup.split_zones);
   Model model;
   model.mirror = unknowns == RonchiUnknowns::readings ? &fine : &mirror;
   model.unknowns = unknowns;
@@ -808,13 +826,16 @@ RonchiFit fit_ronchi(const analysis::Mirror& mirror, const std::vector<RonchiFra
   }
   if (unknowns == RonchiUnknowns::readings) fit.conic = mirror.conic;
   fit.estimate = p;
+  for (int a = 0; a < model.frames; ++a) {
+    for (int b = 0; b < model.frames; ++b) fit.offset_covariance.push_back(cov(3 * a, 3 * b));
+  }
   return fit;
 }
 
 std::vector<double> ronchi_phases(const analysis::Mirror& mirror, const RonchiFit& fit, int frame,
                                   const RonchiSetup& setup, RonchiUnknowns unknowns,
                                   const std::vector<PupilPoint>& points) {
-  const analysis::Mirror fine = fine_rings(mirror);
+  const analysis::Mirror fine = fine_rings(mirror, setup.split_zones);
   Model model;
   model.mirror = unknowns == RonchiUnknowns::readings ? &fine : &mirror;
   model.unknowns = unknowns;

@@ -87,12 +87,17 @@ struct RonchiFit {
   int parameters = 0;
   double phase_rms = 0;          // the residuals' RMS in half-periods of the grating
   std::vector<double> estimate;  // every parameter, as the model takes them
+  // The covariance of the photographs' offsets d, row by row (mm^2).
+  std::vector<double> offset_covariance;
 };
 
 struct RonchiSetup {
   double lines_per_mm = 100 / 25.4;
   analysis::SurfaceModel surface = analysis::SurfaceModel::smooth;
   double search_mm = 4;  // how far the offsets may stand from the typed ones
+  // The readings' surface fitted on each zone halved (the first whole), or
+  // on the zones themselves when they are already thin rings.
+  bool split_zones = true;
 };
 
 // The grating's model: the ray from the pupil point (x, y) crosses the

@@ -35,6 +35,8 @@ struct RonchiTexts {
   const char* set_header;
   const char* model_steps;
   const char* model_smooth;
+  const char* lines_per_inch;
+  const char* colon;
 };
 
 const RonchiTexts kEnglish{
@@ -56,6 +58,8 @@ const RonchiTexts kEnglish{
     "The set, as --append adds it:",
     "steps",
     "smooth",
+    "lines per inch",
+    ": ",
 };
 
 const RonchiTexts kFrench{
@@ -77,6 +81,8 @@ const RonchiTexts kFrench{
     "La série, telle que --append l'ajoute :",
     "en marches",
     "lisse",
+    "traits par pouce",
+    " : ",
 };
 
 const RonchiTexts& ronchi_texts(Language language) {
@@ -120,15 +126,15 @@ std::string text_output(const RonchiReading& reading, const analysis::Analysis& 
   const auto in_unit = [&](double mm) { return format(length, mm / mm_per_unit); };
   std::string out;
   out +=
-      std::string(t.title) + " " + reading.mirror.name + ": " +
+      std::string(t.title) + " " + reading.mirror.name + t.colon +
       std::to_string(reading.photos.size()) + " " + t.photographs + ", " +
-      format("%.4g", reading.setup.lines_per_mm * 25.4) + " lines per inch, " +
+      format("%.4g", reading.setup.lines_per_mm * 25.4) + " " + t.lines_per_inch + ", " +
       (reading.setup.surface == analysis::SurfaceModel::smooth ? t.model_smooth : t.model_steps) +
       "\n\n";
-  out += std::string(t.conic) + ": " + format("%.4f", reading.conic_fit.conic) + " ± " +
+  out += std::string(t.conic) + t.colon + format("%.4f", reading.conic_fit.conic) + " ± " +
          format("%.4f", reading.conic_fit.conic_sd) + "\n";
   for (const Meridian& m : reading.meridians) {
-    out += sentence(t.meridian, format("%.0f", m.axis_deg)) + ": " + format("%.4f", m.conic) +
+    out += sentence(t.meridian, format("%.0f", m.axis_deg)) + t.colon + format("%.4f", m.conic) +
            " ± " + format("%.4f", m.conic_sd) + "\n";
   }
   if (reading.astigmatism) {
@@ -138,7 +144,9 @@ std::string text_output(const RonchiReading& reading, const analysis::Analysis& 
                     format("%.3f", a.rms_waves)) +
            "\n";
   }
-  out += "\n" + std::string(t.readings) + " (" + unit + "):\n";
+  const std::string colon = t.colon;
+  out +=
+      "\n" + std::string(t.readings) + " (" + unit + ")" + colon.substr(0, colon.size() - 1) + "\n";
   char row[160];
   std::snprintf(row, sizeof row, "  %4s  %8s  %10s  %10s\n", t.col_zone, t.col_radius,
                 t.col_reading, t.col_sd);
@@ -161,17 +169,17 @@ std::string text_output(const RonchiReading& reading, const analysis::Analysis& 
   for (std::size_t i = 0; i < reading.photos.size(); ++i) {
     const RonchiPhoto& photo = reading.photos[i];
     const optics::FrameFit& fit = reading.readings_fit.frames[i];
-    out += "  " + base_name(photo.entry.path) + ": " + in_unit(photo.entry.offset_mm) + " " + unit +
-           ", " + in_unit(fit.offset_mm) + " ± " + in_unit(fit.offset_sd_mm) + " " + unit + "; " +
-           format("%.2f", fit.axis_deg) + "°; " + std::to_string(fit.edges_used) + "/" +
+    out += "  " + base_name(photo.entry.path) + t.colon + in_unit(photo.entry.offset_mm) + " " +
+           unit + ", " + in_unit(fit.offset_mm) + " ± " + in_unit(fit.offset_sd_mm) + " " + unit +
+           "; " + format("%.2f", fit.axis_deg) + "°; " + std::to_string(fit.edges_used) + "/" +
            std::to_string(photo.edges.size()) + "; " + std::to_string(fit.bands) + "; " +
            format("%.3f", fit.residual_rms_mm * px_per_mm) + " px\n";
   }
   out += "\n" + std::string(t.bands_header) + "\n";
   for (std::size_t i = 0; i < reading.photos.size(); ++i) {
-    out += "  " + base_name(reading.photos[i].entry.path) + ":";
+    out += "  " + base_name(reading.photos[i].entry.path) + colon.substr(0, colon.size() - 1);
     for (const BandResidual& b : band_residuals(reading.readings_fit.frames[i], px_per_mm)) {
-      out += " " + std::to_string(b.order) + ": " + format("%.2f", b.rms_px) + " (" +
+      out += " " + std::to_string(b.order) + t.colon + format("%.2f", b.rms_px) + " (" +
              std::to_string(b.edges) + ")";
     }
     out += "\n";

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <stdexcept>
 #include <thread>
@@ -97,49 +98,77 @@ RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror, const std:
   }
   result.setup.lines_per_mm = options.lines_per_mm;
   result.setup.surface = options.surface;
+  result.setup.split_zones = options.rings == 0;
 
-  // Every header first, then the photographs, a thread each.
-  for (const auto& entry : entries) (void)photos::read_frame_header(entry.path);
-  std::vector<Decoded> decoded(n);
-  std::vector<std::exception_ptr> failures(n);
-  {
-    std::vector<std::jthread> workers;
-    for (std::size_t i = 0; i < n; ++i) {
-      workers.emplace_back([&, i] {
-        try {
-          decoded[i] = decode(entries[i].path, options.gamma);
-        } catch (...) {
-          failures[i] = std::current_exception();
-        }
-      });
+  // Every header first: a photograph of another size or too large stops
+  // the run before it has cost anything.
+  std::vector<photos::FrameHeader> headers;
+  for (const auto& entry : entries) headers.push_back(photos::read_frame_header(entry.path));
+  for (std::size_t i = 1; i < n; ++i) {
+    if (headers[i].width != headers[0].width || headers[i].height != headers[0].height) {
+      throw photos::PhotoError(entries[i].path + ": " + std::to_string(headers[i].width) + " x " +
+                               std::to_string(headers[i].height) + " pixels, but " +
+                               entries[0].path + " has " + std::to_string(headers[0].width) +
+                               " x " + std::to_string(headers[0].height) +
+                               ": every photograph must be the same size");
     }
   }
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
+  const double total_pixels = static_cast<double>(n) * headers[0].width * headers[0].height;
+  const bool keep = total_pixels <= kRonchiKeptPixels;
+  const std::size_t batch =
+      std::min<std::size_t>(kRonchiMostAtOnce, std::max(1u, std::thread::hardware_concurrency()));
 
-  // The disc: given, or found on the brightest value of each pixel over
-  // the photographs of the first one's size (the bands of one photograph
-  // leave dark gaps on the rim that the others fill).
+  // Runs job(i) on the photographs, `batch` of them at a time, each on a
+  // thread of its own; the first failure is thrown again once all stopped.
+  const auto each_photograph = [&](const auto& job) {
+    for (std::size_t from = 0; from < n; from += batch) {
+      const std::size_t to = std::min(n, from + batch);
+      std::vector<std::exception_ptr> failures(to - from);
+      {
+        std::vector<std::jthread> workers;
+        for (std::size_t i = from; i < to; ++i) {
+          workers.emplace_back([&, i] {
+            try {
+              job(i);
+            } catch (...) {
+              failures[i - from] = std::current_exception();
+            }
+          });
+        }
+      }
+      for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+      }
+    }
+  };
+
+  // The disc: given, or found on the brightest value of each pixel over the
+  // photographs (the bands of one leave dark gaps on the rim that the
+  // others fill). The photographs are kept for the edges when they are few
+  // enough, else decoded again.
+  std::vector<Decoded> decoded(n);
   optics::Disc disc;
   if (options.disc) {
     disc = *options.disc;
   } else {
-    const int by = decoded[0].width >= kRonchiReducedWidth ? 4 : 1;
+    const int by = headers[0].width >= kRonchiReducedWidth ? 4 : 1;
     optics::Image brightest;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (decoded[i].width != decoded[0].width || decoded[i].height != decoded[0].height) {
-        continue;
-      }
-      optics::Image small = reduced(decoded[i], by);
-      if (brightest.value.empty()) {
-        brightest = std::move(small);
-      } else {
-        for (std::size_t p = 0; p < small.value.size(); ++p) {
-          brightest.value[p] = std::max(brightest.value[p], small.value[p]);
+    std::mutex merge;
+    each_photograph([&](std::size_t i) {
+      Decoded whole = decode(entries[i].path, options.gamma);
+      const optics::Image small = reduced(whole, by);
+      {
+        std::lock_guard<std::mutex> lock(merge);
+        if (brightest.value.empty()) {
+          brightest = small;
+        } else {
+          for (std::size_t p = 0; p < small.value.size(); ++p) {
+            brightest.value[p] = std::max(brightest.value[p], small.value[p]);
+          }
         }
       }
-    }
+      if (keep) decoded[i] = std::move(whole);
+    });
     const std::optional<optics::Disc> found = optics::find_disc(brightest, by > 1 ? 0.5 : 0.25);
     if (!found) {
       throw photos::PhotoError(entries[0].path +
@@ -149,32 +178,27 @@ RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror, const std:
     result.disc_found = true;
   }
 
-  // The edges, each photograph on its own thread.
+  // The edges of each photograph.
   result.photos.resize(n);
-  {
-    std::vector<std::jthread> workers;
-    for (std::size_t i = 0; i < n; ++i) {
-      workers.emplace_back([&, i] {
-        RonchiPhoto& photo = result.photos[i];
-        photo.entry = entries[i];
-        photo.width = decoded[i].width;
-        photo.height = decoded[i].height;
-        photo.disc = disc;
-        photo.axis_deg = entries[i].axis_deg.value_or(options.axis_deg);
-        optics::EdgeSearch search;
-        search.axis_deg = photo.axis_deg;
-        const optics::LuminanceView view{decoded[i].width, decoded[i].height,
-                                         decoded[i].value.data()};
-        photo.edges = optics::find_band_edges(view, disc, mirror.diameter_mm / 2, search);
-        if (options.previews) {
-          const int by = std::max(1, (photo.width + kRonchiPreviewWidth - 1) / kRonchiPreviewWidth);
-          photo.preview = reduced(decoded[i], by);
-          photo.preview_scale = by;
-        }
-        decoded[i] = Decoded{};
-      });
+  each_photograph([&](std::size_t i) {
+    if (decoded[i].value.empty()) decoded[i] = decode(entries[i].path, options.gamma);
+    RonchiPhoto& photo = result.photos[i];
+    photo.entry = entries[i];
+    photo.width = decoded[i].width;
+    photo.height = decoded[i].height;
+    photo.disc = disc;
+    photo.axis_deg = entries[i].axis_deg.value_or(options.axis_deg);
+    optics::EdgeSearch search;
+    search.axis_deg = photo.axis_deg;
+    const optics::LuminanceView view{decoded[i].width, decoded[i].height, decoded[i].value.data()};
+    photo.edges = optics::find_band_edges(view, disc, mirror.diameter_mm / 2, search);
+    if (options.previews) {
+      const int by = std::max(1, (photo.width + kRonchiPreviewWidth - 1) / kRonchiPreviewWidth);
+      photo.preview = reduced(decoded[i], by);
+      photo.preview_scale = by;
     }
-  }
+    decoded[i] = Decoded{};
+  });
 
   // Too few bands to read: fewer than two edges on most scan lines.
   for (const RonchiPhoto& photo : result.photos) {
@@ -269,24 +293,31 @@ RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror, const std:
             optics::fit_ronchi(result.mirror, group, result.setup, optics::RonchiUnknowns::conic);
         result.meridians.push_back({key, members, fit.conic, fit.conic_sd});
       }
-      const auto mean_shift = [&](const std::vector<int>& members, double& variance) {
-        double sum = 0;
-        variance = 0;
-        for (int i : members) {
-          const optics::FrameFit& fit = result.readings_fit.frames[static_cast<std::size_t>(i)];
-          sum += entries[static_cast<std::size_t>(i)].offset_mm - fit.offset_mm;
-          variance += fit.offset_sd_mm * fit.offset_sd_mm;
+      // delta = mean over the second group of (typed - fitted) less the
+      // first's, its variance a' C a with C the offsets' covariance.
+      std::vector<double> weight(n, 0.0);
+      double s1 = 0, s2 = 0;
+      for (int i : first->second) {
+        const auto at = static_cast<std::size_t>(i);
+        s1 += (entries[at].offset_mm - result.readings_fit.frames[at].offset_mm) /
+              static_cast<double>(first->second.size());
+        weight[at] = 1.0 / static_cast<double>(first->second.size());
+      }
+      for (int i : second->second) {
+        const auto at = static_cast<std::size_t>(i);
+        s2 += (entries[at].offset_mm - result.readings_fit.frames[at].offset_mm) /
+              static_cast<double>(second->second.size());
+        weight[at] = -1.0 / static_cast<double>(second->second.size());
+      }
+      double variance = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+          variance += weight[i] * result.readings_fit.offset_covariance[i * n + j] * weight[j];
         }
-        const double count = static_cast<double>(members.size());
-        variance /= count * count;
-        return sum / count;
-      };
-      double v1 = 0, v2 = 0;
-      const double s1 = mean_shift(first->second, v1);
-      const double s2 = mean_shift(second->second, v2);
+      }
       RonchiAstigmatism astig;
       astig.delta_mm = s2 - s1;
-      astig.delta_sd_mm = std::sqrt(v1 + v2);
+      astig.delta_sd_mm = std::sqrt(std::max(0.0, variance));
       const double k = mirror.tester == analysis::Tester::fixed ? 0.5 : 1.0;
       const double r = mirror.radius_of_curvature_mm;
       const double per_mm =

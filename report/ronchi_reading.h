@@ -4,6 +4,7 @@
 // zones' readings free under the surface model.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ struct RonchiOptions {
 // Photographs at least this wide have their disc found on a copy reduced
 // by 4 in each direction.
 inline constexpr int kRonchiReducedWidth = 2000;
+
+// The photographs decoded at once, at most, each on a thread of its own;
+// and the most pixels of a run that are kept between finding the disc and
+// finding the edges (some 200 MB of luminance): a longer run is decoded
+// again.
+inline constexpr std::size_t kRonchiMostAtOnce = 4;
+inline constexpr double kRonchiKeptPixels = 50e6;
 
 // The photographs, reduced to at most this width for the page.
 inline constexpr int kRonchiPreviewWidth = 640;

@@ -138,6 +138,7 @@ TEST_F(RonchiPhotosTest, APerfectParaboloidGivesItsConicAndItsReadingsWithTheirU
   int count = 0;
   double worst = 0;
   double worst_conic = 0;
+  double z_square = 0;  // the errors in standard deviations, squared
   for (std::uint64_t seed = 1; seed <= 6; ++seed) {
     // The offsets typed some tenths of a millimetre from the truth.
     const std::string list =
@@ -152,12 +153,14 @@ TEST_F(RonchiPhotosTest, APerfectParaboloidGivesItsConicAndItsReadingsWithTheirU
     for (std::size_t z = 0; z < zones.size(); ++z) {
       worst = std::max(worst, std::abs(miss[z]));
       within += std::abs(miss[z]) <= 2 * zones[z]["sd_mm"].get<double>();
+      z_square += std::pow(miss[z] / zones[z]["sd_mm"].get<double>(), 2);
       ++count;
     }
   }
   RecordProperty("worst_conic_error", std::to_string(worst_conic));
   RecordProperty("worst_reading_error_mm", std::to_string(worst));
   RecordProperty("within_2_sd", std::to_string(within) + " of " + std::to_string(count));
+  RecordProperty("rms_error_in_sd", std::to_string(std::sqrt(z_square / count)));
   EXPECT_LE(worst_conic, 0.02);
   EXPECT_LE(worst, 0.01);
   // About 95 %: at least 30 of 36.
@@ -176,6 +179,9 @@ TEST_F(RonchiPhotosTest, ATurnedDownEdgeShowsInTheOuterZonesReading) {
   const std::vector<double> miss = errors(zones, expected);
   const std::vector<double> from_perfect = errors(zones, perfect);
   const double sd = zones[5]["sd_mm"].get<double>();
+  RecordProperty("outer_zone_shift_mm", std::to_string(from_perfect[5]) + " (true " +
+                                            std::to_string(expected[5] - perfect[5]) + "), sd " +
+                                            std::to_string(sd));
   // The edge moves the outer zone's reading by some 0.08 mm, many times
   // its uncertainty, and the reading is the true one.
   EXPECT_GT(expected[5] - perfect[5], 0.05);
@@ -202,8 +208,10 @@ TEST_F(RonchiPhotosTest, TwoGratingDirectionsGiveTheAstigmatism) {
   ASSERT_EQ(run("ronchi-photos " + kExample + " " + path_list + " --gamma 2.2 --json"), 0) << err_;
   const nlohmann::json out = nlohmann::json::parse(out_);
   ASSERT_TRUE(out["astigmatism"].is_object()) << out.dump(2);
+  RecordProperty("astigmatism_pv_waves", out["astigmatism"]["pv_waves"].dump() + " sd " +
+                                             out["astigmatism"]["pv_sd_waves"].dump());
   EXPECT_NEAR(out["astigmatism"]["pv_waves"].get<double>(), 0.25,
-              std::max(0.03, 3 * out["astigmatism"]["pv_sd_waves"].get<double>()));
+              std::max(0.01, 3 * out["astigmatism"]["pv_sd_waves"].get<double>()));
   ASSERT_EQ(out["meridians"].size(), 2u);
 }
 
@@ -306,7 +314,9 @@ TEST_F(RonchiPhotosTest, TheTextThePageAndTheOptions) {
                 " --gamma 2.2 --date 2026-12-21 --html " + path("page.html")),
             0)
       << err_;
-  EXPECT_NE(out_.find("Best-fit conic: -1.0"), std::string::npos) << out_;
+  const std::size_t conic = out_.find("Best-fit conic: ");
+  ASSERT_NE(conic, std::string::npos) << out_;
+  EXPECT_NEAR(std::stod(out_.substr(conic + 16)), -1, 0.02) << out_;
   EXPECT_NE(out_.find("[[set]]\ndate = 2026-12-21\nnotes = \"from Ronchi photographs "
                       "frames.csv\"\nreadings = ["),
             std::string::npos)
