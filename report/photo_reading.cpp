@@ -311,7 +311,7 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
   }
   int workers = options.threads > 0
                     ? options.threads
-                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+                    : static_cast<int>(parallel::allowed_cores());
   if (per_frame > 0) {
     workers = static_cast<int>(std::clamp<std::uint64_t>(kFramesMemory / per_frame, 1,
                                                          static_cast<std::uint64_t>(workers)));

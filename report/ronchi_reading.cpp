@@ -11,8 +11,8 @@
 #include <mutex>
 #include <numbers>
 #include <stdexcept>
-#include <thread>
 
+#include "parallel/pool.h"
 #include "photos/frame_decoder.h"
 
 namespace foucault::report {
@@ -115,31 +115,12 @@ RonchiReading read_ronchi_photographs(const analysis::Mirror& mirror, const std:
   }
   const double total_pixels = static_cast<double>(n) * headers[0].width * headers[0].height;
   const bool keep = total_pixels <= kRonchiKeptPixels;
-  const std::size_t batch =
-      std::min<std::size_t>(kRonchiMostAtOnce, std::max(1u, std::thread::hardware_concurrency()));
-
-  // Runs job(i) on the photographs, `batch` of them at a time, each on a
-  // thread of its own; the first failure is thrown again once all stopped.
+  // Runs job(i) on the photographs, at most kRonchiMostAtOnce of them at a
+  // time on the companion's pool (each holds a whole decoded photograph);
+  // the lowest failure is thrown again once all stopped.
   const auto each_photograph = [&](const auto& job) {
-    for (std::size_t from = 0; from < n; from += batch) {
-      const std::size_t to = std::min(n, from + batch);
-      std::vector<std::exception_ptr> failures(to - from);
-      {
-        std::vector<std::jthread> workers;
-        for (std::size_t i = from; i < to; ++i) {
-          workers.emplace_back([&, i] {
-            try {
-              job(i);
-            } catch (...) {
-              failures[i - from] = std::current_exception();
-            }
-          });
-        }
-      }
-      for (const std::exception_ptr& failure : failures) {
-        if (failure) std::rethrow_exception(failure);
-      }
-    }
+    parallel::parallel_for(
+        n, [&](std::size_t i) { job(i); }, static_cast<unsigned>(kRonchiMostAtOnce));
   };
 
   // The disc: given, or found on the brightest value of each pixel over the
