@@ -27,8 +27,9 @@ using testing::RonchiShot;
 const std::string kExample = std::string(FOUCAULT_SOURCE_DIR) + "/examples/200f6_paraboloid.toml";
 
 // The example's zones: 30, 50, 65, 78, 90, 100 mm, their effective radii
-// the means of their parts outside the diagonal's shadow (40 mm).
-const std::vector<double> kEffective{25, 40, 57.5, 71.5, 84, 95};
+// the means of their windows; the diagonal's shadow (40 mm) is the
+// telescope's, not the tester's, so zone 1 is read whole.
+const std::vector<double> kEffective{15, 40, 57.5, 71.5, 84, 95};
 
 constexpr double kWaveMm = 560e-6;
 
