@@ -1050,8 +1050,7 @@ def solve_linear(a, b):
 def zernike(m, H):
     """Piston and R_2 ... R_10 fitted to the wavefront 2 H (linear between
     the aperture's points) over the annulus, u = r / r(Z): the integrals of
-    u^k u du in closed form on each segment, the residual from the normal
-    equations."""
+    u^k u du in closed form on each segment."""
     edge = m.edges[-1]
     pts = [(r / edge, 2 * v) for r, v in m.aperture(H)]
     orders = [0, 2, 4, 6, 8, 10]
@@ -1064,14 +1063,12 @@ def zernike(m, H):
     gram = [[sum(ci * cj * power(k + l, lo, 1.0) for k, ci in enumerate(a) for l, cj in enumerate(b))
              for b in coef] for a in coef]
     rhs = [0.0] * len(orders)
-    squares = 0.0
     for (ua, wa), (ub, wb) in zip(pts, pts[1:]):
         q = (wb - wa) / (ub - ua)
         p = wa - q * ua  # W = p + q u on the segment
         for i, a in enumerate(coef):
             rhs[i] += sum(c * (p * power(k, ua, ub) + q * power(k + 1, ua, ub))
                           for k, c in enumerate(a))
-        squares += p * p * power(0, ua, ub) + 2 * p * q * power(1, ua, ub) + q * q * power(2, ua, ub)
     c = solve_linear(gram, rhs)
     # The condition of the normal equations (1-norm), which a narrow annulus
     # makes large: the coefficients then hold fewer digits in any program.
@@ -1080,7 +1077,22 @@ def zernike(m, H):
     norm = lambda a: max(sum(abs(v) for v in row) for row in a)  # noqa: E731
     condition = norm(gram) * norm(inverse)
     area = (1 - lo * lo) / 2
-    residual = math.sqrt(max(0.0, (squares - sum(x * y for x, y in zip(c, rhs))) / area))
+    # What the terms leave, integrated directly: the three-point rule on
+    # pieces of at most 1/256 of the radius.
+    def fitted(u):
+        return sum(ci * sum(a * u ** k for k, a in enumerate(co)) for ci, co in zip(c, coef))
+    left = 0.0
+    for (ua, wa), (ub, wb) in zip(pts, pts[1:]):
+        pieces = max(2, math.ceil(256 * (ub - ua)))
+        for piece in range(pieces):
+            a = ua + (ub - ua) * piece / pieces
+            b = ua + (ub - ua) * (piece + 1) / pieces
+            half = (b - a) / 2
+            for x, w in GAUSS:
+                u = a + half * (1 + x)
+                value = wa + (wb - wa) * (u - ua) / (ub - ua)
+                left += w * half * (value - fitted(u)) ** 2 * u
+    residual = math.sqrt(max(0.0, left / area))
     terms = [{"order": n, "peak_waves": c[i], "rms_waves": c[i] / math.sqrt(n + 1)}
              for i, n in enumerate(orders) if n > 0]
     return {"terms": terms, "residual": residual, "inner": lo * edge, "edge": edge,
@@ -1316,9 +1328,8 @@ def check_margins(report, mine, c, s):
             c.number(f"{where}.{key[:-6]}_nm", got[key[:-6] + "_nm"],
                      want[key] * mz["wavelength_nm"],
                      2 * s["heights"] * mz["wavelength_nm"] * digits)
-    # The residual from the normal equations loses the digits of a square.
     residual = rz["residual_rms_waves"]
-    if residual is None or abs(residual - mz["residual"]) > 1e-5 * 2 * s["heights"]:
+    if residual is None or abs(residual - mz["residual"]) > 1e-6 * 2 * s["heights"] * digits:
         c.faults.append(f"zernike.residual_rms_waves: report {residual!r}, expected "
                         f"{mz['residual']!r}")
 
