@@ -144,6 +144,35 @@ TEST(AnalysisTheory, PublishedEightInchReducesAsPerfect) {
   EXPECT_GT(rule.wavefront.rms_waves, 10 * exact.wavefront.rms_waves);
 }
 
+// One fast mirror, a 400 mm f/3.5 figured to a conic of -0.8 against its
+// target paraboloid, read on both testers with the slit 10 mm from the knife:
+// each reduced with its own exact theory, they agree on the mirror, where
+// the first-order rule would set them 37 um apart at the edge.
+TEST(AnalysisTheory, BothTestersAgreeOnOneMirror) {
+  Mirror target;
+  target.diameter_mm = 400;
+  target.radius_of_curvature_mm = 2800;
+  target.conic = -1;
+  target.source_offset_mm = 10;
+  for (int i = 1; i <= 8; ++i) target.zones_mm.push_back(25.0 * i);
+  Options options;
+  options.monte_carlo_draws = 0;
+  std::vector<double> rms;
+  for (Tester tester : {Tester::moving, Tester::fixed}) {
+    target.tester = tester;
+    Mirror actual = target;
+    actual.conic = -0.8;
+    ReadingSet set;
+    for (double h : effective_radii(target))
+      set.readings_mm.push_back(theoretical_reading(actual, h));
+    const Analysis a = analyse(target, {set}, options);
+    rms.push_back(a.wavefront.rms_waves);
+    EXPECT_NEAR(a.best_fit_conic, -0.8, 0.01);
+  }
+  EXPECT_GT(rms[0], 0.1);
+  EXPECT_NEAR(rms[1], rms[0], 0.005 * rms[0]);
+}
+
 // A moving source beside the knife: the knife found is the crossing of its
 // own source's rays, which a fixed source put at that source shows again;
 // and as the offset shrinks the reading goes to -b z(h), by o^2 / R.
