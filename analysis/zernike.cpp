@@ -9,43 +9,18 @@
 #include <cmath>
 #include <numbers>
 
+#include "analysis/gauss_legendre.h"
+
 namespace foucault::analysis {
 
 namespace {
 
 constexpr int kTerms = kHighestZernikeOrder / 2 + 1;  // piston and five
-constexpr int kPoints = 12;                           // exact to degree 23
+constexpr std::size_t kPoints = 12;                   // exact to degree 23
 
-struct Quadrature {
-  std::array<double, kPoints> node{};
-  std::array<double, kPoints> weight{};
-};
+using Quadrature = GaussLegendre<kPoints>;
 
-// The Gauss-Legendre nodes and weights on [-1, 1]: the roots of P_12 by
-// Newton's method from Chebyshev's estimates.
-Quadrature gauss_legendre() {
-  Quadrature q;
-  for (int i = 0; i < kPoints; ++i) {
-    double x = std::cos(std::numbers::pi * (i + 0.75) / (kPoints + 0.5));
-    double derivative = 1;
-    for (int step = 0; step < 100; ++step) {
-      double p0 = 1;
-      double p1 = x;
-      for (int k = 2; k <= kPoints; ++k) {
-        const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-        p0 = p1;
-        p1 = p2;
-      }
-      derivative = kPoints * (x * p1 - p0) / (x * x - 1);
-      const double dx = p1 / derivative;
-      x -= dx;
-      if (std::abs(dx) < 1e-16) break;
-    }
-    q.node[static_cast<std::size_t>(i)] = x;
-    q.weight[static_cast<std::size_t>(i)] = 2 / ((1 - x * x) * derivative * derivative);
-  }
-  return q;
-}
+Quadrature gauss_legendre() { return gauss_legendre_rule<kPoints>(); }
 
 // Integrates f(rho) rho drho over [lo, hi], cut at the breaks.
 template <typename F>
@@ -56,9 +31,9 @@ double area_integral(const Quadrature& q, const std::vector<double>& pieces, F&&
     const double b = pieces[s + 1];
     const double half = (b - a) / 2;
     const double mid = (a + b) / 2;
-    for (int k = 0; k < kPoints; ++k) {
-      const double rho = mid + half * q.node[static_cast<std::size_t>(k)];
-      total += half * q.weight[static_cast<std::size_t>(k)] * f(rho) * rho;
+    for (std::size_t k = 0; k < kPoints; ++k) {
+      const double rho = mid + half * q.node[k];
+      total += half * q.weight[k] * f(rho) * rho;
     }
   }
   return total;

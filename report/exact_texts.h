@@ -2,7 +2,10 @@
 // comparison with an interferometer, in the text and HTML reports.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "analysis/margins.h"
 
 namespace foucault::report {
 
@@ -44,5 +47,11 @@ struct ExactTexts {
 
 // The texts of the language with this tag ("fr" French, otherwise English).
 const ExactTexts& exact_texts(std::string_view lang);
+
+// The names of a margin's length ("zone 3 radius"), of an effective-radius
+// rule and of the symmetric term of order n (2 ... 10).
+std::string margin_length_name(const ExactTexts& texts, const analysis::Margin& margin);
+std::string_view rule_name(const ExactTexts& texts, analysis::EffectiveRadius rule);
+std::string_view term_name(const ExactTexts& texts, int order);
 
 }  // namespace foucault::report
