@@ -15,8 +15,8 @@ namespace foucault::analysis {
 
 namespace {
 
-constexpr int kTerms = kHighestZernikeOrder / 2 + 1;  // piston and five
-constexpr std::size_t kPoints = 12;                   // exact to degree 23
+constexpr std::size_t kTerms = kHighestZernikeOrder / 2 + 1;  // piston and five
+constexpr std::size_t kPoints = 12;                           // exact to degree 23
 
 using Quadrature = GaussLegendre<kPoints>;
 
@@ -46,6 +46,38 @@ std::vector<double> pieces_of(std::vector<double> breaks, double lo, double hi) 
   std::sort(breaks.begin(), breaks.end());
   breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
   return breaks;
+}
+
+using Radial = std::array<double, kTerms>;
+
+// The coefficients of R_2i(u) as a polynomial in u^2, highest power first:
+// (-1)^s (2i - s)! / (s! ((i - s)!)^2) for the power i - s.
+constexpr std::array<Radial, kTerms> radial_table() {
+  std::array<Radial, kTerms> table{};
+  for (std::size_t i = 0; i < kTerms; ++i) {
+    for (std::size_t s = 0; s <= i; ++s) {
+      double c = s % 2 == 0 ? 1 : -1;
+      for (std::size_t k = 2; k <= 2 * i - s; ++k) c *= static_cast<double>(k);
+      for (std::size_t k = 2; k <= s; ++k) c /= static_cast<double>(k);
+      for (std::size_t k = 2; k <= i - s; ++k) c /= static_cast<double>(k * k);
+      table[i][s] = c;
+    }
+  }
+  return table;
+}
+
+constexpr std::array<Radial, kTerms> kRadialTable = radial_table();
+
+// R_0 ... R_10 at u, by Horner's rule in u^2.
+Radial radial_values(double u) {
+  const double t = u * u;
+  Radial r{};
+  for (std::size_t i = 0; i < kTerms; ++i) {
+    double value = 0;
+    for (std::size_t s = 0; s <= i; ++s) value = value * t + kRadialTable[i][s];
+    r[i] = value;
+  }
+  return r;
 }
 
 // Solves a x = b in place (b becomes x); a small, well-posed system.
@@ -128,18 +160,25 @@ std::vector<double> fit_radial_terms(const std::function<double(double)>& w,
                                      std::vector<double> breaks, double inner_mm, double edge_mm) {
   const Quadrature q = gauss_legendre();
   const std::vector<double> pieces = pieces_of(std::move(breaks), inner_mm, edge_mm);
+  // One pass over the quadrature's points: every polynomial once at each.
   std::array<std::array<double, kTerms>, kTerms> a{};
   std::array<double, kTerms> b{};
-  for (int i = 0; i < kTerms; ++i) {
-    for (int j = 0; j <= i; ++j) {
-      const double v = area_integral(q, pieces, [&](double r) {
-        return zernike_radial(2 * i, r / edge_mm) * zernike_radial(2 * j, r / edge_mm);
-      });
-      a[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = v;
-      a[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = v;
+  for (std::size_t s = 0; s + 1 < pieces.size(); ++s) {
+    const double half = (pieces[s + 1] - pieces[s]) / 2;
+    const double mid = (pieces[s + 1] + pieces[s]) / 2;
+    for (std::size_t k = 0; k < kPoints; ++k) {
+      const double rho = mid + half * q.node[k];
+      const double weight = half * q.weight[k] * rho;
+      const Radial r = radial_values(rho / edge_mm);
+      const double value = w(rho);
+      for (std::size_t i = 0; i < kTerms; ++i) {
+        for (std::size_t j = 0; j <= i; ++j) a[i][j] += weight * r[i] * r[j];
+        b[i] += weight * r[i] * value;
+      }
     }
-    b[static_cast<std::size_t>(i)] = area_integral(
-        q, pieces, [&](double r) { return zernike_radial(2 * i, r / edge_mm) * w(r); });
+  }
+  for (std::size_t i = 0; i < kTerms; ++i) {
+    for (std::size_t j = 0; j < i; ++j) a[j][i] = a[i][j];
   }
   solve(a, b, kTerms);
   return {b.begin(), b.end()};
@@ -173,7 +212,7 @@ ZernikeFit zernike_terms(const Mirror& mirror, const Surface& surface, double co
   };
   const std::vector<double> c = fit_radial_terms(w, breaks, fit.inner_radius_mm, fit.edge_mm);
   fit.piston_waves = c[0];
-  for (int i = 1; i < kTerms; ++i) {
+  for (int i = 1; i < static_cast<int>(kTerms); ++i) {
     const int n = 2 * i;
     ZernikeTerm t;
     t.order = n;
@@ -188,9 +227,8 @@ ZernikeFit zernike_terms(const Mirror& mirror, const Surface& surface, double co
   const double area = (fit.edge_mm * fit.edge_mm - fit.inner_radius_mm * fit.inner_radius_mm) / 2;
   const double squares = area_integral(q, pieces, [&](double rho) {
     double rest = w(rho);
-    for (int i = 0; i < kTerms; ++i) {
-      rest -= c[static_cast<std::size_t>(i)] * zernike_radial(2 * i, rho / fit.edge_mm);
-    }
+    const Radial r = radial_values(rho / fit.edge_mm);
+    for (std::size_t i = 0; i < kTerms; ++i) rest -= c[i] * r[i];
     return rest * rest;
   });
   fit.residual_rms_waves = area > 0 ? std::sqrt(std::max(0.0, squares / area)) : 0;
