@@ -13,7 +13,7 @@ constexpr ExactTexts kEnglish{
     .source_fixed = "the source fixed {} {} from the vertex",
     .offset_across = "{} {} across the diameter read",
     .offset_beside = "{} {} beside the knife along the diameter read",
-    .hole = "the mirror's hole {} {}",
+    .hole = "; the mirror's hole {} {}",
     .theory_label = "Theory",
     .theory_closed = "−b z(h), exact for a source on the knife",
     .margins_heading = "Margins: the change of each figure for a change of each length",
@@ -95,7 +95,7 @@ constexpr ExactTexts kFrench{
     .source_fixed = "la source fixe à {} {} du sommet",
     .offset_across = "à {} {} en travers du diamètre lu",
     .offset_beside = "à {} {} à côté du couteau, le long du diamètre lu",
-    .hole = "le trou du miroir {} {}",
+    .hole = " ; le trou du miroir {} {}",
     .theory_label = "Théorie",
     .theory_closed = "−b z(h), exacte pour une source sur le couteau",
     .margins_heading =

@@ -17,7 +17,7 @@ struct ExactTexts {
   std::string_view source_fixed;   // "the source fixed {} {} from the vertex"
   std::string_view offset_across;  // "{} {} across the diameter read"
   std::string_view offset_beside;  // "{} {} beside the knife, along the diameter read"
-  std::string_view hole;           // "the mirror's hole {} {}"
+  std::string_view hole;           // "; the mirror's hole {} {}", its separator first
   std::string_view theory_label;   // the HTML row
   std::string_view theory_closed;  // "-b z(h), exact for a source on the knife"
   // The margins.

@@ -163,7 +163,7 @@ std::string theory_sentence(const analysis::Mirror& m, notebook::Units units, co
     what += ", " + say(m.source_beside ? t.offset_beside : t.offset_across,
                        length(m.source_offset_mm), u.name);
   }
-  if (m.hole_mm > 0) what += "; " + say(t.hole, length(m.hole_mm), u.name);
+  if (m.hole_mm > 0) what += say(t.hole, length(m.hole_mm), u.name);
   return say(t.theory_rays, what);
 }
 
