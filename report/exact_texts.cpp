@@ -14,8 +14,6 @@ constexpr ExactTexts kEnglish{
     .offset_across = "{} {} across the diameter read",
     .offset_beside = "{} {} beside the knife along the diameter read",
     .hole = "; the mirror's hole {} {}",
-    .theory_label = "Theory",
-    .theory_closed = "−b z(h), exact for a source on the knife",
     .margins_heading = "Margins: the change of each figure for a change of each length",
     .margins_intro = "Each length typed moved by the step shown, the same readings reduced again.",
     .col_length = "length",
@@ -96,8 +94,6 @@ constexpr ExactTexts kFrench{
     .offset_across = "à {} {} en travers du diamètre lu",
     .offset_beside = "à {} {} à côté du couteau, le long du diamètre lu",
     .hole = " ; le trou du miroir {} {}",
-    .theory_label = "Théorie",
-    .theory_closed = "−b z(h), exacte pour une source sur le couteau",
     .margins_heading =
         "Marges : la variation de chaque chiffre pour une variation de chaque longueur",
     .margins_intro =

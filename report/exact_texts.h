@@ -18,8 +18,6 @@ struct ExactTexts {
   std::string_view offset_across;  // "{} {} across the diameter read"
   std::string_view offset_beside;  // "{} {} beside the knife, along the diameter read"
   std::string_view hole;           // "; the mirror's hole {} {}", its separator first
-  std::string_view theory_label;   // the HTML row
-  std::string_view theory_closed;  // "-b z(h), exact for a source on the knife"
   // The margins.
   std::string_view margins_heading, margins_intro, col_length, col_step, col_pv, col_rms,
       col_strehl, col_conic, col_couder, col_ml;
