@@ -160,28 +160,55 @@ std::vector<double> fit_radial_terms(const std::function<double(double)>& w,
                                      std::vector<double> breaks, double inner_mm, double edge_mm) {
   const Quadrature q = gauss_legendre();
   const std::vector<double> pieces = pieces_of(std::move(breaks), inner_mm, edge_mm);
-  // One pass over the quadrature's points: every polynomial once at each.
-  std::array<std::array<double, kTerms>, kTerms> a{};
-  std::array<double, kTerms> b{};
+  // The quadrature's points as weighted samples: the least-squares problem
+  // whose normal equations the integrals would make. It is solved by
+  // Householder's QR instead, whose error grows with the samples' condition,
+  // the square root of the normal equations' (large over a narrow annulus).
+  std::vector<Radial> rows;
+  std::vector<double> y;
   for (std::size_t s = 0; s + 1 < pieces.size(); ++s) {
     const double half = (pieces[s + 1] - pieces[s]) / 2;
     const double mid = (pieces[s + 1] + pieces[s]) / 2;
     for (std::size_t k = 0; k < kPoints; ++k) {
       const double rho = mid + half * q.node[k];
-      const double weight = half * q.weight[k] * rho;
-      const Radial r = radial_values(rho / edge_mm);
-      const double value = w(rho);
-      for (std::size_t i = 0; i < kTerms; ++i) {
-        for (std::size_t j = 0; j <= i; ++j) a[i][j] += weight * r[i] * r[j];
-        b[i] += weight * r[i] * value;
-      }
+      const double root = std::sqrt(half * q.weight[k] * rho);
+      Radial r = radial_values(rho / edge_mm);
+      for (double& v : r) v *= root;
+      rows.push_back(r);
+      y.push_back(root * w(rho));
     }
   }
-  for (std::size_t i = 0; i < kTerms; ++i) {
-    for (std::size_t j = 0; j < i; ++j) a[j][i] = a[i][j];
+  const std::size_t m = rows.size();
+  Radial diagonal{};
+  for (std::size_t c = 0; c < kTerms && c < m; ++c) {
+    double norm = 0;
+    for (std::size_t r = c; r < m; ++r) norm += rows[r][c] * rows[r][c];
+    norm = std::sqrt(norm);
+    if (norm == 0) continue;
+    const double alpha = rows[c][c] > 0 ? -norm : norm;
+    rows[c][c] -= alpha;  // the reflector v = x - alpha e1, in place
+    double length = 0;
+    for (std::size_t r = c; r < m; ++r) length += rows[r][c] * rows[r][c];
+    for (std::size_t k = c + 1; k < kTerms; ++k) {
+      double dot = 0;
+      for (std::size_t r = c; r < m; ++r) dot += rows[r][c] * rows[r][k];
+      const double f = 2 * dot / length;
+      for (std::size_t r = c; r < m; ++r) rows[r][k] -= f * rows[r][c];
+    }
+    double dot = 0;
+    for (std::size_t r = c; r < m; ++r) dot += rows[r][c] * y[r];
+    const double f = 2 * dot / length;
+    for (std::size_t r = c; r < m; ++r) y[r] -= f * rows[r][c];
+    diagonal[c] = alpha;
   }
-  solve(a, b, kTerms);
-  return {b.begin(), b.end()};
+  std::vector<double> x(kTerms, 0.0);
+  for (std::size_t c = kTerms; c-- > 0;) {
+    if (diagonal[c] == 0) continue;
+    double sum = y[c];
+    for (std::size_t k = c + 1; k < kTerms; ++k) sum -= rows[c][k] * x[k];
+    x[c] = sum / diagonal[c];
+  }
+  return x;
 }
 
 double wavefront_waves(const Mirror& mirror, const Surface& surface, double rho_mm,
