@@ -1208,7 +1208,8 @@ def compare(report, mine, c, options):
         for key, want in mine["other_model"].items():
             got = report["other_model"].get(key)
             scale = 1.0 if key == "strehl" else heights
-            if not isinstance(got, (int, float)) or abs(got - want) > 1e-6 * max(abs(want), scale, 1e-12):
+            limit = 1e-6 * max(abs(want), scale, 1e-12)
+            if not isinstance(got, (int, float)) or abs(got - want) > limit:
                 c.faults.append(f"other_model.{key}: report {got!r}, expected {want!r}")
     else:
         c.faults.append("missing key other_model")
@@ -1500,7 +1501,8 @@ def random_notebook(rng):
         if rng.random() < 0.5:
             lines.append("source_beside = true")
     if tester == "fixed" and rng.random() < 0.5:
-        lines.append(f"source_distance = {number(round(radius * rng.uniform(0.95, 1.05) / unit, 2))}")
+        distance = round(radius * rng.uniform(0.95, 1.05) / unit, 2)
+        lines.append(f"source_distance = {number(distance)}")
     rule = rng.choice(["mean", "mean", "rms", "carlin", "listed"])
     edges = [0.0] + zones
     if rule == "listed":
