@@ -85,8 +85,12 @@ void margins_part(std::string& out, const Report& report, const ExactTexts& t) {
 void zernike_part(std::string& out, const Report& report, const ExactTexts& t) {
   const analysis::ZernikeFit& z = report.zernike;
   const Unit u = unit_of(report.notebook.units);
-  heading(out, say(t.zernike_heading, fixed(z.inner_radius_mm * u.per_mm, u.decimals),
-                   fixed(z.edge_mm * u.per_mm, u.decimals), u.name));
+  // Titles that hold numbers or a file's name are wrapped like sentences.
+  out += '\n';
+  wrap(out,
+       say(t.zernike_heading, fixed(z.inner_radius_mm * u.per_mm, u.decimals),
+           fixed(z.edge_mm * u.per_mm, u.decimals), u.name),
+       "", "");
   wrap(out,
        say(t.zernike_conventions, fmt::format("{:g}", z.wavelength_nm),
            z.null_kept ? t.null_kept : t.null_removed, fixed(z.edge_mm * u.per_mm, u.decimals),
@@ -110,7 +114,8 @@ void interferometer_part(std::string& out, const Report& report, const ExactText
   if (!report.interferometer) return;
   const InterferometerComparison& c = *report.interferometer;
   const Unit u = unit_of(report.notebook.units);
-  heading(out, say(t.compare_heading, c.source));
+  out += '\n';
+  wrap(out, say(t.compare_heading, c.source), "", "");
   const double lambda = report.notebook.mirror.wavelength_nm;
   wrap(
       out,
