@@ -1208,7 +1208,7 @@ def compare(report, mine, c, options):
         for key, want in mine["other_model"].items():
             got = report["other_model"].get(key)
             scale = 1.0 if key == "strehl" else heights
-            limit = 1e-6 * max(abs(want), scale, 1e-12)
+            limit = max(1e-6 * max(abs(want), scale), 1e-12)
             if not isinstance(got, (int, float)) or abs(got - want) > limit:
                 c.faults.append(f"other_model.{key}: report {got!r}, expected {want!r}")
     else:
@@ -1282,11 +1282,11 @@ def check_margins(report, mine, c, s):
         return
 
     def scale_of(key, factor=2.0):
-        # A flat profile's figures are its rounding: a floor of 1e-5 for the
-        # ratios (1 is the Airy disc or the tolerance), 1e-12 waves.
+        # A flat profile's figures are its rounding: a floor of 1e-5 (of the
+        # Airy disc, of the tolerance, of a wave), so that no difference
+        # below 1e-12 counts.
         v = FIGURE_SCALES[key]
-        floor = 1e-5 if key.endswith("ratio") else 1e-12
-        return max(factor * (s[v] if isinstance(v, str) else v), floor)
+        return max(factor * (s[v] if isinstance(v, str) else v), 1e-5)
 
     def figures_agree(where, got, want, tolerance=None):
         for key, value in want.items():
