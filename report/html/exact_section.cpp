@@ -64,11 +64,7 @@ Element margins_section(const HtmlReport& r, const PageTexts& texts) {
     tr.add("td").attr("class", "number").text(fmt::format("{:+g} mm", m.step_mm));
     figure_cells(tr, m.change, true);
   }
-  if (!g.margins.empty()) {
-    const analysis::Margin& most = g.margins[g.largest];
-    s.add("p").text(say(t.largest, margin_length_name(t, most), fmt::format("{:+g}", most.step_mm),
-                        "mm", change_text(most.change.wavefront_rms_waves)));
-  }
+  if (!g.margins.empty()) s.add("p").text(largest_sentence(t, g));
   s.add("h3").text(t.structural_heading);
   Element& cases = s.add("table");
   Element& top = cases.add("tr");
@@ -83,10 +79,7 @@ Element margins_section(const HtmlReport& r, const PageTexts& texts) {
     tr.add("td").text(c.chosen ? rule + " " + std::string(t.chosen_mark) : rule);
     figure_cells(tr, c.figures, false);
   }
-  s.add("p").text(
-      g.band_rms_waves
-          ? say(t.spread_line, fixed(g.structural_spread_rms_waves, 4), fixed(*g.band_rms_waves, 4))
-          : say(t.spread_no_band, fixed(g.structural_spread_rms_waves, 4)));
+  s.add("p").text(spread_sentence(t, g));
   if (g.model_dominates) s.add("p").attr("class", "fail").text(t.model_dominates);
   return s;
 }

@@ -56,13 +56,7 @@ void margins_part(std::string& out, const Report& report, const ExactTexts& t) {
     out += "  " + fit(margin_length_name(t, m), 21) + fit(fmt::format("{:+g} mm", m.step_mm), 8) +
            figures_row(m.change, true) + "\n";
   }
-  if (!g.margins.empty()) {
-    const analysis::Margin& most = g.margins[g.largest];
-    wrap(out,
-         say(t.largest, margin_length_name(t, most), fmt::format("{:+g}", most.step_mm), "mm",
-             change_text(most.change.wavefront_rms_waves)),
-         "  ", "  ");
-  }
+  if (!g.margins.empty()) wrap(out, largest_sentence(t, g), "  ", "  ");
 
   heading(out, t.structural_heading);
   out += "  " + fit(t.col_model, 10) + fit(t.col_rule, 19) + figures_header(t) + "\n";
@@ -72,13 +66,7 @@ void margins_part(std::string& out, const Report& report, const ExactTexts& t) {
     out += "  " + fit(model_name(t, c.model), 10) + fit(rule, 19) + figures_row(c.figures, false) +
            "\n";
   }
-  if (g.band_rms_waves) {
-    wrap(out,
-         say(t.spread_line, fixed(g.structural_spread_rms_waves, 4), fixed(*g.band_rms_waves, 4)),
-         "  ", "  ");
-  } else {
-    wrap(out, say(t.spread_no_band, fixed(g.structural_spread_rms_waves, 4)), "  ", "  ");
-  }
+  wrap(out, spread_sentence(t, g), "  ", "  ");
   if (g.model_dominates) wrap(out, t.model_dominates, "  ", "  ");
 }
 
@@ -151,6 +139,19 @@ std::string change_text(double value) {
     ++shown;
   }
   return fmt::format("{:+.1f}e{}", mantissa, shown);
+}
+
+std::string largest_sentence(const ExactTexts& t, const analysis::Margins& g) {
+  if (g.margins.empty()) return "";
+  const analysis::Margin& most = g.margins[g.largest];
+  return say(t.largest, margin_length_name(t, most), fmt::format("{:+g}", most.step_mm), "mm",
+             change_text(most.change.wavefront_rms_waves));
+}
+
+std::string spread_sentence(const ExactTexts& t, const analysis::Margins& g) {
+  const std::string spread = fixed(g.structural_spread_rms_waves, 4);
+  return g.band_rms_waves ? say(t.spread_line, spread, fixed(*g.band_rms_waves, 4))
+                          : say(t.spread_no_band, spread);
 }
 
 std::string theory_sentence(const analysis::Mirror& m, notebook::Units units, const ExactTexts& t) {
