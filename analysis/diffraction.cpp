@@ -18,47 +18,22 @@
 #include <numbers>
 #include <vector>
 
+#include "analysis/gauss_legendre.h"
+
 namespace foucault::analysis {
 namespace {
 
-constexpr int kPoints = 10;
+constexpr std::size_t kPoints = 10;
 constexpr double kPanelPhase = 0.5;     // radians
 constexpr int kSlopeSamples = 16;       // per segment, for the phase's rate
 constexpr double kMostPanels = 200000;  // in all: beyond, the figure is left out
 
-struct GaussLegendre {
-  std::array<double, kPoints> node{};  // on [-1, 1]
-  std::array<double, kPoints> weight{};
-};
+using Rule = GaussLegendre<kPoints>;
 
-// The nodes are the roots of the Legendre polynomial P_10, found by Newton's
-// method from Tricomi's approximation; the weights 2 / ((1 - x^2) P'(x)^2).
-GaussLegendre make_rule() {
-  GaussLegendre rule;
-  for (int k = 0; k < kPoints; ++k) {
-    double x = std::cos(std::numbers::pi * (k + 0.75) / (kPoints + 0.5));
-    double derivative = 0;
-    for (int iteration = 0; iteration < 100; ++iteration) {
-      double p0 = 1;
-      double p1 = x;
-      for (int n = 2; n <= kPoints; ++n) {
-        const double p2 = ((2 * n - 1) * x * p1 - (n - 1) * p0) / n;
-        p0 = p1;
-        p1 = p2;
-      }
-      derivative = kPoints * (x * p1 - p0) / (x * x - 1);
-      const double step = p1 / derivative;
-      x -= step;
-      if (std::abs(step) < 1e-16) break;
-    }
-    rule.node[static_cast<std::size_t>(k)] = x;
-    rule.weight[static_cast<std::size_t>(k)] = 2 / ((1 - x * x) * derivative * derivative);
-  }
-  return rule;
-}
+Rule make_rule() { return gauss_legendre_rule<kPoints>(); }
 
-const GaussLegendre& rule() {
-  static const GaussLegendre kRule = make_rule();
+const Rule& rule() {
+  static const Rule kRule = make_rule();
   return kRule;
 }
 
@@ -102,7 +77,7 @@ double strehl_diffraction(const Surface& surface, double inner_radius_mm, double
 
   // The piston is taken out, so that the phase stays small and exact.
   const double piston = 2 * height_waves(surface, a0, correction_mm);
-  const GaussLegendre& gl = rule();
+  const Rule& gl = rule();
   std::complex<double> sum = 0;
   for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
     const double width = (cuts[k + 1] - cuts[k]) / panels[k];

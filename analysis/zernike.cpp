@@ -9,43 +9,18 @@
 #include <cmath>
 #include <numbers>
 
+#include "analysis/gauss_legendre.h"
+
 namespace foucault::analysis {
 
 namespace {
 
-constexpr int kTerms = kHighestZernikeOrder / 2 + 1;  // piston and five
-constexpr int kPoints = 12;                           // exact to degree 23
+constexpr std::size_t kTerms = kHighestZernikeOrder / 2 + 1;  // piston and five
+constexpr std::size_t kPoints = 12;                           // exact to degree 23
 
-struct Quadrature {
-  std::array<double, kPoints> node{};
-  std::array<double, kPoints> weight{};
-};
+using Quadrature = GaussLegendre<kPoints>;
 
-// The Gauss-Legendre nodes and weights on [-1, 1]: the roots of P_12 by
-// Newton's method from Chebyshev's estimates.
-Quadrature gauss_legendre() {
-  Quadrature q;
-  for (int i = 0; i < kPoints; ++i) {
-    double x = std::cos(std::numbers::pi * (i + 0.75) / (kPoints + 0.5));
-    double derivative = 1;
-    for (int step = 0; step < 100; ++step) {
-      double p0 = 1;
-      double p1 = x;
-      for (int k = 2; k <= kPoints; ++k) {
-        const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-        p0 = p1;
-        p1 = p2;
-      }
-      derivative = kPoints * (x * p1 - p0) / (x * x - 1);
-      const double dx = p1 / derivative;
-      x -= dx;
-      if (std::abs(dx) < 1e-16) break;
-    }
-    q.node[static_cast<std::size_t>(i)] = x;
-    q.weight[static_cast<std::size_t>(i)] = 2 / ((1 - x * x) * derivative * derivative);
-  }
-  return q;
-}
+Quadrature gauss_legendre() { return gauss_legendre_rule<kPoints>(); }
 
 // Integrates f(rho) rho drho over [lo, hi], cut at the breaks.
 template <typename F>
@@ -56,9 +31,9 @@ double area_integral(const Quadrature& q, const std::vector<double>& pieces, F&&
     const double b = pieces[s + 1];
     const double half = (b - a) / 2;
     const double mid = (a + b) / 2;
-    for (int k = 0; k < kPoints; ++k) {
-      const double rho = mid + half * q.node[static_cast<std::size_t>(k)];
-      total += half * q.weight[static_cast<std::size_t>(k)] * f(rho) * rho;
+    for (std::size_t k = 0; k < kPoints; ++k) {
+      const double rho = mid + half * q.node[k];
+      total += half * q.weight[k] * f(rho) * rho;
     }
   }
   return total;
@@ -71,6 +46,38 @@ std::vector<double> pieces_of(std::vector<double> breaks, double lo, double hi) 
   std::sort(breaks.begin(), breaks.end());
   breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
   return breaks;
+}
+
+using Radial = std::array<double, kTerms>;
+
+// The coefficients of R_2i(u) as a polynomial in u^2, highest power first:
+// (-1)^s (2i - s)! / (s! ((i - s)!)^2) for the power i - s.
+constexpr std::array<Radial, kTerms> radial_table() {
+  std::array<Radial, kTerms> table{};
+  for (std::size_t i = 0; i < kTerms; ++i) {
+    for (std::size_t s = 0; s <= i; ++s) {
+      double c = s % 2 == 0 ? 1 : -1;
+      for (std::size_t k = 2; k <= 2 * i - s; ++k) c *= static_cast<double>(k);
+      for (std::size_t k = 2; k <= s; ++k) c /= static_cast<double>(k);
+      for (std::size_t k = 2; k <= i - s; ++k) c /= static_cast<double>(k * k);
+      table[i][s] = c;
+    }
+  }
+  return table;
+}
+
+constexpr std::array<Radial, kTerms> kRadialTable = radial_table();
+
+// R_0 ... R_10 at u, by Horner's rule in u^2.
+Radial radial_values(double u) {
+  const double t = u * u;
+  Radial r{};
+  for (std::size_t i = 0; i < kTerms; ++i) {
+    double value = 0;
+    for (std::size_t s = 0; s <= i; ++s) value = value * t + kRadialTable[i][s];
+    r[i] = value;
+  }
+  return r;
 }
 
 // Solves a x = b in place (b becomes x); a small, well-posed system.
@@ -153,21 +160,55 @@ std::vector<double> fit_radial_terms(const std::function<double(double)>& w,
                                      std::vector<double> breaks, double inner_mm, double edge_mm) {
   const Quadrature q = gauss_legendre();
   const std::vector<double> pieces = pieces_of(std::move(breaks), inner_mm, edge_mm);
-  std::array<std::array<double, kTerms>, kTerms> a{};
-  std::array<double, kTerms> b{};
-  for (int i = 0; i < kTerms; ++i) {
-    for (int j = 0; j <= i; ++j) {
-      const double v = area_integral(q, pieces, [&](double r) {
-        return zernike_radial(2 * i, r / edge_mm) * zernike_radial(2 * j, r / edge_mm);
-      });
-      a[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = v;
-      a[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = v;
+  // The quadrature's points as weighted samples: the least-squares problem
+  // whose normal equations the integrals would make. It is solved by
+  // Householder's QR instead, whose error grows with the samples' condition,
+  // the square root of the normal equations' (large over a narrow annulus).
+  std::vector<Radial> rows;
+  std::vector<double> y;
+  for (std::size_t s = 0; s + 1 < pieces.size(); ++s) {
+    const double half = (pieces[s + 1] - pieces[s]) / 2;
+    const double mid = (pieces[s + 1] + pieces[s]) / 2;
+    for (std::size_t k = 0; k < kPoints; ++k) {
+      const double rho = mid + half * q.node[k];
+      const double root = std::sqrt(half * q.weight[k] * rho);
+      Radial r = radial_values(rho / edge_mm);
+      for (double& v : r) v *= root;
+      rows.push_back(r);
+      y.push_back(root * w(rho));
     }
-    b[static_cast<std::size_t>(i)] = area_integral(
-        q, pieces, [&](double r) { return zernike_radial(2 * i, r / edge_mm) * w(r); });
   }
-  solve(a, b, kTerms);
-  return {b.begin(), b.end()};
+  const std::size_t m = rows.size();
+  Radial diagonal{};
+  for (std::size_t c = 0; c < kTerms && c < m; ++c) {
+    double norm = 0;
+    for (std::size_t r = c; r < m; ++r) norm += rows[r][c] * rows[r][c];
+    norm = std::sqrt(norm);
+    if (norm == 0) continue;
+    const double alpha = rows[c][c] > 0 ? -norm : norm;
+    rows[c][c] -= alpha;  // the reflector v = x - alpha e1, in place
+    double length = 0;
+    for (std::size_t r = c; r < m; ++r) length += rows[r][c] * rows[r][c];
+    for (std::size_t k = c + 1; k < kTerms; ++k) {
+      double dot = 0;
+      for (std::size_t r = c; r < m; ++r) dot += rows[r][c] * rows[r][k];
+      const double f = 2 * dot / length;
+      for (std::size_t r = c; r < m; ++r) rows[r][k] -= f * rows[r][c];
+    }
+    double dot = 0;
+    for (std::size_t r = c; r < m; ++r) dot += rows[r][c] * y[r];
+    const double f = 2 * dot / length;
+    for (std::size_t r = c; r < m; ++r) y[r] -= f * rows[r][c];
+    diagonal[c] = alpha;
+  }
+  std::vector<double> x(kTerms, 0.0);
+  for (std::size_t c = kTerms; c-- > 0;) {
+    if (diagonal[c] == 0) continue;
+    double sum = y[c];
+    for (std::size_t k = c + 1; k < kTerms; ++k) sum -= rows[c][k] * x[k];
+    x[c] = sum / diagonal[c];
+  }
+  return x;
 }
 
 double wavefront_waves(const Mirror& mirror, const Surface& surface, double rho_mm,
@@ -198,7 +239,7 @@ ZernikeFit zernike_terms(const Mirror& mirror, const Surface& surface, double co
   };
   const std::vector<double> c = fit_radial_terms(w, breaks, fit.inner_radius_mm, fit.edge_mm);
   fit.piston_waves = c[0];
-  for (int i = 1; i < kTerms; ++i) {
+  for (int i = 1; i < static_cast<int>(kTerms); ++i) {
     const int n = 2 * i;
     ZernikeTerm t;
     t.order = n;
@@ -213,9 +254,8 @@ ZernikeFit zernike_terms(const Mirror& mirror, const Surface& surface, double co
   const double area = (fit.edge_mm * fit.edge_mm - fit.inner_radius_mm * fit.inner_radius_mm) / 2;
   const double squares = area_integral(q, pieces, [&](double rho) {
     double rest = w(rho);
-    for (int i = 0; i < kTerms; ++i) {
-      rest -= c[static_cast<std::size_t>(i)] * zernike_radial(2 * i, rho / fit.edge_mm);
-    }
+    const Radial r = radial_values(rho / fit.edge_mm);
+    for (std::size_t i = 0; i < kTerms; ++i) rest -= c[i] * r[i];
     return rest * rest;
   });
   fit.residual_rms_waves = area > 0 ? std::sqrt(std::max(0.0, squares / area)) : 0;

@@ -1,9 +1,10 @@
 // Reads an interferometer's list of Zernike coefficients.
 #include "notebook/zernike_file.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
+#include <system_error>
 
 #include "notebook/input_file.h"
 #include "notebook/notebook.h"
@@ -23,12 +24,19 @@ std::string trimmed(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
-// A whole decimal number and nothing else, or nothing.
+// A finite decimal number and nothing else, or nothing; whatever the locale.
 std::optional<double> number_of(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  // from_chars takes no plus sign: one is allowed before the digits.
+  if (begin != end && *begin == '+') {
+    ++begin;
+    if (begin != end && (*begin == '+' || *begin == '-')) return std::nullopt;
+  }
+  if (begin == end) return std::nullopt;
+  double value = 0;
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -1,6 +1,8 @@
 // The tester's theory, margins and Zernike texts in English and French.
 #include "report/exact_texts.h"
 
+#include <fmt/format.h>
+
 namespace foucault::report {
 
 namespace {
@@ -11,9 +13,7 @@ constexpr ExactTexts kEnglish{
     .source_fixed = "the source fixed {} {} from the vertex",
     .offset_across = "{} {} across the diameter read",
     .offset_beside = "{} {} beside the knife along the diameter read",
-    .hole = "the mirror's hole {} {}",
-    .theory_label = "Theory",
-    .theory_closed = "−b z(h), exact for a source on the knife",
+    .hole = "; the mirror's hole {} {}",
     .margins_heading = "Margins: the change of each figure for a change of each length",
     .margins_intro = "Each length typed moved by the step shown, the same readings reduced again.",
     .col_length = "length",
@@ -93,9 +93,7 @@ constexpr ExactTexts kFrench{
     .source_fixed = "la source fixe à {} {} du sommet",
     .offset_across = "à {} {} en travers du diamètre lu",
     .offset_beside = "à {} {} à côté du couteau, le long du diamètre lu",
-    .hole = "le trou du miroir {} {}",
-    .theory_label = "Théorie",
-    .theory_closed = "−b z(h), exacte pour une source sur le couteau",
+    .hole = " ; le trou du miroir {} {}",
     .margins_heading =
         "Marges : la variation de chaque chiffre pour une variation de chaque longueur",
     .margins_intro =
@@ -178,5 +176,50 @@ constexpr ExactTexts kFrench{
 }  // namespace
 
 const ExactTexts& exact_texts(std::string_view lang) { return lang == "fr" ? kFrench : kEnglish; }
+
+std::string margin_length_name(const ExactTexts& t, const analysis::Margin& m) {
+  switch (m.length) {
+    case analysis::MarginLength::radius_of_curvature:
+      return std::string(t.length_radius);
+    case analysis::MarginLength::diameter:
+      return std::string(t.length_diameter);
+    case analysis::MarginLength::zone_radius:
+      return fmt::format(fmt::runtime(t.length_zone), m.zone);
+    case analysis::MarginLength::obstruction:
+      return std::string(t.length_obstruction);
+    case analysis::MarginLength::source_offset:
+      return std::string(t.length_offset);
+  }
+  return "";
+}
+
+std::string_view rule_name(const ExactTexts& t, analysis::EffectiveRadius rule) {
+  switch (rule) {
+    case analysis::EffectiveRadius::mean:
+      return t.rule_mean;
+    case analysis::EffectiveRadius::rms:
+      return t.rule_rms;
+    case analysis::EffectiveRadius::carlin:
+      return t.rule_carlin;
+    case analysis::EffectiveRadius::listed:
+      return t.rule_listed;
+  }
+  return "";
+}
+
+std::string_view term_name(const ExactTexts& t, int order) {
+  switch (order) {
+    case 2:
+      return t.term_defocus;
+    case 4:
+      return t.term_primary;
+    case 6:
+      return t.term_secondary;
+    case 8:
+      return t.term_tertiary;
+    default:
+      return t.term_quaternary;
+  }
+}
 
 }  // namespace foucault::report

@@ -2,7 +2,10 @@
 // comparison with an interferometer, in the text and HTML reports.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "analysis/margins.h"
 
 namespace foucault::report {
 
@@ -14,9 +17,7 @@ struct ExactTexts {
   std::string_view source_fixed;   // "the source fixed {} {} from the vertex"
   std::string_view offset_across;  // "{} {} across the diameter read"
   std::string_view offset_beside;  // "{} {} beside the knife, along the diameter read"
-  std::string_view hole;           // "the mirror's hole {} {}"
-  std::string_view theory_label;   // the HTML row
-  std::string_view theory_closed;  // "-b z(h), exact for a source on the knife"
+  std::string_view hole;           // "; the mirror's hole {} {}", its separator first
   // The margins.
   std::string_view margins_heading, margins_intro, col_length, col_step, col_pv, col_rms,
       col_strehl, col_conic, col_couder, col_ml;
@@ -44,5 +45,11 @@ struct ExactTexts {
 
 // The texts of the language with this tag ("fr" French, otherwise English).
 const ExactTexts& exact_texts(std::string_view lang);
+
+// The names of a margin's length ("zone 3 radius"), of an effective-radius
+// rule and of the symmetric term of order n (2 ... 10).
+std::string margin_length_name(const ExactTexts& texts, const analysis::Margin& margin);
+std::string_view rule_name(const ExactTexts& texts, analysis::EffectiveRadius rule);
+std::string_view term_name(const ExactTexts& texts, int order);
 
 }  // namespace foucault::report

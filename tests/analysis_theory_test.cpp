@@ -77,20 +77,29 @@ TEST(AnalysisTheory, FixedSourceFollowsItsSeries) {
   }
 }
 
+constexpr double kIn = 25.4;
+
 // A perfect 8-inch f/6 (R = 96 in) on a fixed source 95 in from the vertex,
-// beside the knife at 0.75 in along the diameter read: the published knife
-// positions of its four zones, to 1e-5 in. The first zone's axial position
-// is published as 97.03572, a digit short of 97.035782: every other figure
-// of the table agrees to 1e-6 in.
-TEST(AnalysisTheory, PublishedEightInchWithTheSourceBeside) {
-  constexpr double kIn = 25.4;
+// beside the knife at 0.75 in along the diameter read.
+Mirror eight_inch_beside() {
   Mirror m;
+  m.diameter_mm = 8 * kIn;
   m.radius_of_curvature_mm = 96 * kIn;
   m.conic = -1;
   m.tester = Tester::fixed;
   m.source_offset_mm = 0.75 * kIn;
   m.source_beside = true;
   m.source_distance_mm = 95 * kIn;
+  return m;
+}
+
+// The 8-inch f/6 on a fixed source 95 in from the vertex,
+// beside the knife at 0.75 in along the diameter read: the published knife
+// positions of its four zones, to 1e-5 in. The first zone's axial position
+// is published as 97.03572, a digit short of 97.035782: every other figure
+// of the table agrees to 1e-6 in.
+TEST(AnalysisTheory, PublishedEightInchWithTheSourceBeside) {
+  const Mirror m = eight_inch_beside();
   struct Zone {
     double radius_in, lateral_in, axial_in;
   };
@@ -113,15 +122,7 @@ TEST(AnalysisTheory, PublishedEightInchWithTheSourceBeside) {
 // is the moving reduction of half the readings) finds about 1/45 wave PV
 // with the profile closed at the edge.
 TEST(AnalysisTheory, PublishedEightInchReducesAsPerfect) {
-  constexpr double kIn = 25.4;
-  Mirror m;
-  m.diameter_mm = 8 * kIn;
-  m.radius_of_curvature_mm = 96 * kIn;
-  m.conic = -1;
-  m.tester = Tester::fixed;
-  m.source_offset_mm = 0.75 * kIn;
-  m.source_beside = true;
-  m.source_distance_mm = 95 * kIn;
+  Mirror m = eight_inch_beside();
   m.zones_mm = {2.17 * kIn, 2.9 * kIn, 3.48 * kIn, 4 * kIn};
   m.effective_radius = EffectiveRadius::listed;
   m.effective_radii_mm = {1.585 * kIn, 2.535 * kIn, 3.19 * kIn, 3.74 * kIn};
@@ -142,6 +143,35 @@ TEST(AnalysisTheory, PublishedEightInchReducesAsPerfect) {
   const Analysis rule = analyse(first_order, {half}, options);
   EXPECT_NEAR(1 / rule.wavefront.pv_waves, 45, 5);
   EXPECT_GT(rule.wavefront.rms_waves, 10 * exact.wavefront.rms_waves);
+}
+
+// One fast mirror, a 400 mm f/3.5 figured to a conic of -0.8 against its
+// target paraboloid, read on both testers with the slit 10 mm from the knife:
+// each reduced with its own exact theory, they agree on the mirror, where
+// the first-order rule would set them 37 um apart at the edge.
+TEST(AnalysisTheory, BothTestersAgreeOnOneMirror) {
+  Mirror target;
+  target.diameter_mm = 400;
+  target.radius_of_curvature_mm = 2800;
+  target.conic = -1;
+  target.source_offset_mm = 10;
+  for (int i = 1; i <= 8; ++i) target.zones_mm.push_back(25.0 * i);
+  Options options;
+  options.monte_carlo_draws = 0;
+  std::vector<double> rms;
+  for (Tester tester : {Tester::moving, Tester::fixed}) {
+    target.tester = tester;
+    Mirror actual = target;
+    actual.conic = -0.8;
+    ReadingSet set;
+    for (double h : effective_radii(target))
+      set.readings_mm.push_back(theoretical_reading(actual, h));
+    const Analysis a = analyse(target, {set}, options);
+    rms.push_back(a.wavefront.rms_waves);
+    EXPECT_NEAR(a.best_fit_conic, -0.8, 0.01);
+  }
+  EXPECT_GT(rms[0], 0.1);
+  EXPECT_NEAR(rms[1], rms[0], 0.005 * rms[0]);
 }
 
 // A moving source beside the knife: the knife found is the crossing of its

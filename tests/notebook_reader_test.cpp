@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "notebook/notebook.h"
+#include "notebook/notebook_writer.h"
 #include "tests/support/scratch_directory.h"
 
 namespace foucault::notebook {
@@ -93,6 +94,12 @@ readings = [0, 0.02, 0.05]
   EXPECT_DOUBLE_EQ(m.source_offset_mm, -0.75 * 25.4);
   EXPECT_TRUE(m.source_beside);
   EXPECT_DOUBLE_EQ(m.source_distance_mm.value_or(0), 95 * 25.4);
+  // Written out and read again, the tester's place stays.
+  const analysis::Mirror again = read_notebook(write(notebook_toml(book), "again.toml")).mirror;
+  EXPECT_NEAR(again.hole_mm, m.hole_mm, 1e-12);
+  EXPECT_NEAR(again.source_offset_mm, m.source_offset_mm, 1e-12);
+  EXPECT_TRUE(again.source_beside);
+  EXPECT_NEAR(again.source_distance_mm.value_or(0), 95 * 25.4, 1e-9);
   EXPECT_EQ(m.tester, analysis::Tester::fixed);
   EXPECT_EQ(m.effective_radius, analysis::EffectiveRadius::listed);
   ASSERT_EQ(m.effective_radii_mm.size(), 3u);

@@ -49,6 +49,7 @@ import cmath
 import math
 import calendar
 import copy
+from fractions import Fraction
 import time
 import os
 import random
@@ -960,8 +961,12 @@ def analyse(nb, sets, options, monte_carlo=True, units=True):
         band = None
         if c is not None and c["wavefront_rms_waves"] is not None:
             band = c["wavefront_rms_waves"]["p95"] - c["wavefront_rms_waves"]["p05"]
-        result["margins"] = margins(nb, x, options, band)
-        if result["margins"]["dominates"]:
+        result["margins"] = mm = margins(nb, x, options, band)
+        # A spread and a band equal to their rounding (a flat profile) decide
+        # nothing: the warning is then not compared.
+        mm["tie"] = band is not None and abs(mm["spread"] - band) <= (
+            1e-5 * 2 * max(chosen["magnitude"], 0.0) + 1e-12)
+        if mm["dominates"] and not mm["tie"]:
             codes.append("model_dominates")
         result["zernike"] = zernike(m, chosen["H"])
     result["_scale"] = {"heights": max(chosen["magnitude"], 1e-300),
@@ -1096,37 +1101,57 @@ def solve_linear(a, b):
 def zernike(m, H):
     """Piston and R_2 ... R_10 fitted to the wavefront 2 H (linear between
     the aperture's points) over the annulus, u = r / r(Z): the integrals of
-    u^k u du in closed form on each segment, the residual from the normal
-    equations."""
+    u^k u du in closed form on each segment, in exact rational arithmetic
+    from the floating-point data, and the normal equations solved exactly,
+    so that a narrow annulus, whose equations are ill-conditioned, costs this
+    check no digits."""
     edge = m.edges[-1]
-    pts = [(r / edge, 2 * v) for r, v in m.aperture(H)]
+    pts = [(Fraction(r / edge), Fraction(2 * v)) for r, v in m.aperture(H)]
     orders = [0, 2, 4, 6, 8, 10]
-    coef = [radial_coefficients(n) for n in orders]
+    coef = [[Fraction(round(c)) for c in radial_coefficients(n)] for n in orders]
 
     def power(k, ua, ub):  # integral of u^k u du
         return (ub ** (k + 2) - ua ** (k + 2)) / (k + 2)
 
     lo = pts[0][0]
-    gram = [[sum(ci * cj * power(k + l, lo, 1.0) for k, ci in enumerate(a) for l, cj in enumerate(b))
+    one = Fraction(1)
+    moments = [power(k, lo, one) for k in range(2 * len(coef[-1]))]
+    gram = [[sum(ci * cj * moments[k + l] for k, ci in enumerate(a) for l, cj in enumerate(b))
              for b in coef] for a in coef]
-    rhs = [0.0] * len(orders)
-    squares = 0.0
+    rhs = [Fraction(0)] * len(orders)
     for (ua, wa), (ub, wb) in zip(pts, pts[1:]):
         q = (wb - wa) / (ub - ua)
         p = wa - q * ua  # W = p + q u on the segment
         for i, a in enumerate(coef):
             rhs[i] += sum(c * (p * power(k, ua, ub) + q * power(k + 1, ua, ub))
                           for k, c in enumerate(a))
-        squares += p * p * power(0, ua, ub) + 2 * p * q * power(1, ua, ub) + q * q * power(2, ua, ub)
-    c = solve_linear(gram, rhs)
+    c = [float(x) for x in solve_linear(gram, rhs)]
     # The condition of the normal equations (1-norm), which a narrow annulus
-    # makes large: the coefficients then hold fewer digits in any program.
-    inverse = [solve_linear(gram, [float(i == j) for i in range(len(orders))])
+    # makes large: the program's coefficients then hold fewer digits.
+    floats = [[float(v) for v in row] for row in gram]
+    inverse = [solve_linear(floats, [float(i == j) for i in range(len(orders))])
                for j in range(len(orders))]
     norm = lambda a: max(sum(abs(v) for v in row) for row in a)  # noqa: E731
-    condition = norm(gram) * norm(inverse)
+    condition = norm(floats) * norm(inverse)
+    lo = float(lo)
+    pts = [(float(u), float(w)) for u, w in pts]
     area = (1 - lo * lo) / 2
-    residual = math.sqrt(max(0.0, (squares - sum(x * y for x, y in zip(c, rhs))) / area))
+    # What the terms leave, integrated directly: the three-point rule on
+    # pieces of at most 1/256 of the radius.
+    def fitted(u):
+        return sum(ci * sum(a * u ** k for k, a in enumerate(co)) for ci, co in zip(c, coef))
+    left = 0.0
+    for (ua, wa), (ub, wb) in zip(pts, pts[1:]):
+        pieces = max(2, math.ceil(256 * (ub - ua)))
+        for piece in range(pieces):
+            a = ua + (ub - ua) * piece / pieces
+            b = ua + (ub - ua) * (piece + 1) / pieces
+            half = (b - a) / 2
+            for x, w in GAUSS:
+                u = a + half * (1 + x)
+                value = wa + (wb - wa) * (u - ua) / (ub - ua)
+                left += w * half * (value - fitted(u)) ** 2 * u
+    residual = math.sqrt(max(0.0, left / area))
     terms = [{"order": n, "peak_waves": c[i], "rms_waves": c[i] / math.sqrt(n + 1)}
              for i, n in enumerate(orders) if n > 0]
     return {"terms": terms, "residual": residual, "inner": lo * edge, "edge": edge,
@@ -1229,7 +1254,8 @@ def compare(report, mine, c, options):
         for key, want in mine["other_model"].items():
             got = report["other_model"].get(key)
             scale = 1.0 if key == "strehl" else heights
-            if not isinstance(got, (int, float)) or abs(got - want) > 1e-6 * max(abs(want), scale):
+            limit = max(1e-6 * max(abs(want), scale), 1e-12)
+            if not isinstance(got, (int, float)) or abs(got - want) > limit:
                 c.faults.append(f"other_model.{key}: report {got!r}, expected {want!r}")
     else:
         c.faults.append("missing key other_model")
@@ -1247,7 +1273,10 @@ def compare(report, mine, c, options):
         c.equal("millies_lacroix.pass", report["millies_lacroix"]["pass"], ml["pass"])
     fit = mine["best_fit_conic"]
     if not any(near(fit, t) for t in (0.0, -0.35, -0.65, -1.6, -2.4)):
-        c.equal("warnings", [w.get("code") for w in report["warnings"]], mine["warning_codes"])
+        codes = [w.get("code") for w in report["warnings"]]
+        if mine.get("margins", {}).get("tie"):
+            codes = [code for code in codes if code != "model_dominates"]
+        c.equal("warnings", codes, mine["warning_codes"])
     for w in report["warnings"]:
         if not w.get("message"):
             c.faults.append(f"warning {w.get('code')} without a message")
@@ -1299,8 +1328,11 @@ def check_margins(report, mine, c, s):
         return
 
     def scale_of(key, factor=2.0):
+        # A flat profile's figures are its rounding: a floor of 1e-5 (of the
+        # Airy disc, of the tolerance, of a wave), so that no difference
+        # below 1e-12 counts.
         v = FIGURE_SCALES[key]
-        return factor * (s[v] if isinstance(v, str) else v)
+        return max(factor * (s[v] if isinstance(v, str) else v), 1e-5)
 
     def figures_agree(where, got, want, tolerance=None):
         for key, value in want.items():
@@ -1336,7 +1368,7 @@ def check_margins(report, mine, c, s):
         c.faults.append(f"margins.structural_spread: report {spread!r}, expected {mm['spread']!r}")
     c.number("margins.monte_carlo_band", rm["monte_carlo_band_wavefront_rms_waves"], mm["band"],
              scale_of("wavefront_rms_waves"))
-    if mm["band"] is None or abs(mm["spread"] - mm["band"]) > 1e-5 * scale_of("wavefront_rms_waves"):
+    if not mm["tie"]:
         c.equal("margins.model_dominates", rm["model_dominates"], mm["dominates"])
 
     rz, mz = report.get("zernike"), mine.get("zernike")
@@ -1347,8 +1379,9 @@ def check_margins(report, mine, c, s):
     c.number("zernike.inner_radius_mm", rz["inner_radius_mm"], mz["inner"], mz["edge"])
     c.number("zernike.normalisation_radius_mm", rz["normalisation_radius_mm"], mz["edge"])
     c.equal("zernike.null", rz["null"], "removed")
-    # Each program's rounding, a part in 1e13, grows with the condition.
-    digits = max(1.0, 1e-13 * mz["condition"] / TOLERANCE)
+    # The program's rounding, a part in 1e14, grows with the square root of
+    # the condition (it solves by QR); this check's is exact.
+    digits = max(1.0, 1e-14 * math.sqrt(mz["condition"]) / TOLERANCE)
     noll = {2: 4, 4: 11, 6: 22, 8: 37, 10: 56}
     fringe = {2: 3, 4: 8, 6: 15, 8: 24, 10: 35}
     for k, (got, want) in enumerate(zip(rz["terms"], mz["terms"])):
@@ -1362,9 +1395,8 @@ def check_margins(report, mine, c, s):
             c.number(f"{where}.{key[:-6]}_nm", got[key[:-6] + "_nm"],
                      want[key] * mz["wavelength_nm"],
                      2 * s["heights"] * mz["wavelength_nm"] * digits)
-    # The residual from the normal equations loses the digits of a square.
     residual = rz["residual_rms_waves"]
-    if residual is None or abs(residual - mz["residual"]) > 1e-5 * 2 * s["heights"]:
+    if residual is None or abs(residual - mz["residual"]) > 1e-6 * 2 * s["heights"] * digits:
         c.faults.append(f"zernike.residual_rms_waves: report {residual!r}, expected "
                         f"{mz['residual']!r}")
 
@@ -1515,7 +1547,8 @@ def random_notebook(rng):
         if rng.random() < 0.5:
             lines.append("source_beside = true")
     if tester == "fixed" and rng.random() < 0.5:
-        lines.append(f"source_distance = {number(round(radius * rng.uniform(0.95, 1.05) / unit, 2))}")
+        distance = round(radius * rng.uniform(0.95, 1.05) / unit, 2)
+        lines.append(f"source_distance = {number(distance)}")
     rule = rng.choice(["mean", "mean", "rms", "carlin", "listed"])
     edges = [0.0] + zones
     if rule == "listed":

@@ -26,22 +26,6 @@ Element section(std::string_view id, std::string_view heading) {
   return s;
 }
 
-std::string length_name(const ExactTexts& t, const analysis::Margin& m) {
-  switch (m.length) {
-    case analysis::MarginLength::radius_of_curvature:
-      return std::string(t.length_radius);
-    case analysis::MarginLength::diameter:
-      return std::string(t.length_diameter);
-    case analysis::MarginLength::zone_radius:
-      return say(t.length_zone, m.zone);
-    case analysis::MarginLength::obstruction:
-      return std::string(t.length_obstruction);
-    case analysis::MarginLength::source_offset:
-      return std::string(t.length_offset);
-  }
-  return "";
-}
-
 void figure_cells(Element& tr, const analysis::HeadlineFigures& f, bool changes) {
   auto cell = [&](double v, int decimals) {
     tr.add("td").attr("class", "number").text(changes ? change_text(v) : fixed(v, decimals));
@@ -76,15 +60,11 @@ Element margins_section(const HtmlReport& r, const PageTexts& texts) {
   figure_headers(head, t);
   for (const analysis::Margin& m : g.margins) {
     Element& tr = table.add("tr");
-    tr.add("td").text(length_name(t, m));
+    tr.add("td").text(margin_length_name(t, m));
     tr.add("td").attr("class", "number").text(fmt::format("{:+g} mm", m.step_mm));
     figure_cells(tr, m.change, true);
   }
-  if (!g.margins.empty()) {
-    const analysis::Margin& most = g.margins[g.largest];
-    s.add("p").text(say(t.largest, length_name(t, most), fmt::format("{:+g}", most.step_mm), "mm",
-                        change_text(most.change.wavefront_rms_waves)));
-  }
+  if (!g.margins.empty()) s.add("p").text(largest_sentence(t, g));
   s.add("h3").text(t.structural_heading);
   Element& cases = s.add("table");
   Element& top = cases.add("tr");
@@ -95,28 +75,11 @@ Element margins_section(const HtmlReport& r, const PageTexts& texts) {
     Element& tr = cases.add("tr");
     if (c.chosen) tr.attr("class", "chosen");
     tr.add("td").text(c.model == analysis::SurfaceModel::smooth ? t.model_smooth : t.model_steps);
-    std::string rule;
-    switch (c.rule) {
-      case analysis::EffectiveRadius::mean:
-        rule = t.rule_mean;
-        break;
-      case analysis::EffectiveRadius::rms:
-        rule = t.rule_rms;
-        break;
-      case analysis::EffectiveRadius::carlin:
-        rule = t.rule_carlin;
-        break;
-      case analysis::EffectiveRadius::listed:
-        rule = t.rule_listed;
-        break;
-    }
+    const std::string rule(rule_name(t, c.rule));
     tr.add("td").text(c.chosen ? rule + " " + std::string(t.chosen_mark) : rule);
     figure_cells(tr, c.figures, false);
   }
-  s.add("p").text(
-      g.band_rms_waves
-          ? say(t.spread_line, fixed(g.structural_spread_rms_waves, 4), fixed(*g.band_rms_waves, 4))
-          : say(t.spread_no_band, fixed(g.structural_spread_rms_waves, 4)));
+  s.add("p").text(spread_sentence(t, g));
   if (g.model_dominates) s.add("p").attr("class", "fail").text(t.model_dominates);
   return s;
 }
@@ -140,12 +103,10 @@ Element zernike_section(const HtmlReport& r, const PageTexts& texts) {
                                 t.col_peak_nm, t.col_rms_waves, t.col_rms_nm}) {
     head.add("th").text(name);
   }
-  const std::string_view names[] = {t.term_defocus, t.term_primary, t.term_secondary,
-                                    t.term_tertiary, t.term_quaternary};
   for (std::size_t i = 0; i < z.terms.size(); ++i) {
     const analysis::ZernikeTerm& term = z.terms[i];
     Element& tr = table.add("tr");
-    tr.add("td").text(i < std::size(names) ? names[i] : "");
+    tr.add("td").text(term_name(t, term.order));
     tr.add("td").text("Z" + std::to_string(term.fringe));
     tr.add("td").text("Z" + std::to_string(term.noll));
     for (const std::string& v : {fixed(term.peak_waves, 4, Sign::shown),

@@ -97,10 +97,6 @@ Element mirror_table(const notebook::Notebook& notebook, const PageTexts& t) {
   table.add(table_row({t.obstruction, m.obstruction_mm > 0 ? length(m.obstruction_mm, len, rd)
                                                            : std::string(t.none)}));
   table.add(table_row({t.zones, zones}));
-  const ExactTexts& exact = exact_texts(t.lang);
-  if (const std::string theory = theory_sentence(m, notebook.units, exact); !theory.empty()) {
-    table.add(table_row({exact.theory_label, theory}));
-  }
   table.add(table_row(
       {t.effective_radius, effective_radius_name(t.effective_rules, m.effective_radius)}));
   table.add(table_row({t.wavelength, format_number(m.wavelength_nm, 1) + " nm"}));
@@ -112,6 +108,12 @@ namespace {
 Element mirror_section(const HtmlReport& r, const PageTexts& t) {
   Element s = section("mirror", t.mirror);
   s.add(mirror_table(*r.notebook, t));
+  std::string theory = theory_sentence(r.notebook->mirror, r.notebook->units, exact_texts(t.lang));
+  if (!theory.empty()) {
+    // A sentence of its own here: its first letter a capital.
+    if (theory[0] >= 'a' && theory[0] <= 'z') theory[0] = static_cast<char>(theory[0] - 'a' + 'A');
+    s.add("p").attr("class", "note").attr("id", "theory").text(theory);
+  }
   return s;
 }
 

@@ -29,22 +29,6 @@ Unit unit_of(notebook::Units units) {
   return {1.0, "mm", 1};
 }
 
-std::string length_name(const ExactTexts& t, const analysis::Margin& m) {
-  switch (m.length) {
-    case analysis::MarginLength::radius_of_curvature:
-      return std::string(t.length_radius);
-    case analysis::MarginLength::diameter:
-      return std::string(t.length_diameter);
-    case analysis::MarginLength::zone_radius:
-      return say(t.length_zone, m.zone);
-    case analysis::MarginLength::obstruction:
-      return std::string(t.length_obstruction);
-    case analysis::MarginLength::source_offset:
-      return std::string(t.length_offset);
-  }
-  return "";
-}
-
 std::string figures_row(const analysis::HeadlineFigures& f, bool changes) {
   auto cell = [&](double v, int decimals) {
     return fit(changes ? change_text(v) : fixed(v, decimals), kFigureColumn);
@@ -63,75 +47,38 @@ std::string model_name(const ExactTexts& t, analysis::SurfaceModel model) {
   return std::string(model == analysis::SurfaceModel::smooth ? t.model_smooth : t.model_steps);
 }
 
-std::string rule_name(const ExactTexts& t, analysis::EffectiveRadius rule) {
-  switch (rule) {
-    case analysis::EffectiveRadius::mean:
-      return std::string(t.rule_mean);
-    case analysis::EffectiveRadius::rms:
-      return std::string(t.rule_rms);
-    case analysis::EffectiveRadius::carlin:
-      return std::string(t.rule_carlin);
-    case analysis::EffectiveRadius::listed:
-      return std::string(t.rule_listed);
-  }
-  return "";
-}
-
 void margins_part(std::string& out, const Report& report, const ExactTexts& t) {
   const analysis::Margins& g = report.margins;
   heading(out, t.margins_heading);
   wrap(out, t.margins_intro, "  ", "  ");
   out += "  " + fit(t.col_length, 21) + fit(t.col_step, 8) + figures_header(t) + "\n";
   for (const analysis::Margin& m : g.margins) {
-    out += "  " + fit(length_name(t, m), 21) + fit(fmt::format("{:+g} mm", m.step_mm), 8) +
+    out += "  " + fit(margin_length_name(t, m), 21) + fit(fmt::format("{:+g} mm", m.step_mm), 8) +
            figures_row(m.change, true) + "\n";
   }
-  if (!g.margins.empty()) {
-    const analysis::Margin& most = g.margins[g.largest];
-    wrap(out,
-         say(t.largest, length_name(t, most), fmt::format("{:+g}", most.step_mm), "mm",
-             change_text(most.change.wavefront_rms_waves)),
-         "  ", "  ");
-  }
+  if (!g.margins.empty()) wrap(out, largest_sentence(t, g), "  ", "  ");
 
   heading(out, t.structural_heading);
   out += "  " + fit(t.col_model, 10) + fit(t.col_rule, 19) + figures_header(t) + "\n";
   for (const analysis::StructuralCase& c : g.structural) {
-    const std::string rule =
-        rule_name(t, c.rule) + (c.chosen ? " " + std::string(t.chosen_mark) : "");
+    std::string rule(rule_name(t, c.rule));
+    if (c.chosen) rule += " " + std::string(t.chosen_mark);
     out += "  " + fit(model_name(t, c.model), 10) + fit(rule, 19) + figures_row(c.figures, false) +
            "\n";
   }
-  if (g.band_rms_waves) {
-    wrap(out,
-         say(t.spread_line, fixed(g.structural_spread_rms_waves, 4), fixed(*g.band_rms_waves, 4)),
-         "  ", "  ");
-  } else {
-    wrap(out, say(t.spread_no_band, fixed(g.structural_spread_rms_waves, 4)), "  ", "  ");
-  }
+  wrap(out, spread_sentence(t, g), "  ", "  ");
   if (g.model_dominates) wrap(out, t.model_dominates, "  ", "  ");
-}
-
-std::string term_name(const ExactTexts& t, int order) {
-  switch (order) {
-    case 2:
-      return std::string(t.term_defocus);
-    case 4:
-      return std::string(t.term_primary);
-    case 6:
-      return std::string(t.term_secondary);
-    case 8:
-      return std::string(t.term_tertiary);
-    default:
-      return std::string(t.term_quaternary);
-  }
 }
 
 void zernike_part(std::string& out, const Report& report, const ExactTexts& t) {
   const analysis::ZernikeFit& z = report.zernike;
   const Unit u = unit_of(report.notebook.units);
-  heading(out, say(t.zernike_heading, fixed(z.inner_radius_mm * u.per_mm, u.decimals),
-                   fixed(z.edge_mm * u.per_mm, u.decimals), u.name));
+  // Titles that hold numbers or a file's name are wrapped like sentences.
+  out += '\n';
+  wrap(out,
+       say(t.zernike_heading, fixed(z.inner_radius_mm * u.per_mm, u.decimals),
+           fixed(z.edge_mm * u.per_mm, u.decimals), u.name),
+       "", "");
   wrap(out,
        say(t.zernike_conventions, fmt::format("{:g}", z.wavelength_nm),
            z.null_kept ? t.null_kept : t.null_removed, fixed(z.edge_mm * u.per_mm, u.decimals),
@@ -155,7 +102,8 @@ void interferometer_part(std::string& out, const Report& report, const ExactText
   if (!report.interferometer) return;
   const InterferometerComparison& c = *report.interferometer;
   const Unit u = unit_of(report.notebook.units);
-  heading(out, say(t.compare_heading, c.source));
+  out += '\n';
+  wrap(out, say(t.compare_heading, c.source), "", "");
   const double lambda = report.notebook.mirror.wavelength_nm;
   wrap(
       out,
@@ -193,6 +141,19 @@ std::string change_text(double value) {
   return fmt::format("{:+.1f}e{}", mantissa, shown);
 }
 
+std::string largest_sentence(const ExactTexts& t, const analysis::Margins& g) {
+  if (g.margins.empty()) return "";
+  const analysis::Margin& most = g.margins[g.largest];
+  return say(t.largest, margin_length_name(t, most), fmt::format("{:+g}", most.step_mm), "mm",
+             change_text(most.change.wavefront_rms_waves));
+}
+
+std::string spread_sentence(const ExactTexts& t, const analysis::Margins& g) {
+  const std::string spread = fixed(g.structural_spread_rms_waves, 4);
+  return g.band_rms_waves ? say(t.spread_line, spread, fixed(*g.band_rms_waves, 4))
+                          : say(t.spread_no_band, spread);
+}
+
 std::string theory_sentence(const analysis::Mirror& m, notebook::Units units, const ExactTexts& t) {
   if (analysis::closed_form_theory(m) && m.hole_mm == 0) return "";
   const Unit u = unit_of(units);
@@ -208,7 +169,7 @@ std::string theory_sentence(const analysis::Mirror& m, notebook::Units units, co
     what += ", " + say(m.source_beside ? t.offset_beside : t.offset_across,
                        length(m.source_offset_mm), u.name);
   }
-  if (m.hole_mm > 0) what += "; " + say(t.hole, length(m.hole_mm), u.name);
+  if (m.hole_mm > 0) what += say(t.hole, length(m.hole_mm), u.name);
   return say(t.theory_rays, what);
 }
 

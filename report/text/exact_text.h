@@ -19,6 +19,11 @@ std::string theory_sentence(const analysis::Mirror& mirror, notebook::Units unit
 // smaller, a dash where it does not exist.
 std::string change_text(double value);
 
+// The sentence naming the length that matters most (empty without margins),
+// and the one holding the structural spread against the Monte Carlo's band.
+std::string largest_sentence(const ExactTexts& texts, const analysis::Margins& margins);
+std::string spread_sentence(const ExactTexts& texts, const analysis::Margins& margins);
+
 // The parts, each after a blank line and its title.
 void exact_text_part(std::string& out, const Report& report, std::string_view lang);
 
