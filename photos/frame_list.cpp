@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "notebook/input_file.h"
 #include "notebook/decimal_comma.h"
+#include "notebook/input_file.h"
 #include "notebook/notebook.h"
 #include "notebook/visible_text.h"
 

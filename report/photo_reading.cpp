@@ -309,9 +309,7 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
   for (const photos::FrameHeader& h : headers) {
     per_frame = std::max(per_frame, h.file_bytes + h.held_bytes);
   }
-  int workers = options.threads > 0
-                    ? options.threads
-                    : static_cast<int>(parallel::allowed_cores());
+  int workers = options.threads > 0 ? options.threads : static_cast<int>(parallel::allowed_cores());
   if (per_frame > 0) {
     workers = static_cast<int>(std::clamp<std::uint64_t>(kFramesMemory / per_frame, 1,
                                                          static_cast<std::uint64_t>(workers)));

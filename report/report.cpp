@@ -2,8 +2,8 @@
 #include "report/report.h"
 
 #include <algorithm>
-#include <span>
 #include <cmath>
+#include <span>
 
 #include "parallel/pool.h"
 

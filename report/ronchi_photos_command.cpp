@@ -418,8 +418,7 @@ ExitStatus run_ronchi_photos(const RonchiPhotosCommand& given, Streams streams) 
     }
   }
   if (command.append) {
-    if (const ExitStatus written =
-            append_set(command.notebook_path, set_toml, streams.err);
+    if (const ExitStatus written = append_set(command.notebook_path, set_toml, streams.err);
         written != ExitStatus::done) {
       return written;
     }
