@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/date_text.h"
+
 namespace foucault::analysis {
 
 // Where the light source is: moving with the knife (k = 1) or fixed (k = 1/2).
@@ -53,7 +55,7 @@ struct Mirror {
 
 // One set of readings, one per zone, in millimetres, in the user's own zero.
 struct ReadingSet {
-  std::string date;  // as written: "2026-12-20T21:30:00", "2026-12-20" or "...Z"
+  DateText date;  // as written: "2026-12-20T21:30:00", "2026-12-20" or "...Z"
   std::optional<double> angle_deg;
   std::string notes;
   std::vector<double> readings_mm;
@@ -69,7 +71,7 @@ struct ReadingSet {
 // Sets that belong together: an explicitly named session, or a calendar day.
 struct Session {
   std::string name;
-  std::string date;  // the date of its earliest set
+  DateText date;  // the date of its earliest set
   std::vector<ReadingSet> sets;
 };
 

@@ -399,9 +399,9 @@ class MirrorSets {
   explicit MirrorSets(JournalSet first) : mirror(std::move(first)) {}
 
   // A set counted and its time kept, the set itself not.
-  void count(const std::string& time) {
+  void count(std::string_view time) {
     ++count_;
-    if (last_time_ < time) last_time_ = time;
+    if (std::string_view(last_time_) < time) last_time_ = time;
   }
 
   void add(analysis::ReadingSet set, long long instant) {
