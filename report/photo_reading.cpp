@@ -65,6 +65,13 @@ constexpr std::uint64_t kFramesMemory = std::uint64_t{2} << 30;
 // The sample a JPEG frame is taken as clipped from (of 255).
 constexpr double kJpegClipSample = 253;
 
+// A pixel whose brightest value over the frames stays below this part of
+// the windows' bright level is taken as lit by no frame.
+constexpr double kUnlitFraction = 0.2;
+// A window with less of its pixels lit than this is taken as unlit by the
+// knife's run, not by the screen.
+constexpr double kLeastLitShare = 0.2;
+
 // The rim: the rays it must be seen on, how far from round it may look
 // (pixels, or a part of the radius), and how blurred.
 constexpr int kLeastRimRays = 40;
@@ -85,36 +92,6 @@ constexpr double kScreenShiftMm = 0.3;
 // not used on that frame; a part with fewer frames left is not used.
 constexpr double kClippedNoted = 0.01;
 constexpr std::size_t kLeastUnclippedFrames = 4;
-
-// The frames in `use` (all when empty) that are in `good` (all when empty).
-std::vector<int> frames_of(const std::vector<int>& use, const std::vector<int>& good) {
-  if (good.empty()) return use;
-  if (use.empty()) return good;
-  std::vector<int> both;
-  std::set_intersection(use.begin(), use.end(), good.begin(), good.end(), std::back_inserter(both));
-  return both.size() >= 3 ? both : good;
-}
-
-// The null fitted to the frames not clipped, its frames counted in the
-// whole list.
-optics::NullFit fit_unclipped(const std::vector<double>& knife, const std::vector<double>& contrast,
-                              const std::vector<char>& clipped) {
-  if (std::find(clipped.begin(), clipped.end(), 1) == clipped.end()) {
-    return optics::fit_null(knife, contrast);
-  }
-  std::vector<double> k;
-  std::vector<double> c;
-  std::vector<int> index;
-  for (std::size_t i = 0; i < knife.size(); ++i) {
-    if (clipped[i]) continue;
-    k.push_back(knife[i]);
-    c.push_back(contrast[i]);
-    index.push_back(static_cast<int>(i));
-  }
-  optics::NullFit fit = optics::fit_null(k, c);
-  for (int& i : fit.used) i = index[static_cast<std::size_t>(i)];
-  return fit;
-}
 
 std::string pixels_text(double value) {
   char text[32];
@@ -566,8 +543,72 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
                                "notebook's zones");
     }
   }
-  const optics::RegionMap map =
-      optics::region_map(width, height, result.stored_disc, layout, options.threads);
+  // The pixels no frame lights, against the windows' bright level.
+  {
+    std::vector<double> inside;
+    const optics::Disc& d = result.stored_disc;
+    for (int r = 0; r < brightest.height; ++r) {
+      for (int c = 0; c < brightest.width; ++c) {
+        if (std::hypot((c + 0.5) * reduce - d.x_px, (r + 0.5) * reduce - d.y_px) < d.radius_px) {
+          inside.push_back(brightest.at(c, r));
+        }
+      }
+    }
+    if (!inside.empty()) {
+      const auto at = inside.begin() + static_cast<std::ptrdiff_t>(0.99 * (inside.size() - 1));
+      std::nth_element(inside.begin(), at, inside.end());
+      const double dark = kUnlitFraction * *at;
+      layout.unlit.resize(brightest.value.size());
+      for (std::size_t i = 0; i < brightest.value.size(); ++i) {
+        layout.unlit[i] = brightest.value[i] < dark;
+      }
+      layout.unlit_width = brightest.width;
+      layout.unlit_scale = reduce;
+    }
+  }
+  const optics::RegionMap map = [&] {
+    if (layout.unlit.empty()) {
+      return optics::region_map(width, height, result.stored_disc, layout, options.threads);
+    }
+    // A window that no frame lights at all (its null far beyond the
+    // knife's run) keeps its pixels: its zone is then named as one whose
+    // null the frames do not bracket.
+    optics::RegionLayout bare = layout;
+    bare.unlit.clear();
+    const optics::RegionMap whole =
+        optics::region_map(width, height, result.stored_disc, bare, options.threads);
+    optics::RegionMap lit =
+        optics::region_map(width, height, result.stored_disc, layout, options.threads);
+    const std::size_t labels = lit.pixels.size();
+    const std::size_t per_zone = 2 * static_cast<std::size_t>(kWindowParts);
+    std::vector<double> kept(2 * zones, 0);
+    std::vector<double> all(2 * zones, 0);
+    for (std::size_t l = 0; l < labels; ++l) {
+      kept[2 * (l / per_zone) + l % 2] += static_cast<double>(lit.pixels[l]);
+      all[2 * (l / per_zone) + l % 2] += static_cast<double>(whole.pixels[l]);
+    }
+    std::vector<char> dark(zones, 0);
+    bool any = false;
+    for (std::size_t z = 0; z < zones; ++z) {
+      dark[z] = kept[2 * z] < kLeastLitShare * all[2 * z] ||
+                kept[2 * z + 1] < kLeastLitShare * all[2 * z + 1];
+      any = any || dark[z];
+    }
+    if (!any) return lit;
+    for (int r = 0; r < height; ++r) {
+      for (std::size_t i = whole.row_start[static_cast<std::size_t>(r)];
+           i < whole.row_start[static_cast<std::size_t>(r) + 1]; ++i) {
+        const optics::RegionMap::Run& run = whole.runs[i];
+        if (!dark[static_cast<std::size_t>(run.label) / per_zone]) continue;
+        for (int c = run.from; c < run.to; ++c) {
+          layout.unlit[static_cast<std::size_t>(r / reduce) *
+                           static_cast<std::size_t>(layout.unlit_width) +
+                       static_cast<std::size_t>(c / reduce)] = 0;
+        }
+      }
+    }
+    return optics::region_map(width, height, result.stored_disc, layout, options.threads);
+  }();
   const std::size_t parts = static_cast<std::size_t>(kWindowParts);
   const std::size_t regions = 2 * zones * parts;
   // The pixels of each zone's left and right windows, all parts together.
@@ -654,14 +695,10 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     ZoneNull& zone = result.zones[z];
     zone.curves.left.assign(n, 0);
     zone.curves.right.assign(n, 0);
-    std::vector<optics::WindowCurves> part_curves;
-    std::vector<double> left_pixels;
-    std::vector<double> right_pixels;
-    std::vector<std::size_t> firsts;  // each part's left label
     // The frames on which a part's windows are clipped: left out of its
     // gains, and of the zone's null.
-    std::vector<std::vector<int>> usable;
-    std::vector<char> zone_clipped(n, 0);
+    optics::ZoneParts measured;
+    measured.clipped.assign(n, 0);
     bool parts_lost = false;
     for (std::size_t p = 0; p < parts; ++p) {
       const std::size_t left = 2 * (z * parts + p);
@@ -680,8 +717,8 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
         parts_lost = true;
         continue;
       }
-      for (std::size_t i = 0; i < n; ++i) zone_clipped[i] = zone_clipped[i] || bad[i];
-      usable.push_back(good.size() == n ? std::vector<int>{} : std::move(good));
+      for (std::size_t i = 0; i < n; ++i) measured.clipped[i] = measured.clipped[i] || bad[i];
+      measured.usable.push_back(good.size() == n ? std::vector<int>{} : std::move(good));
       optics::WindowCurves curves;
       for (std::size_t i = 0; i < n; ++i) {
         curves.left.push_back(sums[i * regions + left] / nl);
@@ -689,36 +726,15 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
         zone.curves.left[i] += sums[i * regions + left] / zone_pixels[2 * z];
         zone.curves.right[i] += sums[i * regions + left + 1] / zone_pixels[2 * z + 1];
       }
-      part_curves.push_back(std::move(curves));
-      left_pixels.push_back(nl);
-      right_pixels.push_back(nr);
-      firsts.push_back(left);
-    }
-    // The gains' variance enters the null through C at the null, where
-    // dC / d ln(a / b) = 1/2 per part, weighted by the part's pixels.
-    double gain_variance_c = 0;
-    double model_c = 0;  // the parts' misses of the complement rule, taken as one
-    const auto measure = [&](const std::vector<int>& use) {
-      std::vector<optics::Gains> gains;
-      gain_variance_c = 0;
-      model_c = 0;
-      for (std::size_t p = 0; p < part_curves.size(); ++p) {
-        const std::size_t left = firsts[p];
-        gains.push_back(flat ? optics::window_gains(part_curves[p], optics::Normalisation::flat,
-                                                    sums[n * regions + left] / left_pixels[p],
-                                                    sums[n * regions + left + 1] / right_pixels[p])
-                             : optics::window_gains(part_curves[p],
-                                                    optics::Normalisation::complement, 1, 1,
-                                                    frames_of(use, usable[p])));
-        const double share =
-            (left_pixels[p] / zone_pixels[2 * z] + right_pixels[p] / zone_pixels[2 * z + 1]) / 2;
-        gain_variance_c += share * share / 4 * gains.back().log_ratio_variance;
-        model_c += share * gains.back().complement_rms / 2;
+      measured.curves.push_back(std::move(curves));
+      measured.left_pixels.push_back(nl);
+      measured.right_pixels.push_back(nr);
+      if (flat) {
+        measured.flat_left.push_back(sums[n * regions + left] / nl);
+        measured.flat_right.push_back(sums[n * regions + left + 1] / nr);
       }
-      zone.contrast = optics::pooled_contrast(part_curves, gains, left_pixels, right_pixels);
-      zone.fit = fit_unclipped(knife, zone.contrast, zone_clipped);
-    };
-    if (part_curves.empty()) {
+    }
+    if (measured.curves.empty()) {
       throw photos::PhotoError(frames_csv + ": zone " + std::to_string(z + 1) +
                                " cannot be read: its windows are clipped at the top of the "
                                "camera's range on all but " +
@@ -729,8 +745,9 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     {
       std::string left_out;
       for (std::size_t i = 0; i < n; ++i) {
-        if (zone_clipped[i])
+        if (measured.clipped[i]) {
           left_out += (left_out.empty() ? "" : ", ") + base_name(result.frames[i].path);
+        }
       }
       if (!left_out.empty() || parts_lost) {
         result.warnings.push_back(
@@ -741,28 +758,10 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
                  : (parts_lost ? "; and on " : " on ") + left_out + ", left out of its null"));
       }
     }
-    measure({});
-    if (zone.fit.found && !flat) {
-      // The gains again from the frames as far from the null on one side as
-      // on the other, so that what the model leaves out (a camera's curve,
-      // the noise clipped at black) weighs alike on both sides of it.
-      const auto [low, high] = std::minmax_element(knife.begin(), knife.end());
-      const double reach = std::min(zone.fit.knife_mm - *low, *high - zone.fit.knife_mm);
-      std::vector<int> even;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (std::abs(knife[i] - zone.fit.knife_mm) <= reach) even.push_back(static_cast<int>(i));
-      }
-      if (even.size() >= 4 && even.size() < n) {
-        measure(even);
-        if (!zone.fit.found) measure({});
-      }
-    }
-    if (zone.fit.found) {
-      const double gain_sd_mm = std::sqrt(gain_variance_c) / std::abs(zone.fit.slope);
-      const double model_sd_mm = model_c / std::abs(zone.fit.slope);
-      zone.fit.sd_mm = std::sqrt(zone.fit.sd_mm * zone.fit.sd_mm + gain_sd_mm * gain_sd_mm +
-                                 model_sd_mm * model_sd_mm);
-    }
+    optics::ZoneNullFit null = optics::zone_null(knife, measured);
+    zone.fit = std::move(null.fit);
+    zone.contrast = std::move(null.contrast);
+    const std::vector<char>& zone_clipped = measured.clipped;
     if (!zone.fit.found &&
         std::find(zone_clipped.begin(), zone_clipped.end(), 1) != zone_clipped.end()) {
       zone.cause =

@@ -75,7 +75,7 @@ double brightness(const Scene& s, double x, double y, double d) {
 
 // The knife at which zone i's two windows are equally bright, without
 // noise: each window's mean by the midpoint rule on a fine polar grid about
-// the screen's centre, bisected.
+// the mirror's centre, bisected.
 double true_null(const Scene& s, std::size_t i) {
   const double a = i == 0 ? 0 : s.mirror.zones_mm[i - 1];
   const double b = s.mirror.zones_mm[i];
@@ -110,6 +110,23 @@ double true_null(const Scene& s, std::size_t i) {
     }
   }
   return (lo + hi) / 2;
+}
+
+// The reading a window of zone i stands for: its null, less the theory's
+// mean over its lit part (rho^2-weighted: its area and the knife's lever),
+// plus the theory at the zone's effective radius.
+double true_reading(const Scene& s, std::size_t i) {
+  const double a = std::max(i == 0 ? 0 : s.mirror.zones_mm[i - 1], s.mirror.hole_mm / 2);
+  const double b = std::min(s.mirror.zones_mm[i], s.lit_to_mm);
+  double weighted = 0;
+  double weights = 0;
+  for (int p = 0; p < 2000; ++p) {
+    const double rho = a + (b - a) * (p + 0.5) / 2000;
+    weighted += analysis::theoretical_reading(s.mirror, rho) * rho * rho;
+    weights += rho * rho;
+  }
+  const double h = analysis::effective_radii(s.mirror)[i];
+  return true_null(s, i) - weighted / weights + analysis::theoretical_reading(s.mirror, h);
 }
 
 std::vector<double> knife_run(const Scene& s) {
@@ -210,6 +227,7 @@ struct Condition {
   std::function<void(Scene&)> change;
   const char* refusal = nullptr;  // the message's cause, when the frames cannot be read
   bool may_read = true;           // or they must be refused
+  bool give_disc = false;         // read with --disc, the mirror's true disc
 };
 
 class PhotoConditions : public testing::ScratchDirectoryTest {
@@ -228,6 +246,10 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
        },
        "part of it stays dark on every frame", false},
       {"a fixed-source tester", [](Scene& s) { s.mirror.tester = analysis::Tester::fixed; }},
+      // Nothing on frames through a screen tells a surface that ends short
+      // of its rim from a smaller mirror: the disc is given.
+      {"windows ending 2 mm inside the rim, --disc", [](Scene& s) { s.lit_to_mm = 98; }, nullptr,
+       true, true},
       {"a screen shifted 1.5 mm", [](Scene& s) { s.screen_shift_mm = 1.5; },
        "the screen's windows meet", false},
       {"camera blur of 3 px", [](Scene& s) { s.blur_px = 3; }, "the mirror's rim is blurred",
@@ -256,6 +278,9 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
       fs::create_directories(folder);
       const std::string list = write_frames(scene, knife_run(scene), folder);
       PhotoOptions options;
+      if (condition.give_disc) {
+        options.disc = optics::Disc{scene.centre_x, scene.centre_y, scene.radius_px};
+      }
       PhotoReading reading;
       try {
         reading = read_photographs(scene.mirror, list, options);
@@ -279,7 +304,7 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
       if (!condition.may_read) ADD_FAILURE() << "read, but should have been refused";
       for (std::size_t i = 0; i < reading.zones.size(); ++i) {
         const ZoneNull& zone = reading.zones[i];
-        const double error = zone.null_mm - true_null(scene, i);
+        const double error = zone.reading_mm - true_reading(scene, i);
         squares += error * error;
         ++read;
         if (std::abs(error) <= 2 * zone.fit.sd_mm) ++covered;
