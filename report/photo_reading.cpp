@@ -59,6 +59,11 @@ void on_every_core(std::size_t count, int threads, const Job& job) {
 // change of exposure: the EXIF's own rounding of times and stops.
 constexpr double kExposureTolerance = 0.01;
 
+// Advice on knife positions is given up to this many times the run's own
+// reach (or a millimetre, whichever is more).
+constexpr double kPlausibleReaches = 5;
+constexpr double kLeastPlausibleReachMm = 1;
+
 // The memory the frames being decoded at once may take between them.
 constexpr std::uint64_t kFramesMemory = std::uint64_t{2} << 30;
 
@@ -617,7 +622,9 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     zone_pixels[2 * (l / (2 * parts)) + l % 2] += static_cast<double>(map.pixels[l]);
   }
   for (std::size_t z = 0; z < zones; ++z) {
-    if (zone_pixels[2 * z] == 0 || zone_pixels[2 * z + 1] == 0) {
+    // A thin ring hidden on the frames is marked and left out of the dense
+    // set; a zone of the notebook cannot be.
+    if ((zone_pixels[2 * z] == 0 || zone_pixels[2 * z + 1] == 0) && options.rings == 0) {
       throw photos::PhotoError(frames_csv + ": zone " + std::to_string(z + 1) +
                                " has a window with no pixel on the frames; the disc is too "
                                "small or off the frame");
@@ -695,6 +702,10 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     ZoneNull& zone = result.zones[z];
     zone.curves.left.assign(n, 0);
     zone.curves.right.assign(n, 0);
+    if (zone_pixels[2 * z] == 0 || zone_pixels[2 * z + 1] == 0) {
+      zone.cause = "no pixel of its windows is seen on the frames (hidden, or off the frame)";
+      continue;
+    }
     // The frames on which a part's windows are clipped: left out of its
     // gains, and of the zone's null.
     optics::ZoneParts measured;
@@ -733,6 +744,10 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
         measured.flat_left.push_back(sums[n * regions + left] / nl);
         measured.flat_right.push_back(sums[n * regions + left + 1] / nr);
       }
+    }
+    if (measured.curves.empty() && options.rings > 0) {
+      zone.cause = "its windows are clipped at the top of the camera's range on nearly every frame";
+      continue;
     }
     if (measured.curves.empty()) {
       throw photos::PhotoError(frames_csv + ": zone " + std::to_string(z + 1) +
@@ -789,7 +804,22 @@ std::vector<std::string> unbracketed_zones(const PhotoReading& reading, double m
     std::string line = "zone " + std::to_string(z + 1) +
                        ": its null is not bracketed by 3 frames "
                        "or more with |C| <= 0.5";
-    if (fit.needed_from_mm && fit.needed_to_mm) {
+    // Advice on the knife only where it is plausible: within a few times
+    // the run's own reach, else the frames do not show the null at all.
+    double low = 1e300;
+    double high = -1e300;
+    for (const photos::FrameEntry& f : reading.frames) {
+      low = std::min(low, f.knife_mm);
+      high = std::max(high, f.knife_mm);
+    }
+    const double reach = std::max(high - low, kLeastPlausibleReachMm);
+    const bool plausible = fit.needed_from_mm && fit.needed_to_mm &&
+                           *fit.needed_to_mm - *fit.needed_from_mm <= kPlausibleReaches * reach;
+    if (fit.needed_from_mm && fit.needed_to_mm && !plausible) {
+      line = "zone " + std::to_string(z + 1) +
+             ": the frames do not show its null (its contrast barely changes over the knife's "
+             "run); check the screen's axis (--axis-deg), the disc (--disc) and the knife readings";
+    } else if (fit.needed_from_mm && fit.needed_to_mm) {
       line += "; take frames with the knife from " + knife_text(*fit.needed_from_mm, mm_per_unit) +
               " to " + knife_text(*fit.needed_to_mm, mm_per_unit) + " " + unit +
               " in steps small enough to give 3 or more near the null";
