@@ -753,6 +753,7 @@ ZoneNullFit zone_null(const std::vector<double>& knife_mm, const ZoneParts& zone
     std::vector<Gains> gains;
     gain_variance_c = 0;
     model_c = 0;
+    out.complement_rms = 0;
     for (std::size_t p = 0; p < parts; ++p) {
       gains.push_back(
           flat ? window_gains(zone.curves[p], Normalisation::flat, zone.flat_left[p],
@@ -764,6 +765,7 @@ ZoneNullFit zone_null(const std::vector<double>& knife_mm, const ZoneParts& zone
           (zone.left_pixels[p] / left_total + zone.right_pixels[p] / right_total) / 2;
       gain_variance_c += share * share / 4 * gains.back().log_ratio_variance;
       model_c += share * gains.back().complement_rms / 2;
+      out.complement_rms = std::max(out.complement_rms, gains.back().complement_rms);
     }
     out.contrast = pooled_contrast(zone.curves, gains, zone.left_pixels, zone.right_pixels);
     out.fit = fit_kept(knife_mm, out.contrast, left_out);

@@ -203,6 +203,9 @@ struct ZoneNullFit {
   double line_sd_mm = 0;
   double gain_sd_mm = 0;
   double model_sd_mm = 0;
+  // The largest of the parts' misses of the complement rule (Gains):
+  // large when the light itself changes from frame to frame.
+  double complement_rms = 0;
 };
 
 ZoneNullFit zone_null(const std::vector<double>& knife_mm, const ZoneParts& zone);

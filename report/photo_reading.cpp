@@ -59,6 +59,11 @@ void on_every_core(std::size_t count, int threads, const Job& job) {
 // change of exposure: the EXIF's own rounding of times and stops.
 constexpr double kExposureTolerance = 0.01;
 
+// How far the windows' sum may vary over the frames (RMS, as a part of
+// it) before the light is taken to change: noise and a camera's curve leave
+// it under 1 %.
+constexpr double kLeastChangingLight = 0.03;
+
 // Advice on knife positions is given up to this many times the run's own
 // reach (or a millimetre, whichever is more).
 constexpr double kPlausibleReaches = 5;
@@ -776,6 +781,7 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     optics::ZoneNullFit null = optics::zone_null(knife, measured);
     zone.fit = std::move(null.fit);
     zone.contrast = std::move(null.contrast);
+    zone.complement_rms = null.complement_rms;
     const std::vector<char>& zone_clipped = measured.clipped;
     if (!zone.fit.found &&
         std::find(zone_clipped.begin(), zone_clipped.end(), 1) != zone_clipped.end()) {
@@ -787,6 +793,23 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     zone.sampling_mm = pixel_means[z] - annulus_means[z];
     zone.null_mm = zone.fit.knife_mm - zone.sampling_mm;
     zone.reading_mm = zone.null_mm + zone.offset_mm;
+  }
+  // The complement rule holds when only the knife changes the light; when
+  // the windows' sum changes from frame to frame, the gains cannot be fitted.
+  if (!flat) {
+    double worst = 0;
+    for (const ZoneNull& zone : result.zones) worst = std::max(worst, zone.complement_rms);
+    if (worst > kLeastChangingLight) {
+      throw photos::PhotoError(
+          frames_csv +
+          ": the light changes from frame to frame: each zone's two windows "
+          "together vary by " +
+          std::to_string(static_cast<int>(std::lround(100 * worst))) +
+          " % where the knife alone would leave them steady (an automatic exposure the frames' "
+          "EXIF does not give, a knife cutting off the middle of the slit, or a source off the "
+          "axis); take the frames at a fixed exposure, or give a frame with the knife "
+          "withdrawn with --flat");
+    }
   }
   return result;
 }

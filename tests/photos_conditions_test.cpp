@@ -45,6 +45,7 @@ struct Scene {
   double exposure_swing = 0;  // each frame's exposure drawn within 1 -+ this
   double blur_px = 0;         // a Gaussian blur's sigma
   int orientation = 1;        // stored turned for an EXIF orientation 1 or 6
+  bool exif = true;           // the exposures written in the frames\' EXIF
   std::uint64_t seed = 1;
 };
 
@@ -204,10 +205,10 @@ std::string write_frames(const Scene& s, const std::vector<double>& knife,
     const bool turned = s.orientation == 6;
     std::string png = frames::encode_png(turned ? s.height : s.width, turned ? s.width : s.height,
                                          1, 16, samples);
-    if (s.orientation != 1 || s.exposure_swing > 0) {
+    if (s.orientation != 1 || (s.exposure_swing > 0 && s.exif)) {
       png = testing::with_png_chunk(
           png, testing::png_chunk("eXIf", testing::exif_block(
-                                              s.orientation, s.exposure_swing > 0
+                                              s.orientation, s.exposure_swing > 0 && s.exif
                                                                  ? std::optional<double>(gain / 100)
                                                                  : std::nullopt)));
     }
@@ -257,6 +258,12 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
       {"an exposure 1.3 times too long", [](Scene& s) { s.exposure = 1.3; },
        "clipped at the top of the camera's range"},
       {"automatic exposure, with EXIF", [](Scene& s) { s.exposure_swing = 0.3; }},
+      {"automatic exposure, without EXIF",
+       [](Scene& s) {
+         s.exposure_swing = 0.3;
+         s.exif = false;
+       },
+       "the light changes from frame to frame", false},
       {"EXIF orientation 6", [](Scene& s) { s.orientation = 6; }},
       {"a central hole of 50 mm", [](Scene& s) { s.mirror.hole_mm = 50; }},
   };
