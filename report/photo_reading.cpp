@@ -72,8 +72,9 @@ constexpr double kLeastPlausibleReachMm = 1;
 // The memory the frames being decoded at once may take between them.
 constexpr std::uint64_t kFramesMemory = std::uint64_t{2} << 30;
 
-// The sample a JPEG frame is taken as clipped from (of 255).
-constexpr double kJpegClipSample = 253;
+// The sample a JPEG frame is taken as clipped from (of 255): a saturated
+// stretch decodes to its top.
+constexpr double kJpegClipSample = 255;
 
 // A pixel whose brightest value over the frames stays below this part of
 // the windows' bright level is taken as lit by no frame.
@@ -100,8 +101,10 @@ constexpr double kScreenShiftMm = 0.3;
 
 // A window part on a frame with more of its pixels than this clipped is
 // not used on that frame; a part with fewer frames left is not used.
-constexpr double kClippedNoted = 0.01;
+constexpr double kClippedNoted = 0.05;
 constexpr std::size_t kLeastUnclippedFrames = 4;
+// The frames a warning names before it counts the rest.
+constexpr std::size_t kFramesNamed = 3;
 
 std::string pixels_text(double value) {
   char text[32];
@@ -764,10 +767,15 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     }
     {
       std::string left_out;
+      std::size_t count = 0;
       for (std::size_t i = 0; i < n; ++i) {
-        if (measured.clipped[i]) {
+        if (!measured.clipped[i]) continue;
+        if (++count <= kFramesNamed) {
           left_out += (left_out.empty() ? "" : ", ") + base_name(result.frames[i].path);
         }
+      }
+      if (count > kFramesNamed) {
+        left_out += " and " + std::to_string(count - kFramesNamed) + " more frames";
       }
       if (!left_out.empty() || parts_lost) {
         result.warnings.push_back(
