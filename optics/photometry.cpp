@@ -240,9 +240,11 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
   std::vector<std::vector<RegionMap::Run>> band_runs(kRowBands);
   std::vector<std::vector<std::size_t>> band_rows(kRowBands);
   std::vector<std::vector<long long>> band_pixels(kRowBands, std::vector<long long>(labels, 0));
+  std::vector<std::vector<long long>> band_unlit(kRowBands, std::vector<long long>(labels, 0));
   by_row_bands(height, threads, kRowBands, [&](int from, int to, int band) {
     std::vector<RegionMap::Run>& runs = band_runs[static_cast<std::size_t>(band)];
     std::vector<long long>& pixels = band_pixels[static_cast<std::size_t>(band)];
+    std::vector<long long>& dark = band_unlit[static_cast<std::size_t>(band)];
     for (int r = from; r < to; ++r) {
       band_rows[static_cast<std::size_t>(band)].push_back(runs.size());
       const double dy = disc.y_px - (r + 0.5);  // up
@@ -255,12 +257,10 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
         const double dx = c + 0.5 - disc.x_px;
         const double rho = std::sqrt(dx * dx + dy * dy) / disc.radius_px;
         if (rho > outer.back() || rho < layout.hole_fraction) continue;
-        if (!layout.unlit.empty() &&
-            layout.unlit[static_cast<std::size_t>(r / layout.unlit_scale) *
-                             static_cast<std::size_t>(layout.unlit_width) +
-                         static_cast<std::size_t>(c / layout.unlit_scale)]) {
-          continue;
-        }
+        const bool unlit =
+            !layout.unlit.empty() && layout.unlit[static_cast<std::size_t>(r / layout.unlit_scale) *
+                                                      static_cast<std::size_t>(layout.unlit_width) +
+                                                  static_cast<std::size_t>(c / layout.unlit_scale)];
         const double u = dx * cos_a + dy * sin_a;   // along the axis
         const double v = -dx * sin_a + dy * cos_a;  // across it
         if (u == 0 || (!half_planes && std::abs(v) > slope * std::abs(u))) continue;
@@ -271,6 +271,10 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
         const double within = (rho - inner) / (outer[zone] - inner);
         const int part = std::clamp(static_cast<int>(within * map.parts), 0, map.parts - 1);
         const int label = 2 * (static_cast<int>(zone) * map.parts + part) + (u < 0 ? 0 : 1);
+        if (unlit) {
+          ++dark[static_cast<std::size_t>(label)];
+          continue;
+        }
         ++pixels[static_cast<std::size_t>(label)];
         if (runs.size() > band_rows[static_cast<std::size_t>(band)].back() && runs.back().to == c &&
             runs.back().label == label) {
@@ -282,6 +286,7 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
     }
   });
   map.pixels.assign(static_cast<std::size_t>(labels), 0);
+  map.unlit_pixels.assign(static_cast<std::size_t>(labels), 0);
   map.row_start.reserve(static_cast<std::size_t>(height) + 1);
   for (int band = 0; band < kRowBands; ++band) {
     const std::size_t offset = map.runs.size();
@@ -293,6 +298,8 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
     for (int l = 0; l < labels; ++l) {
       map.pixels[static_cast<std::size_t>(l)] +=
           band_pixels[static_cast<std::size_t>(band)][static_cast<std::size_t>(l)];
+      map.unlit_pixels[static_cast<std::size_t>(l)] +=
+          band_unlit[static_cast<std::size_t>(band)][static_cast<std::size_t>(l)];
     }
   }
   map.row_start.push_back(map.runs.size());
@@ -309,14 +316,19 @@ void add_row(const RegionMap& map, int row, const float* luminance, double* sums
   }
 }
 
-void add_clipped(const RegionMap& map, int row, const float* luminance, float level,
-                 double* counts) {
+void add_row(const RegionMap& map, int row, const float* luminance, double* sums, float level,
+             double* clipped) {
   const std::size_t end = map.row_start[static_cast<std::size_t>(row) + 1];
   for (std::size_t i = map.row_start[static_cast<std::size_t>(row)]; i < end; ++i) {
     const RegionMap::Run& run = map.runs[i];
+    double sum = 0;
     int n = 0;
-    for (int c = run.from; c < run.to; ++c) n += luminance[c] >= level;
-    counts[run.label] += n;
+    for (int c = run.from; c < run.to; ++c) {
+      sum += luminance[c];
+      n += luminance[c] >= level;
+    }
+    sums[run.label] += sum;
+    clipped[run.label] += n;
   }
 }
 

@@ -76,9 +76,10 @@ struct RegionMap {
   int height = 0;
   int zones = 0;
   int parts = 1;
-  std::vector<Run> runs;               // row by row
-  std::vector<std::size_t> row_start;  // row r's runs: [row_start[r], row_start[r + 1])
-  std::vector<long long> pixels;       // the pixels of each window part
+  std::vector<Run> runs;                // row by row
+  std::vector<std::size_t> row_start;   // row r's runs: [row_start[r], row_start[r + 1])
+  std::vector<long long> pixels;        // the pixels of each window part
+  std::vector<long long> unlit_pixels;  // and those left out of it as unlit
 };
 
 // At most this many zones or rings times parts: two windows each in a
@@ -93,10 +94,10 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
 // Adds one row of luminance to the sums of the windows (2 per zone).
 void add_row(const RegionMap& map, int row, const float* luminance, double* sums);
 
-// Adds to `counts` (2 per zone part, as the sums) the pixels of one row at
+// The same, and to `clipped` (as the sums) the pixels of the row at
 // `level` or above: those clipped at the top of the camera's range.
-void add_clipped(const RegionMap& map, int row, const float* luminance, float level,
-                 double* counts);
+void add_row(const RegionMap& map, int row, const float* luminance, double* sums, float level,
+             double* clipped);
 
 // The mean brightness of one zone's two windows over the frames.
 struct WindowCurves {

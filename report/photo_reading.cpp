@@ -90,6 +90,7 @@ constexpr double kLeastRimShare = 0.75;
 constexpr double kRimSpreadPx = 1.5;
 constexpr double kRimSpreadFraction = 0.006;
 constexpr double kBlurredRimPx = 3.5;
+constexpr double kBlurredRimFraction = 0.01;
 
 // The windows: how much longer than wide before their direction is taken,
 // how far it may turn from the axis, and how far their centre may lie from
@@ -486,7 +487,10 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
           "rim)" +
           seen + "; give the disc with --disc X,Y,R");
     }
-    if (rim.width_px * reduce > kBlurredRimPx) {
+    // A frame searched reduced shows its rim a reduced pixel wide at best;
+    // on a large disc a few pixels of blur move it by nothing that counts.
+    if (rim.width_px * reduce >
+        std::max({kBlurredRimPx, kBlurredRimFraction * rim.radius_px * reduce, 2.0 * reduce})) {
       throw photos::PhotoError(frames_csv + ": the mirror's rim is blurred over " +
                                pixels_text(rim.width_px * reduce) +
                                " px on the frames, too much to place it to a pixel" + seen +
@@ -558,13 +562,20 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
   }
   // The pixels no frame lights, against the windows' bright level.
   {
+    // The bright level from a sample of some 50 000 of the disc's pixels.
     std::vector<double> inside;
     const optics::Disc& d = result.stored_disc;
-    for (int r = 0; r < brightest.height; ++r) {
-      for (int c = 0; c < brightest.width; ++c) {
-        if (std::hypot((c + 0.5) * reduce - d.x_px, (r + 0.5) * reduce - d.y_px) < d.radius_px) {
-          inside.push_back(brightest.at(c, r));
-        }
+    const double radius = d.radius_px / reduce;
+    const double cx = d.x_px / reduce;
+    const double cy = d.y_px / reduce;
+    const int step = std::max(1, static_cast<int>(std::sqrt(3.2 * radius * radius / 50'000)));
+    for (int r = std::max(0, static_cast<int>(cy - radius));
+         r < std::min(brightest.height, static_cast<int>(cy + radius) + 1); r += step) {
+      for (int c = std::max(0, static_cast<int>(cx - radius));
+           c < std::min(brightest.width, static_cast<int>(cx + radius) + 1); c += step) {
+        const double dx = c + 0.5 - cx;
+        const double dy = r + 0.5 - cy;
+        if (dx * dx + dy * dy < radius * radius) inside.push_back(brightest.at(c, r));
       }
     }
     if (!inside.empty()) {
@@ -586,10 +597,6 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     // A window that no frame lights at all (its null far beyond the
     // knife's run) keeps its pixels: its zone is then named as one whose
     // null the frames do not bracket.
-    optics::RegionLayout bare = layout;
-    bare.unlit.clear();
-    const optics::RegionMap whole =
-        optics::region_map(width, height, result.stored_disc, bare, options.threads);
     optics::RegionMap lit =
         optics::region_map(width, height, result.stored_disc, layout, options.threads);
     const std::size_t labels = lit.pixels.size();
@@ -598,7 +605,7 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     std::vector<double> all(2 * zones, 0);
     for (std::size_t l = 0; l < labels; ++l) {
       kept[2 * (l / per_zone) + l % 2] += static_cast<double>(lit.pixels[l]);
-      all[2 * (l / per_zone) + l % 2] += static_cast<double>(whole.pixels[l]);
+      all[2 * (l / per_zone) + l % 2] += static_cast<double>(lit.pixels[l] + lit.unlit_pixels[l]);
     }
     std::vector<char> dark(zones, 0);
     bool any = false;
@@ -608,6 +615,10 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
       any = any || dark[z];
     }
     if (!any) return lit;
+    optics::RegionLayout bare = layout;
+    bare.unlit.clear();
+    const optics::RegionMap whole =
+        optics::region_map(width, height, result.stored_disc, bare, options.threads);
     for (int r = 0; r < height; ++r) {
       for (std::size_t i = whole.row_start[static_cast<std::size_t>(r)];
            i < whole.row_start[static_cast<std::size_t>(r) + 1]; ++i) {
@@ -681,8 +692,7 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     const bool preview = options.first_frame && i == 0;
     photos::decode_frame_file(path, options.gamma, [&](int row, const float* luminance) {
       check_rows(path, row);
-      optics::add_row(map, row, luminance, frame_sums);
-      optics::add_clipped(map, row, luminance, clip_level, clipped.data() + i * regions);
+      optics::add_row(map, row, luminance, frame_sums, clip_level, clipped.data() + i * regions);
       if (preview) {
         // Box averages of step x step pixels.
         double* out = result.first_frame.value.data() +
