@@ -193,12 +193,13 @@ std::string write_frames(const Scene& s, const std::vector<double>& knife,
         v *= s.exposure * gain * (1 + s.vignetting * (2 * (c + 0.5) / s.width - 1)) /
              (1 + s.vignetting);
         v = std::clamp(v + s.noise * normal(random), 0.0, 1.0);
-        // Stored turned a quarter turn anticlockwise for orientation 6,
-        // which a viewer turns back clockwise.
-        const std::size_t at =
-            s.orientation == 6 ? static_cast<std::size_t>(c) * static_cast<std::size_t>(s.height) +
-                                     static_cast<std::size_t>(s.height - 1 - r)
-                               : static_cast<std::size_t>(r * s.width + c);
+        // Orientation 6: the stored rows are the shown frame's columns from
+        // the right, the stored columns its rows from the top (a viewer
+        // turns the stored frame a quarter turn clockwise).
+        const std::size_t at = s.orientation == 6 ? static_cast<std::size_t>(s.width - 1 - c) *
+                                                            static_cast<std::size_t>(s.height) +
+                                                        static_cast<std::size_t>(r)
+                                                  : static_cast<std::size_t>(r * s.width + c);
         samples[at] = static_cast<std::uint16_t>(std::lround(v * 65535));
       }
     }
@@ -265,6 +266,8 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
        },
        "the light changes from frame to frame", false},
       {"EXIF orientation 6", [](Scene& s) { s.orientation = 6; }},
+      // --disc is given in the frame as shown.
+      {"EXIF orientation 6, --disc", [](Scene& s) { s.orientation = 6; }, nullptr, true, true},
       {"a central hole of 50 mm", [](Scene& s) { s.mirror.hole_mm = 50; }},
   };
   double all_squares = 0;
