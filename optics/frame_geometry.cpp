@@ -32,13 +32,20 @@ double sample(const Image& image, double x, double y) {
 
 // The bright level inside the disc: the 99th percentile of its pixels.
 double bright_level(const Image& image, const Disc& disc) {
+  // A sample of some 50 000 pixels is plenty for a percentile.
   std::vector<double> inside;
-  const int step = std::max(1, image.height / 400);
-  for (int r = 0; r < image.height; r += step) {
-    for (int c = 0; c < image.width; ++c) {
-      if (std::hypot(c + 0.5 - disc.x_px, r + 0.5 - disc.y_px) < disc.radius_px) {
-        inside.push_back(image.at(c, r));
-      }
+  const double area = std::numbers::pi * disc.radius_px * disc.radius_px;
+  const int step = std::max(1, static_cast<int>(std::sqrt(area / 50'000)));
+  const double r2 = disc.radius_px * disc.radius_px;
+  const int r0 = std::max(0, static_cast<int>(disc.y_px - disc.radius_px));
+  const int r1 = std::min(image.height, static_cast<int>(disc.y_px + disc.radius_px) + 1);
+  const int c0 = std::max(0, static_cast<int>(disc.x_px - disc.radius_px));
+  const int c1 = std::min(image.width, static_cast<int>(disc.x_px + disc.radius_px) + 1);
+  for (int r = r0; r < r1; r += step) {
+    for (int c = c0; c < c1; c += step) {
+      const double dx = c + 0.5 - disc.x_px;
+      const double dy = r + 0.5 - disc.y_px;
+      if (dx * dx + dy * dy < r2) inside.push_back(image.at(c, r));
     }
   }
   if (inside.empty()) return 0;
@@ -133,12 +140,17 @@ WindowsSeen windows_seen(const Image& brightest, const Disc& disc, double window
   double sxx = 0;
   double syy = 0;
   double sxy = 0;
-  for (int row = 0; row < brightest.height; ++row) {
-    for (int c = 0; c < brightest.width; ++c) {
+  const int row0 = std::max(0, static_cast<int>(disc.y_px - 0.85 * r));
+  const int row1 = std::min(brightest.height, static_cast<int>(disc.y_px + 0.85 * r) + 1);
+  const int col0 = std::max(0, static_cast<int>(disc.x_px - 0.85 * r));
+  const int col1 = std::min(brightest.width, static_cast<int>(disc.x_px + 0.85 * r) + 1);
+  for (int row = row0; row < row1; ++row) {
+    for (int c = col0; c < col1; ++c) {
+      if (brightest.at(c, row) < 0.5 * bright) continue;
       const double x = c + 0.5 - disc.x_px;
       const double y = disc.y_px - (row + 0.5);  // up
-      const double rho = std::hypot(x, y);
-      if (rho < 0.25 * r || rho > 0.85 * r || brightest.at(c, row) < 0.5 * bright) continue;
+      const double rho2 = x * x + y * y;
+      if (rho2 < 0.0625 * r * r || rho2 > 0.7225 * r * r) continue;
       lit.push_back({x, y});
       sxx += x * x;
       syy += y * y;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "parallel/pool.h"
@@ -233,9 +234,11 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
   std::vector<std::vector<RegionMap::Run>> band_runs(kRowBands);
   std::vector<std::vector<std::size_t>> band_rows(kRowBands);
   std::vector<std::vector<long long>> band_pixels(kRowBands, std::vector<long long>(labels, 0));
+  std::vector<std::vector<long long>> band_unlit(kRowBands, std::vector<long long>(labels, 0));
   by_row_bands(height, threads, kRowBands, [&](int from, int to, int band) {
     std::vector<RegionMap::Run>& runs = band_runs[static_cast<std::size_t>(band)];
     std::vector<long long>& pixels = band_pixels[static_cast<std::size_t>(band)];
+    std::vector<long long>& dark = band_unlit[static_cast<std::size_t>(band)];
     for (int r = from; r < to; ++r) {
       band_rows[static_cast<std::size_t>(band)].push_back(runs.size());
       const double dy = disc.y_px - (r + 0.5);  // up
@@ -248,6 +251,10 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
         const double dx = c + 0.5 - disc.x_px;
         const double rho = std::sqrt(dx * dx + dy * dy) / disc.radius_px;
         if (rho > outer.back() || rho < layout.hole_fraction) continue;
+        const bool unlit =
+            !layout.unlit.empty() && layout.unlit[static_cast<std::size_t>(r / layout.unlit_scale) *
+                                                      static_cast<std::size_t>(layout.unlit_width) +
+                                                  static_cast<std::size_t>(c / layout.unlit_scale)];
         const double u = dx * cos_a + dy * sin_a;   // along the axis
         const double v = -dx * sin_a + dy * cos_a;  // across it
         if (u == 0 || (!half_planes && std::abs(v) > slope * std::abs(u))) continue;
@@ -258,6 +265,10 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
         const double within = (rho - inner) / (outer[zone] - inner);
         const int part = std::clamp(static_cast<int>(within * map.parts), 0, map.parts - 1);
         const int label = 2 * (static_cast<int>(zone) * map.parts + part) + (u < 0 ? 0 : 1);
+        if (unlit) {
+          ++dark[static_cast<std::size_t>(label)];
+          continue;
+        }
         ++pixels[static_cast<std::size_t>(label)];
         if (runs.size() > band_rows[static_cast<std::size_t>(band)].back() && runs.back().to == c &&
             runs.back().label == label) {
@@ -269,6 +280,7 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
     }
   });
   map.pixels.assign(static_cast<std::size_t>(labels), 0);
+  map.unlit_pixels.assign(static_cast<std::size_t>(labels), 0);
   map.row_start.reserve(static_cast<std::size_t>(height) + 1);
   for (int band = 0; band < kRowBands; ++band) {
     const std::size_t offset = map.runs.size();
@@ -280,6 +292,8 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
     for (int l = 0; l < labels; ++l) {
       map.pixels[static_cast<std::size_t>(l)] +=
           band_pixels[static_cast<std::size_t>(band)][static_cast<std::size_t>(l)];
+      map.unlit_pixels[static_cast<std::size_t>(l)] +=
+          band_unlit[static_cast<std::size_t>(band)][static_cast<std::size_t>(l)];
     }
   }
   map.row_start.push_back(map.runs.size());
@@ -296,14 +310,19 @@ void add_row(const RegionMap& map, int row, const float* luminance, double* sums
   }
 }
 
-void add_clipped(const RegionMap& map, int row, const float* luminance, float level,
-                 double* counts) {
+void add_row(const RegionMap& map, int row, const float* luminance, double* sums, float level,
+             double* clipped) {
   const std::size_t end = map.row_start[static_cast<std::size_t>(row) + 1];
   for (std::size_t i = map.row_start[static_cast<std::size_t>(row)]; i < end; ++i) {
     const RegionMap::Run& run = map.runs[i];
+    double sum = 0;
     int n = 0;
-    for (int c = run.from; c < run.to; ++c) n += luminance[c] >= level;
-    counts[run.label] += n;
+    for (int c = run.from; c < run.to; ++c) {
+      sum += luminance[c];
+      n += luminance[c] >= level;
+    }
+    sums[run.label] += sum;
+    clipped[run.label] += n;
   }
 }
 
@@ -684,6 +703,100 @@ std::vector<double> window_offsets_mm(const analysis::Mirror& mirror) {
     inner = outer;
   }
   return offsets;
+}
+
+namespace {
+
+// The frames in `use` (all when empty) that are in `good` (all when empty);
+// `good` alone when too few are in both.
+std::vector<int> frames_of(const std::vector<int>& use, const std::vector<int>& good) {
+  if (good.empty()) return use;
+  if (use.empty()) return good;
+  std::vector<int> both;
+  std::set_intersection(use.begin(), use.end(), good.begin(), good.end(), std::back_inserter(both));
+  return both.size() >= 3 ? both : good;
+}
+
+// The null fitted to the frames not left out, its frames counted in the
+// whole list.
+NullFit fit_kept(const std::vector<double>& knife, const std::vector<double>& contrast,
+                 const std::vector<char>& left_out) {
+  if (std::find(left_out.begin(), left_out.end(), 1) == left_out.end()) {
+    return fit_null(knife, contrast);
+  }
+  std::vector<double> k;
+  std::vector<double> c;
+  std::vector<int> index;
+  for (std::size_t i = 0; i < knife.size(); ++i) {
+    if (left_out[i]) continue;
+    k.push_back(knife[i]);
+    c.push_back(contrast[i]);
+    index.push_back(static_cast<int>(i));
+  }
+  NullFit fit = fit_null(k, c);
+  for (int& i : fit.used) i = index[static_cast<std::size_t>(i)];
+  return fit;
+}
+
+}  // namespace
+
+ZoneNullFit zone_null(const std::vector<double>& knife_mm, const ZoneParts& zone) {
+  const std::size_t n = knife_mm.size();
+  const std::size_t parts = zone.curves.size();
+  const bool flat = !zone.flat_left.empty();
+  double left_total = 0;
+  double right_total = 0;
+  for (std::size_t p = 0; p < parts; ++p) {
+    left_total += zone.left_pixels[p];
+    right_total += zone.right_pixels[p];
+  }
+  std::vector<char> left_out = zone.clipped;
+  left_out.resize(n, 0);
+  ZoneNullFit out;
+  double gain_variance_c = 0;
+  double model_c = 0;  // the parts' misses of the complement rule, taken as one
+  const auto measure = [&](const std::vector<int>& use) {
+    std::vector<Gains> gains;
+    gain_variance_c = 0;
+    model_c = 0;
+    out.complement_rms = 0;
+    for (std::size_t p = 0; p < parts; ++p) {
+      gains.push_back(
+          flat ? window_gains(zone.curves[p], Normalisation::flat, zone.flat_left[p],
+                              zone.flat_right[p])
+               : window_gains(
+                     zone.curves[p], Normalisation::complement, 1, 1,
+                     frames_of(use, p < zone.usable.size() ? zone.usable[p] : std::vector<int>{})));
+      const double share =
+          (zone.left_pixels[p] / left_total + zone.right_pixels[p] / right_total) / 2;
+      gain_variance_c += share * share / 4 * gains.back().log_ratio_variance;
+      model_c += share * gains.back().complement_rms / 2;
+      out.complement_rms = std::max(out.complement_rms, gains.back().complement_rms);
+    }
+    out.contrast = pooled_contrast(zone.curves, gains, zone.left_pixels, zone.right_pixels);
+    out.fit = fit_kept(knife_mm, out.contrast, left_out);
+  };
+  measure({});
+  if (out.fit.found && !flat) {
+    const auto [low, high] = std::minmax_element(knife_mm.begin(), knife_mm.end());
+    const double reach = std::min(out.fit.knife_mm - *low, *high - out.fit.knife_mm);
+    std::vector<int> even;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (std::abs(knife_mm[i] - out.fit.knife_mm) <= reach) even.push_back(static_cast<int>(i));
+    }
+    if (even.size() >= 4 && even.size() < n) {
+      measure(even);
+      if (!out.fit.found) measure({});
+    }
+  }
+  if (out.fit.found) {
+    out.line_sd_mm = out.fit.sd_mm;
+    out.gain_sd_mm = std::sqrt(gain_variance_c) / std::abs(out.fit.slope);
+    out.model_sd_mm = model_c / std::abs(out.fit.slope);
+    out.fit.sd_mm = std::sqrt(out.line_sd_mm * out.line_sd_mm + out.gain_sd_mm * out.gain_sd_mm +
+                              out.model_sd_mm * out.model_sd_mm);
+  }
+  return out;
 }
 
 }  // namespace foucault::optics

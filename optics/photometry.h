@@ -52,6 +52,14 @@ struct RegionLayout {
   // The mirror's central hole, as a fraction of D/2: no pixel inside it
   // belongs to a window, and a zone's parts divide what is left of it.
   double hole_fraction = 0;
+  // Pixels that no frame lights (behind the screen's card, a bevel, a
+  // hole), one a pixel row by row, each covering `unlit_scale` x
+  // `unlit_scale` of the frame's: left out of every window, so that a
+  // window is measured, and its theory taken, over its lit part. None when
+  // empty.
+  std::vector<std::uint8_t> unlit;
+  int unlit_width = 0;
+  int unlit_scale = 1;
 };
 
 // Which window part each pixel's centre falls in, as runs of pixels along
@@ -68,9 +76,10 @@ struct RegionMap {
   int height = 0;
   int zones = 0;
   int parts = 1;
-  std::vector<Run> runs;               // row by row
-  std::vector<std::size_t> row_start;  // row r's runs: [row_start[r], row_start[r + 1])
-  std::vector<long long> pixels;       // the pixels of each window part
+  std::vector<Run> runs;                // row by row
+  std::vector<std::size_t> row_start;   // row r's runs: [row_start[r], row_start[r + 1])
+  std::vector<long long> pixels;        // the pixels of each window part
+  std::vector<long long> unlit_pixels;  // and those left out of it as unlit
 };
 
 // At most this many zones or rings times parts: two windows each in a
@@ -85,10 +94,10 @@ RegionMap region_map(int width, int height, const Disc& disc, const RegionLayout
 // Adds one row of luminance to the sums of the windows (2 per zone).
 void add_row(const RegionMap& map, int row, const float* luminance, double* sums);
 
-// Adds to `counts` (2 per zone part, as the sums) the pixels of one row at
+// The same, and to `clipped` (as the sums) the pixels of the row at
 // `level` or above: those clipped at the top of the camera's range.
-void add_clipped(const RegionMap& map, int row, const float* luminance, float level,
-                 double* counts);
+void add_row(const RegionMap& map, int row, const float* luminance, double* sums, float level,
+             double* clipped);
 
 // The mean brightness of one zone's two windows over the frames.
 struct WindowCurves {
@@ -166,6 +175,41 @@ struct NullFit {
 };
 
 NullFit fit_null(const std::vector<double>& knife_mm, const std::vector<double>& contrast);
+
+// One zone as measured: its windows' parts over the frames, each with its
+// pixels, the frames on which it may be used (not clipped; empty: all),
+// and, with a flat frame, its two windows' brightness on it.
+struct ZoneParts {
+  std::vector<WindowCurves> curves;
+  std::vector<double> left_pixels;
+  std::vector<double> right_pixels;
+  std::vector<std::vector<int>> usable;
+  std::vector<double> flat_left;  // empty without a flat frame
+  std::vector<double> flat_right;
+  std::vector<char> clipped;  // per frame: clipped in some part, left out of the null
+};
+
+// The zone's null and its error budget. The gains of each part (or the
+// flat frame) put it on one scale; the parts are pooled; a line through the
+// contrast near its sign change gives the null (fit_null), taken again with
+// the gains from the frames as far from the null on either side, so that
+// what the complement rule leaves out weighs alike on both. Its standard
+// error adds, in quadrature, the line's (its residuals and its bias from the
+// curve's shape), the gains' (the variance of ln(a / b) through
+// dC / d ln(a / b) = 1/2 per part, weighted by the part's pixels) and the
+// complement rule's misses (their RMS, as a contrast, through the slope).
+struct ZoneNullFit {
+  NullFit fit;
+  std::vector<double> contrast;  // pooled, one per frame
+  double line_sd_mm = 0;
+  double gain_sd_mm = 0;
+  double model_sd_mm = 0;
+  // The largest of the parts' misses of the complement rule (Gains):
+  // large when the light itself changes from frame to frame.
+  double complement_rms = 0;
+};
+
+ZoneNullFit zone_null(const std::vector<double>& knife_mm, const ZoneParts& zone);
 
 // What the reader adds to the null of each window, T(h(i)) - Tbar(i): the
 // null of a whole window is, to first order, the rho^2-weighted mean of the

@@ -31,11 +31,29 @@ void on_every_core(std::size_t count, int threads, const Job& job) {
 // change of exposure: the EXIF's own rounding of times and stops.
 constexpr double kExposureTolerance = 0.01;
 
+// How far the windows' sum may vary over the frames (RMS, as a part of
+// it) before the light is taken to change: noise and a camera's curve leave
+// it under 1 %.
+constexpr double kLeastChangingLight = 0.03;
+
+// Advice on knife positions is given up to this many times the run's own
+// reach (or a millimetre, whichever is more).
+constexpr double kPlausibleReaches = 5;
+constexpr double kLeastPlausibleReachMm = 1;
+
 // The memory the frames being decoded at once may take between them.
 constexpr std::uint64_t kFramesMemory = std::uint64_t{2} << 30;
 
-// The sample a JPEG frame is taken as clipped from (of 255).
-constexpr double kJpegClipSample = 253;
+// The sample a JPEG frame is taken as clipped from (of 255): a saturated
+// stretch decodes to its top.
+constexpr double kJpegClipSample = 255;
+
+// A pixel whose brightest value over the frames stays below this part of
+// the windows' bright level is taken as lit by no frame.
+constexpr double kUnlitFraction = 0.2;
+// A window with less of its pixels lit than this is taken as unlit by the
+// knife's run, not by the screen.
+constexpr double kLeastLitShare = 0.2;
 
 // The rim: the rays it must be seen on, how far from round it may look
 // (pixels, or a part of the radius), and how blurred.
@@ -44,6 +62,7 @@ constexpr double kLeastRimShare = 0.75;
 constexpr double kRimSpreadPx = 1.5;
 constexpr double kRimSpreadFraction = 0.006;
 constexpr double kBlurredRimPx = 3.5;
+constexpr double kBlurredRimFraction = 0.01;
 
 // The windows: how much longer than wide before their direction is taken,
 // how far it may turn from the axis, and how far their centre may lie from
@@ -55,38 +74,10 @@ constexpr double kScreenShiftMm = 0.3;
 
 // A window part on a frame with more of its pixels than this clipped is
 // not used on that frame; a part with fewer frames left is not used.
-constexpr double kClippedNoted = 0.01;
+constexpr double kClippedNoted = 0.05;
 constexpr std::size_t kLeastUnclippedFrames = 4;
-
-// The frames in `use` (all when empty) that are in `good` (all when empty).
-std::vector<int> frames_of(const std::vector<int>& use, const std::vector<int>& good) {
-  if (good.empty()) return use;
-  if (use.empty()) return good;
-  std::vector<int> both;
-  std::set_intersection(use.begin(), use.end(), good.begin(), good.end(), std::back_inserter(both));
-  return both.size() >= 3 ? both : good;
-}
-
-// The null fitted to the frames not clipped, its frames counted in the
-// whole list.
-optics::NullFit fit_unclipped(const std::vector<double>& knife, const std::vector<double>& contrast,
-                              const std::vector<char>& clipped) {
-  if (std::find(clipped.begin(), clipped.end(), 1) == clipped.end()) {
-    return optics::fit_null(knife, contrast);
-  }
-  std::vector<double> k;
-  std::vector<double> c;
-  std::vector<int> index;
-  for (std::size_t i = 0; i < knife.size(); ++i) {
-    if (clipped[i]) continue;
-    k.push_back(knife[i]);
-    c.push_back(contrast[i]);
-    index.push_back(static_cast<int>(i));
-  }
-  optics::NullFit fit = optics::fit_null(k, c);
-  for (int& i : fit.used) i = index[static_cast<std::size_t>(i)];
-  return fit;
-}
+// The frames a warning names before it counts the rest.
+constexpr std::size_t kFramesNamed = 3;
 
 std::string pixels_text(double value) {
   char text[32];
@@ -466,7 +457,10 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
           "rim)" +
           seen + "; give the disc with --disc X,Y,R");
     }
-    if (rim.width_px * reduce > kBlurredRimPx) {
+    // A frame searched reduced shows its rim a reduced pixel wide at best;
+    // on a large disc a few pixels of blur move it by nothing that counts.
+    if (rim.width_px * reduce >
+        std::max({kBlurredRimPx, kBlurredRimFraction * rim.radius_px * reduce, 2.0 * reduce})) {
       throw photos::PhotoError(frames_csv + ": the mirror's rim is blurred over " +
                                pixels_text(rim.width_px * reduce) +
                                " px on the frames, too much to place it to a pixel" + seen +
@@ -536,8 +530,79 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
                                "notebook's zones");
     }
   }
-  const optics::RegionMap map =
-      optics::region_map(width, height, result.stored_disc, layout, options.threads);
+  // The pixels no frame lights, against the windows' bright level.
+  {
+    // The bright level from a sample of some 50 000 of the disc's pixels.
+    std::vector<double> inside;
+    const optics::Disc& d = result.stored_disc;
+    const double radius = d.radius_px / reduce;
+    const double cx = d.x_px / reduce;
+    const double cy = d.y_px / reduce;
+    const int step = std::max(1, static_cast<int>(std::sqrt(3.2 * radius * radius / 50'000)));
+    for (int r = std::max(0, static_cast<int>(cy - radius));
+         r < std::min(brightest.height, static_cast<int>(cy + radius) + 1); r += step) {
+      for (int c = std::max(0, static_cast<int>(cx - radius));
+           c < std::min(brightest.width, static_cast<int>(cx + radius) + 1); c += step) {
+        const double dx = c + 0.5 - cx;
+        const double dy = r + 0.5 - cy;
+        if (dx * dx + dy * dy < radius * radius) inside.push_back(brightest.at(c, r));
+      }
+    }
+    if (!inside.empty()) {
+      const auto at = inside.begin() + static_cast<std::ptrdiff_t>(0.99 * (inside.size() - 1));
+      std::nth_element(inside.begin(), at, inside.end());
+      const double dark = kUnlitFraction * *at;
+      layout.unlit.resize(brightest.value.size());
+      for (std::size_t i = 0; i < brightest.value.size(); ++i) {
+        layout.unlit[i] = brightest.value[i] < dark;
+      }
+      layout.unlit_width = brightest.width;
+      layout.unlit_scale = reduce;
+    }
+  }
+  const optics::RegionMap map = [&] {
+    if (layout.unlit.empty()) {
+      return optics::region_map(width, height, result.stored_disc, layout, options.threads);
+    }
+    // A window that no frame lights at all (its null far beyond the
+    // knife's run) keeps its pixels: its zone is then named as one whose
+    // null the frames do not bracket.
+    optics::RegionMap lit =
+        optics::region_map(width, height, result.stored_disc, layout, options.threads);
+    const std::size_t labels = lit.pixels.size();
+    const std::size_t per_zone = 2 * static_cast<std::size_t>(kWindowParts);
+    std::vector<double> kept(2 * zones, 0);
+    std::vector<double> all(2 * zones, 0);
+    for (std::size_t l = 0; l < labels; ++l) {
+      kept[2 * (l / per_zone) + l % 2] += static_cast<double>(lit.pixels[l]);
+      all[2 * (l / per_zone) + l % 2] += static_cast<double>(lit.pixels[l] + lit.unlit_pixels[l]);
+    }
+    std::vector<char> dark(zones, 0);
+    bool any = false;
+    for (std::size_t z = 0; z < zones; ++z) {
+      dark[z] = kept[2 * z] < kLeastLitShare * all[2 * z] ||
+                kept[2 * z + 1] < kLeastLitShare * all[2 * z + 1];
+      any = any || dark[z];
+    }
+    if (!any) return lit;
+    optics::RegionLayout bare = layout;
+    bare.unlit.clear();
+    const optics::RegionMap whole =
+        optics::region_map(width, height, result.stored_disc, bare, options.threads);
+    for (int r = 0; r < height; ++r) {
+      for (std::size_t i = whole.row_start[static_cast<std::size_t>(r)];
+           i < whole.row_start[static_cast<std::size_t>(r) + 1]; ++i) {
+        const optics::RegionMap::Run& run = whole.runs[i];
+        if (!dark[static_cast<std::size_t>(run.label) / per_zone]) continue;
+        for (int c = run.from; c < run.to; ++c) {
+          layout.unlit[static_cast<std::size_t>(r / reduce) *
+                           static_cast<std::size_t>(layout.unlit_width) +
+                       static_cast<std::size_t>(c / reduce)] = 0;
+        }
+      }
+    }
+    return optics::region_map(width, height, result.stored_disc, layout, options.threads);
+  }();
   const std::size_t parts = static_cast<std::size_t>(kWindowParts);
   const std::size_t regions = 2 * zones * parts;
   // The pixels of each zone's left and right windows, all parts together.
@@ -546,7 +611,9 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     zone_pixels[2 * (l / (2 * parts)) + l % 2] += static_cast<double>(map.pixels[l]);
   }
   for (std::size_t z = 0; z < zones; ++z) {
-    if (zone_pixels[2 * z] == 0 || zone_pixels[2 * z + 1] == 0) {
+    // A thin ring hidden on the frames is marked and left out of the dense
+    // set; a zone of the notebook cannot be.
+    if ((zone_pixels[2 * z] == 0 || zone_pixels[2 * z + 1] == 0) && options.rings == 0) {
       throw photos::PhotoError(frames_csv + ": zone " + std::to_string(z + 1) +
                                " has a window with no pixel on the frames; the disc is too "
                                "small or off the frame");
@@ -595,8 +662,7 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     const bool preview = options.first_frame && i == 0;
     photos::decode_frame_file(path, options.gamma, [&](int row, const float* luminance) {
       check_rows(path, row);
-      optics::add_row(map, row, luminance, frame_sums);
-      optics::add_clipped(map, row, luminance, clip_level, clipped.data() + i * regions);
+      optics::add_row(map, row, luminance, frame_sums, clip_level, clipped.data() + i * regions);
       if (preview) {
         // Box averages of step x step pixels.
         double* out = result.first_frame.value.data() +
@@ -624,14 +690,14 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     ZoneNull& zone = result.zones[z];
     zone.curves.left.assign(n, 0);
     zone.curves.right.assign(n, 0);
-    std::vector<optics::WindowCurves> part_curves;
-    std::vector<double> left_pixels;
-    std::vector<double> right_pixels;
-    std::vector<std::size_t> firsts;  // each part's left label
+    if (zone_pixels[2 * z] == 0 || zone_pixels[2 * z + 1] == 0) {
+      zone.cause = "no pixel of its windows is seen on the frames (hidden, or off the frame)";
+      continue;
+    }
     // The frames on which a part's windows are clipped: left out of its
     // gains, and of the zone's null.
-    std::vector<std::vector<int>> usable;
-    std::vector<char> zone_clipped(n, 0);
+    optics::ZoneParts measured;
+    measured.clipped.assign(n, 0);
     bool parts_lost = false;
     for (std::size_t p = 0; p < parts; ++p) {
       const std::size_t left = 2 * (z * parts + p);
@@ -650,8 +716,8 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
         parts_lost = true;
         continue;
       }
-      for (std::size_t i = 0; i < n; ++i) zone_clipped[i] = zone_clipped[i] || bad[i];
-      usable.push_back(good.size() == n ? std::vector<int>{} : std::move(good));
+      for (std::size_t i = 0; i < n; ++i) measured.clipped[i] = measured.clipped[i] || bad[i];
+      measured.usable.push_back(good.size() == n ? std::vector<int>{} : std::move(good));
       optics::WindowCurves curves;
       for (std::size_t i = 0; i < n; ++i) {
         curves.left.push_back(sums[i * regions + left] / nl);
@@ -659,36 +725,19 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
         zone.curves.left[i] += sums[i * regions + left] / zone_pixels[2 * z];
         zone.curves.right[i] += sums[i * regions + left + 1] / zone_pixels[2 * z + 1];
       }
-      part_curves.push_back(std::move(curves));
-      left_pixels.push_back(nl);
-      right_pixels.push_back(nr);
-      firsts.push_back(left);
-    }
-    // The gains' variance enters the null through C at the null, where
-    // dC / d ln(a / b) = 1/2 per part, weighted by the part's pixels.
-    double gain_variance_c = 0;
-    double model_c = 0;  // the parts' misses of the complement rule, taken as one
-    const auto measure = [&](const std::vector<int>& use) {
-      std::vector<optics::Gains> gains;
-      gain_variance_c = 0;
-      model_c = 0;
-      for (std::size_t p = 0; p < part_curves.size(); ++p) {
-        const std::size_t left = firsts[p];
-        gains.push_back(flat ? optics::window_gains(part_curves[p], optics::Normalisation::flat,
-                                                    sums[n * regions + left] / left_pixels[p],
-                                                    sums[n * regions + left + 1] / right_pixels[p])
-                             : optics::window_gains(part_curves[p],
-                                                    optics::Normalisation::complement, 1, 1,
-                                                    frames_of(use, usable[p])));
-        const double share =
-            (left_pixels[p] / zone_pixels[2 * z] + right_pixels[p] / zone_pixels[2 * z + 1]) / 2;
-        gain_variance_c += share * share / 4 * gains.back().log_ratio_variance;
-        model_c += share * gains.back().complement_rms / 2;
+      measured.curves.push_back(std::move(curves));
+      measured.left_pixels.push_back(nl);
+      measured.right_pixels.push_back(nr);
+      if (flat) {
+        measured.flat_left.push_back(sums[n * regions + left] / nl);
+        measured.flat_right.push_back(sums[n * regions + left + 1] / nr);
       }
-      zone.contrast = optics::pooled_contrast(part_curves, gains, left_pixels, right_pixels);
-      zone.fit = fit_unclipped(knife, zone.contrast, zone_clipped);
-    };
-    if (part_curves.empty()) {
+    }
+    if (measured.curves.empty() && options.rings > 0) {
+      zone.cause = "its windows are clipped at the top of the camera's range on nearly every frame";
+      continue;
+    }
+    if (measured.curves.empty()) {
       throw photos::PhotoError(frames_csv + ": zone " + std::to_string(z + 1) +
                                " cannot be read: its windows are clipped at the top of the "
                                "camera's range on all but " +
@@ -698,9 +747,15 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     }
     {
       std::string left_out;
+      std::size_t count = 0;
       for (std::size_t i = 0; i < n; ++i) {
-        if (zone_clipped[i])
+        if (!measured.clipped[i]) continue;
+        if (++count <= kFramesNamed) {
           left_out += (left_out.empty() ? "" : ", ") + base_name(result.frames[i].path);
+        }
+      }
+      if (count > kFramesNamed) {
+        left_out += " and " + std::to_string(count - kFramesNamed) + " more frames";
       }
       if (!left_out.empty() || parts_lost) {
         result.warnings.push_back(
@@ -711,28 +766,11 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
                  : (parts_lost ? "; and on " : " on ") + left_out + ", left out of its null"));
       }
     }
-    measure({});
-    if (zone.fit.found && !flat) {
-      // The gains again from the frames as far from the null on one side as
-      // on the other, so that what the model leaves out (a camera's curve,
-      // the noise clipped at black) weighs alike on both sides of it.
-      const auto [low, high] = std::minmax_element(knife.begin(), knife.end());
-      const double reach = std::min(zone.fit.knife_mm - *low, *high - zone.fit.knife_mm);
-      std::vector<int> even;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (std::abs(knife[i] - zone.fit.knife_mm) <= reach) even.push_back(static_cast<int>(i));
-      }
-      if (even.size() >= 4 && even.size() < n) {
-        measure(even);
-        if (!zone.fit.found) measure({});
-      }
-    }
-    if (zone.fit.found) {
-      const double gain_sd_mm = std::sqrt(gain_variance_c) / std::abs(zone.fit.slope);
-      const double model_sd_mm = model_c / std::abs(zone.fit.slope);
-      zone.fit.sd_mm = std::sqrt(zone.fit.sd_mm * zone.fit.sd_mm + gain_sd_mm * gain_sd_mm +
-                                 model_sd_mm * model_sd_mm);
-    }
+    optics::ZoneNullFit null = optics::zone_null(knife, measured);
+    zone.fit = std::move(null.fit);
+    zone.contrast = std::move(null.contrast);
+    zone.complement_rms = null.complement_rms;
+    const std::vector<char>& zone_clipped = measured.clipped;
     if (!zone.fit.found &&
         std::find(zone_clipped.begin(), zone_clipped.end(), 1) != zone_clipped.end()) {
       zone.cause =
@@ -743,6 +781,23 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     zone.sampling_mm = pixel_means[z] - annulus_means[z];
     zone.null_mm = zone.fit.knife_mm - zone.sampling_mm;
     zone.reading_mm = zone.null_mm + zone.offset_mm;
+  }
+  // The complement rule holds when only the knife changes the light; when
+  // the windows' sum changes from frame to frame, the gains cannot be fitted.
+  if (!flat) {
+    double worst = 0;
+    for (const ZoneNull& zone : result.zones) worst = std::max(worst, zone.complement_rms);
+    if (worst > kLeastChangingLight) {
+      throw photos::PhotoError(
+          frames_csv +
+          ": the light changes from frame to frame: each zone's two windows "
+          "together vary by " +
+          std::to_string(static_cast<int>(std::lround(100 * worst))) +
+          " % where the knife alone would leave them steady (an automatic exposure the frames' "
+          "EXIF does not give, a knife cutting off the middle of the slit, or a source off the "
+          "axis); take the frames at a fixed exposure, or give a frame with the knife "
+          "withdrawn with --flat");
+    }
   }
   return result;
 }
@@ -760,7 +815,22 @@ std::vector<std::string> unbracketed_zones(const PhotoReading& reading, double m
     std::string line = "zone " + std::to_string(z + 1) +
                        ": its null is not bracketed by 3 frames "
                        "or more with |C| <= 0.5";
-    if (fit.needed_from_mm && fit.needed_to_mm) {
+    // Advice on the knife only where it is plausible: within a few times
+    // the run's own reach, else the frames do not show the null at all.
+    double low = 1e300;
+    double high = -1e300;
+    for (const photos::FrameEntry& f : reading.frames) {
+      low = std::min(low, f.knife_mm);
+      high = std::max(high, f.knife_mm);
+    }
+    const double reach = std::max(high - low, kLeastPlausibleReachMm);
+    const bool plausible = fit.needed_from_mm && fit.needed_to_mm &&
+                           *fit.needed_to_mm - *fit.needed_from_mm <= kPlausibleReaches * reach;
+    if (fit.needed_from_mm && fit.needed_to_mm && !plausible) {
+      line = "zone " + std::to_string(z + 1) +
+             ": the frames do not show its null (its contrast barely changes over the knife's "
+             "run); check the screen's axis (--axis-deg), the disc (--disc) and the knife readings";
+    } else if (fit.needed_from_mm && fit.needed_to_mm) {
       line += "; take frames with the knife from " + knife_text(*fit.needed_from_mm, mm_per_unit) +
               " to " + knife_text(*fit.needed_to_mm, mm_per_unit) + " " + unit +
               " in steps small enough to give 3 or more near the null";

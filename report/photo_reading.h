@@ -57,6 +57,7 @@ struct ZoneNull {
   // Why the null was not found, when the frames tell (clipping); empty
   // when they only do not bracket it.
   std::string cause;
+  double complement_rms = 0;  // how far its windows miss L + R = 1 (optics::ZoneNullFit)
 };
 
 struct PhotoReading {

@@ -178,6 +178,9 @@ CLI::App* add_photos_options(CLI::App& app, PhotosCommand& command) {
   return photos;
 }
 
+// With --rings, the fewest rings read that still make a dense set.
+constexpr std::size_t kLeastRings = 3;
+
 ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
   PhotosCommand command = given;
   if (!command.disc_text.empty()) {
@@ -244,7 +247,30 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
     return ExitStatus::bad_input;
   }
   for (const std::string& warning : reading.warnings) complain(streams.err, "warning: " + warning);
-  const std::vector<std::string> missing = unbracketed_zones(reading, mm_per_unit, unit);
+  std::vector<std::string> missing = unbracketed_zones(reading, mm_per_unit, unit);
+  if (command.photo.rings > 0 && !missing.empty()) {
+    // A dense set does without the rings it cannot read: each is named
+    // and left out, so long as enough are left to make a profile of.
+    const std::size_t read_rings = reading.zones.size() - missing.size();
+    if (read_rings >= kLeastRings) {
+      for (const std::string& line : missing) {
+        complain(streams.err, "warning: ring " + line.substr(line.find(' ') + 1) +
+                                  "; it is left out of the dense set");
+      }
+      missing.clear();
+      PhotoReading kept = reading;
+      kept.zones.clear();
+      kept.mirror.zones_mm.clear();
+      kept.mirror.effective_radii_mm.clear();
+      for (std::size_t z = 0; z < reading.zones.size(); ++z) {
+        if (!reading.zones[z].fit.found) continue;
+        kept.zones.push_back(reading.zones[z]);
+        kept.mirror.zones_mm.push_back(reading.mirror.zones_mm[z]);
+        kept.mirror.effective_radii_mm.push_back(reading.mirror.effective_radii_mm[z]);
+      }
+      reading = std::move(kept);
+    }
+  }
   if (!missing.empty()) {
     std::string message = command.frames_path + ": no set is written:";
     for (const std::string& line : missing) message += "\n  " + line;

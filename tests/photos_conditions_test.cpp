@@ -45,6 +45,7 @@ struct Scene {
   double exposure_swing = 0;  // each frame's exposure drawn within 1 -+ this
   double blur_px = 0;         // a Gaussian blur's sigma
   int orientation = 1;        // stored turned for an EXIF orientation 1 or 6
+  bool exif = true;           // the exposures written in the frames\' EXIF
   std::uint64_t seed = 1;
 };
 
@@ -75,7 +76,7 @@ double brightness(const Scene& s, double x, double y, double d) {
 
 // The knife at which zone i's two windows are equally bright, without
 // noise: each window's mean by the midpoint rule on a fine polar grid about
-// the screen's centre, bisected.
+// the mirror's centre, bisected.
 double true_null(const Scene& s, std::size_t i) {
   const double a = i == 0 ? 0 : s.mirror.zones_mm[i - 1];
   const double b = s.mirror.zones_mm[i];
@@ -110,6 +111,23 @@ double true_null(const Scene& s, std::size_t i) {
     }
   }
   return (lo + hi) / 2;
+}
+
+// The reading a window of zone i stands for: its null, less the theory's
+// mean over its lit part (rho^2-weighted: its area and the knife's lever),
+// plus the theory at the zone's effective radius.
+double true_reading(const Scene& s, std::size_t i) {
+  const double a = std::max(i == 0 ? 0 : s.mirror.zones_mm[i - 1], s.mirror.hole_mm / 2);
+  const double b = std::min(s.mirror.zones_mm[i], s.lit_to_mm);
+  double weighted = 0;
+  double weights = 0;
+  for (int p = 0; p < 2000; ++p) {
+    const double rho = a + (b - a) * (p + 0.5) / 2000;
+    weighted += analysis::theoretical_reading(s.mirror, rho) * rho * rho;
+    weights += rho * rho;
+  }
+  const double h = analysis::effective_radii(s.mirror)[i];
+  return true_null(s, i) - weighted / weights + analysis::theoretical_reading(s.mirror, h);
 }
 
 std::vector<double> knife_run(const Scene& s) {
@@ -175,22 +193,23 @@ std::string write_frames(const Scene& s, const std::vector<double>& knife,
         v *= s.exposure * gain * (1 + s.vignetting * (2 * (c + 0.5) / s.width - 1)) /
              (1 + s.vignetting);
         v = std::clamp(v + s.noise * normal(random), 0.0, 1.0);
-        // Stored turned a quarter turn anticlockwise for orientation 6,
-        // which a viewer turns back clockwise.
-        const std::size_t at =
-            s.orientation == 6 ? static_cast<std::size_t>(c) * static_cast<std::size_t>(s.height) +
-                                     static_cast<std::size_t>(s.height - 1 - r)
-                               : static_cast<std::size_t>(r * s.width + c);
+        // Orientation 6: the stored rows are the shown frame's columns from
+        // the right, the stored columns its rows from the top (a viewer
+        // turns the stored frame a quarter turn clockwise).
+        const std::size_t at = s.orientation == 6 ? static_cast<std::size_t>(s.width - 1 - c) *
+                                                            static_cast<std::size_t>(s.height) +
+                                                        static_cast<std::size_t>(r)
+                                                  : static_cast<std::size_t>(r * s.width + c);
         samples[at] = static_cast<std::uint16_t>(std::lround(v * 65535));
       }
     }
     const bool turned = s.orientation == 6;
     std::string png = frames::encode_png(turned ? s.height : s.width, turned ? s.width : s.height,
                                          1, 16, samples);
-    if (s.orientation != 1 || s.exposure_swing > 0) {
+    if (s.orientation != 1 || (s.exposure_swing > 0 && s.exif)) {
       png = testing::with_png_chunk(
           png, testing::png_chunk("eXIf", testing::exif_block(
-                                              s.orientation, s.exposure_swing > 0
+                                              s.orientation, s.exposure_swing > 0 && s.exif
                                                                  ? std::optional<double>(gain / 100)
                                                                  : std::nullopt)));
     }
@@ -210,6 +229,7 @@ struct Condition {
   std::function<void(Scene&)> change;
   const char* refusal = nullptr;  // the message's cause, when the frames cannot be read
   bool may_read = true;           // or they must be refused
+  bool give_disc = false;         // read with --disc, the mirror's true disc
 };
 
 class PhotoConditions : public testing::ScratchDirectoryTest {
@@ -228,6 +248,10 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
        },
        "part of it stays dark on every frame", false},
       {"a fixed-source tester", [](Scene& s) { s.mirror.tester = analysis::Tester::fixed; }},
+      // Nothing on frames through a screen tells a surface that ends short
+      // of its rim from a smaller mirror: the disc is given.
+      {"windows ending 2 mm inside the rim, --disc", [](Scene& s) { s.lit_to_mm = 98; }, nullptr,
+       true, true},
       {"a screen shifted 1.5 mm", [](Scene& s) { s.screen_shift_mm = 1.5; },
        "the screen's windows meet", false},
       {"camera blur of 3 px", [](Scene& s) { s.blur_px = 3; }, "the mirror's rim is blurred",
@@ -235,7 +259,15 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
       {"an exposure 1.3 times too long", [](Scene& s) { s.exposure = 1.3; },
        "clipped at the top of the camera's range"},
       {"automatic exposure, with EXIF", [](Scene& s) { s.exposure_swing = 0.3; }},
+      {"automatic exposure, without EXIF",
+       [](Scene& s) {
+         s.exposure_swing = 0.3;
+         s.exif = false;
+       },
+       "the light changes from frame to frame", false},
       {"EXIF orientation 6", [](Scene& s) { s.orientation = 6; }},
+      // --disc is given in the frame as shown.
+      {"EXIF orientation 6, --disc", [](Scene& s) { s.orientation = 6; }, nullptr, true, true},
       {"a central hole of 50 mm", [](Scene& s) { s.mirror.hole_mm = 50; }},
   };
   double all_squares = 0;
@@ -256,6 +288,9 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
       fs::create_directories(folder);
       const std::string list = write_frames(scene, knife_run(scene), folder);
       PhotoOptions options;
+      if (condition.give_disc) {
+        options.disc = optics::Disc{scene.centre_x, scene.centre_y, scene.radius_px};
+      }
       PhotoReading reading;
       try {
         reading = read_photographs(scene.mirror, list, options);
@@ -279,7 +314,7 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
       if (!condition.may_read) ADD_FAILURE() << "read, but should have been refused";
       for (std::size_t i = 0; i < reading.zones.size(); ++i) {
         const ZoneNull& zone = reading.zones[i];
-        const double error = zone.null_mm - true_null(scene, i);
+        const double error = zone.reading_mm - true_reading(scene, i);
         squares += error * error;
         ++read;
         if (std::abs(error) <= 2 * zone.fit.sd_mm) ++covered;

@@ -20,6 +20,7 @@
 #include "notebook/notebook_append.h"
 #include "photos/frame_decoder.h"
 #include "photos/frame_list.h"
+#include "report/photo_reading.h"
 #include "tests/support/program_run.h"
 #include "tools/frames/frame_maker.h"
 
@@ -238,7 +239,7 @@ TEST_F(HostileFrames, CommandLineValuesBeyondAnyFrameAreUsageErrors) {
 }
 
 // Frames of the example's perfect mirror, small and few: enough to read.
-std::string small_run(const std::string& folder) {
+std::string small_run(const std::string& folder, bool mask = true) {
   const notebook::Notebook book = notebook::read_notebook(kExample);
   frames::FrameRun r;
   r.mirror = book.mirror;
@@ -248,6 +249,7 @@ std::string small_run(const std::string& folder) {
   r.centre_x_px = r.width / 2.0;
   r.centre_y_px = r.height / 2.0;
   r.knife_mm = frames::knife_steps(-0.6, 2.6, 0.1);
+  r.mask = mask;
   fs::create_directories(folder);
   return frames::write_frame_run(r, folder);
 }
@@ -282,6 +284,31 @@ TEST_F(HostileFrames, APageIsNotWrittenWhenItsSetCannotBeAdded) {
   // The notebook from standard input, as the report reads it.
   EXPECT_EQ(run("photos - " + list + " < " + kExample), 0) << err_;
   EXPECT_EQ(out_.find("[[set]]\n"), 0u) << out_;
+}
+
+TEST_F(HostileFrames, RingsTooThinToSeeAreNamedAndLeftOut) {
+  const std::string list = small_run(path("bare"), false);
+  ASSERT_EQ(run("photos " + kExample + " " + list + " --rings 200 --json"), 0) << err_;
+  EXPECT_NE(err_.find("warning: ring 1: no pixel of its windows is seen on the frames"),
+            std::string::npos)
+      << err_;
+  EXPECT_NE(out_.find("\"zones\""), std::string::npos);
+}
+
+TEST(UnbracketedZones, AdviseKnifePositionsOnlyWithinTheRunsReach) {
+  report::PhotoReading reading;
+  for (double d : {0.0, 1.0, 2.0}) reading.frames.push_back({"f.png", d, 1});
+  reading.zones.resize(2);
+  reading.zones[0].fit.needed_from_mm = -1.5;
+  reading.zones[0].fit.needed_to_mm = 2.5;
+  reading.zones[1].fit.needed_from_mm = -324.11;
+  reading.zones[1].fit.needed_to_mm = 209.10;
+  const std::vector<std::string> lines = report::unbracketed_zones(reading, 1, "mm");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("take frames with the knife from -1.50 to 2.50 mm"), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[1].find("zone 2: the frames do not show its null"), std::string::npos)
+      << lines[1];
 }
 
 // ---- appends ----
