@@ -17,6 +17,7 @@
 #include "report/option_checks.h"
 #include "report/option_words.h"
 #include "report/page_commands.h"
+#include "report/reader_texts.h"
 #include "report/report.h"
 #include "report/text/json_report.h"
 #include "report/text/text_report.h"
@@ -181,36 +182,39 @@ CLI::App* add_photos_options(CLI::App& app, PhotosCommand& command) {
 
 ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
   PhotosCommand command = given;
+  const Language language = language_of(command.language);
   if (!command.disc_text.empty()) {
     double x = 0, y = 0, r = 0;
     char rest = 0;
     if (std::sscanf(command.disc_text.c_str(), "%lf,%lf,%lf%c", &x, &y, &r, &rest) != 3 ||
         !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r) || r <= 0) {
-      complain(streams.err,
-               "--disc: expected X,Y,R in pixels, R above 0, not \"" + command.disc_text + "\"");
+      complain(streams.err, reader_message("--disc: expected X,Y,R in pixels, R above 0, not \"" +
+                                               command.disc_text + "\"",
+                                           language));
       return ExitStatus::bad_command_line;
     }
     command.photo.disc = optics::Disc{x, y, r};
   }
   if (!command.date.empty() && !toml_date(command.date)) {
-    complain(streams.err,
-             "--date: expected a TOML date such as 2026-12-20 or "
-             "2026-12-20T21:30:00, not \"" +
-                 command.date + "\"");
+    complain(streams.err, reader_message("--date: expected a TOML date such as 2026-12-20 or "
+                                         "2026-12-20T21:30:00, not \"" +
+                                             command.date + "\"",
+                                         language));
     return ExitStatus::bad_command_line;
   }
   if (command.photo.rings > 0 && command.append) {
-    complain(streams.err, "--append: the rings of --rings are not the notebook's zones");
+    complain(
+        streams.err,
+        reader_message("--append: the rings of --rings are not the notebook's zones", language));
     return ExitStatus::bad_command_line;
   }
   if (command.session.find_first_of("\n\r") != std::string::npos) {
-    complain(streams.err, "--session: a name on one line");
+    complain(streams.err, reader_message("--session: a name on one line", language));
     return ExitStatus::bad_command_line;
   }
-  const Language language = language_of(command.language);
 
   const std::optional<notebook::Notebook> read =
-      read_command_notebook(command.notebook_path, streams.err);
+      read_command_notebook(command.notebook_path, streams.err, language);
   if (!read) return ExitStatus::bad_input;
   const notebook::Notebook& book = *read;
   const double mm_per_unit = book.units == notebook::Units::in ? notebook::kMmPerInch : 1.0;
@@ -221,7 +225,7 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
   try {
     reading = read_photographs(book.mirror, command.frames_path, command.photo);
   } catch (const photos::PhotoError& error) {
-    complain(streams.err, error.what());
+    complain(streams.err, reader_message(error.what(), language));
     return ExitStatus::bad_input;
   }
   const std::vector<std::string> missing = unbracketed_zones(reading, mm_per_unit, unit);
@@ -284,7 +288,9 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
     // The notebook as it is on disk, byte for byte, and the set after it.
     const std::optional<std::string> old = read_text(command.notebook_path);
     if (!old) {
-      complain(streams.err, command.notebook_path + ": cannot be read again to add the set");
+      complain(streams.err,
+               reader_message(command.notebook_path + ": cannot be read again to add the set",
+                              language));
       return ExitStatus::bad_input;
     }
     std::string content = *old;
