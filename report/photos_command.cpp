@@ -230,8 +230,8 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
   }
   const std::vector<std::string> missing = unbracketed_zones(reading, mm_per_unit, unit);
   if (!missing.empty()) {
-    std::string message = command.frames_path + ": no set is written:";
-    for (const std::string& line : missing) message += "\n  " + line;
+    std::string message = reader_message(command.frames_path + ": no set is written:", language);
+    for (const std::string& line : missing) message += "\n  " + reader_message(line, language);
     complain(streams.err, message);
     return ExitStatus::bad_input;
   }

@@ -186,6 +186,15 @@ constexpr ReaderText kTexts[] = {
     {"zone {} has a window with no pixel on the frames",
      "la zone {} a une fenêtre sans aucun pixel sur les photos"},
     {"the disc is too small or off the frame", "le disque est trop petit ou hors de l'image"},
+    {"no set is written:", "aucune série n'est écrite\u00a0:"},
+    {"zone {}: its null is not bracketed by 3 frames or more with |C| <= 0.5",
+     "zone {}\u00a0: son extinction n'est pas encadrée par 3 photos ou plus avec |C| <= 0.5"},
+    {"take frames with the knife from {} to {} in steps small enough to give 3 or more near the "
+     "null",
+     "prenez des photos avec le couteau de {} à {}, par pas assez petits pour en avoir 3 ou plus "
+     "près de l'extinction"},
+    {"take frames with the knife on both sides of its null",
+     "prenez des photos avec le couteau des deux côtés de son extinction"},
     // The photos command's options.
     {"--disc: expected X,Y,R in pixels, R above 0, not \"{}\"",
      "--disc\u00a0: X,Y,R en pixels est attendu, R plus grand que 0, pas «\u00a0{}\u00a0»"},

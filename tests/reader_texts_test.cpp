@@ -82,7 +82,7 @@ bool in_table(std::string text) {
 TEST(ReaderTexts, EveryThrowSitesTextHasItsFrench) {
   // The statements that make a reader's message, by what begins them.
   const std::regex site(
-      R"((throw |fail\(|fail_at\(|fault\(|too_large_\(|Hint =|return "is |reader_message\()[^;]*;)");
+      R"((throw |fail\(|fail_at\(|fault\(|too_large_\(|Hint =|return "is |reader_message\(|line \+?= ")[^;]*;)");
   int sites = 0;
   for (const char* file :
        {"notebook/notebook.cpp", "notebook/input_file.cpp", "notebook/journal.cpp",
@@ -200,6 +200,25 @@ TEST_F(ReaderMessagesCliTest, BadNotebooksFramesAndOptionsAreToldInFrench) {
     EXPECT_NE(run(c.arguments + (by_locale ? "" : " --lang fr"), c.environment), 0);
     EXPECT_EQ(err_, c.said + "\n") << c.arguments;
   }
+  // The journal's lines left out, and a mirror it does not hold.
+  const std::string mirror =
+      "\"diameter_mm\": 200, \"focal_length_mm\": 1200, \"conic\": -1, \"zones_mm\": [44, 66, 84, "
+      "100]";
+  const std::string journal = write(
+      "journal.jsonl", "{\"version\": 1, \"time\": \"2026-12-20T21:30:00Z\", " + mirror +
+                           ", \"readings_mm\": [0, 0.52, 1.06, 1.66]}\n{\"version\": 1, \"time\": "
+                           "\"2026-12-20T21:40:00Z\", " +
+                           mirror + ", \"readings_mm\": [0, 0.52]}\n{\"version\": 2}\n");
+  EXPECT_EQ(run("--journal " + journal + " --lang fr"), 0) << err_;
+  EXPECT_EQ(err_, journal +
+                      ":2: readings_mm: 4 lectures sont attendues, une par zone, et il y en a "
+                      "2\u00a0; la ligne est laissée de côté\n" +
+                      journal +
+                      ":3: version: version inconnue 2 (ce lecteur connaît la 1)\u00a0; la ligne "
+                      "est laissée de côté\n");
+  EXPECT_EQ(run("--journal " + journal + " --mirror 3 --lang fr"), 2);
+  EXPECT_NE(err_.find("--mirror: le journal a 1 miroir, pas 3 (voir --list)"), std::string::npos)
+      << err_;
   // In English the same messages are the readers' own.
   EXPECT_NE(run(count), 0);
   EXPECT_EQ(err_, count +
