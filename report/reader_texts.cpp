@@ -211,6 +211,15 @@ constexpr ReaderText kTexts[] = {
      "--journal\u00a0: pas de dossier personnel, donnez le FICHIER du journal"},
     {"--list: lists a journal's mirrors, not a notebook's",
      "--list\u00a0: liste les miroirs d'un journal, pas ceux d'un carnet"},
+    // The checks of the options' values.
+    {"expected a whole number from 0 to 18446744073709551615, not \"{}\"",
+     "un nombre entier de 0 à 18446744073709551615 est attendu, pas «\u00a0{}\u00a0»"},
+    {"expected a number from {} to {}, not \"{}\"",
+     "un nombre de {} à {} est attendu, pas «\u00a0{}\u00a0»"},
+    {"expected a number above 0 and at most {}, not \"{}\"",
+     "un nombre plus grand que 0 et d'au plus {} est attendu, pas «\u00a0{}\u00a0»"},
+    {"expected {}, not an empty text", "{} est attendu, pas un texte vide"},
+    {"expected {}, not \"{}\"", "{} est attendu, pas «\u00a0{}\u00a0»"},
     // The command line's parser.
     {"Value {} not in range {} to {}", "la valeur {} n'est pas entre {} et {}"},
     {"{} required {} missing", "il manque {} {}"},
@@ -240,6 +249,8 @@ constexpr ReaderText kWords[] = {
     {"No such file or directory", "aucun fichier ou dossier de ce nom"},
     {"Permission denied", "permission refusée"},
     {"Is a directory", "c'est un dossier"},
+    {"a number, 0 or more", "un nombre, 0 ou plus"},
+    {"a positive number", "un nombre positif"},
     // The parts of a TOML file the parser reads, and what its digits count.
     {"key-value pair", "paire clé-valeur"},
     {"value", "valeur"},

@@ -82,13 +82,13 @@ bool in_table(std::string text) {
 TEST(ReaderTexts, EveryThrowSitesTextHasItsFrench) {
   // The statements that make a reader's message, by what begins them.
   const std::regex site(
-      R"((throw |fail\(|fail_at\(|fault\(|too_large_\(|Hint =|return "is |reader_message\(|line \+?= ")[^;]*;)");
+      R"((throw |fail\(|fail_at\(|fault\(|too_large_\(|Hint =|return "is |return "expected |reader_message\(|line \+?= ")[^;]*;)");
   int sites = 0;
   for (const char* file :
        {"notebook/notebook.cpp", "notebook/input_file.cpp", "notebook/journal.cpp",
         "notebook/decimal_comma.h", "photos/frame_list.cpp", "photos/frame_decoder.cpp",
         "report/photo_reading.cpp", "report/journal_options.cpp", "report/photos_command.cpp",
-        "report/cli.cpp"}) {
+        "report/cli.cpp", "report/option_checks.cpp"}) {
     const std::string code = source(file);
     ASSERT_FALSE(code.empty()) << file;
     for (auto at = std::sregex_iterator(code.begin(), code.end(), site);
