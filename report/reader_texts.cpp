@@ -353,8 +353,16 @@ std::span<const ReaderText> reader_texts() { return kTexts; }
 std::string reader_message(std::string_view english, Language language) {
   if (language != Language::fr) return std::string(english);
   std::string text;
+  // A "; " after a no-break space is French already (the first-run advice).
+  const auto next_join = [&](std::size_t from) {
+    std::size_t at = english.find("; ", from);
+    while (at != std::string_view::npos && at >= 2 && english.substr(at - 2, 2) == "\u00a0") {
+      at = english.find("; ", at + 2);
+    }
+    return at;
+  };
   for (std::size_t start = 0;;) {
-    const std::size_t end = english.find("; ", start);
+    const std::size_t end = next_join(start);
     const std::string part(
         english.substr(start, end == std::string_view::npos ? end : end - start));
     text += french_part(part);

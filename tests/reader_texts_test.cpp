@@ -135,6 +135,9 @@ TEST(ReaderTexts, TheReadersWordsInAValueAreFrenchAndTheRestKept) {
     EXPECT_EQ(french.rfind("un nombre est attendu, pas ", 0), 0u) << type;
     EXPECT_EQ(french.find(type), std::string::npos) << french;
   }
+  // A text in French already is kept as it is.
+  const std::string french = "pas de carnet\u00a0; donnez-en un";
+  EXPECT_EQ(reader_message(french, Language::fr), french);
   // A part not in the table is kept as it is; the others joined in French.
   EXPECT_EQ(reader_message("a.toml:1:2: something new; use a point as the decimal separator "
                            "(0.62, not 0,62)",
