@@ -2,6 +2,7 @@
 // the spaces before a colon or a semicolon are no-break spaces (U+00A0).
 #include "report/reader_texts.h"
 
+#include <iterator>
 #include <regex>
 #include <vector>
 
@@ -334,14 +335,60 @@ std::string filled(std::string_view french, const std::vector<std::string>& valu
   return text;
 }
 
+// A text's longest piece without a value: a part without it is not the
+// text's, and is passed over without its pattern.
+std::string longest_piece(std::string_view english) {
+  std::string longest, piece;
+  for (std::size_t i = 0; i <= english.size(); ++i) {
+    if (i == english.size() || english.compare(i, 2, "{}") == 0) {
+      if (piece.size() > longest.size()) longest = piece;
+      piece.clear();
+      ++i;
+    } else if (english.compare(i, 2, "}}") == 0) {
+      piece += '}';
+      ++i;
+    } else {
+      piece += english[i];
+    }
+  }
+  return longest;
+}
+
+struct Pattern {
+  std::regex regex;
+  std::string piece;
+};
+
+// The table's patterns, made once: a damaged journal may tell thousands of
+// lines.
+const std::vector<Pattern>& patterns() {
+  static const std::vector<Pattern> made = [] {
+    std::vector<Pattern> all;
+    for (const ReaderText& entry : kTexts) {
+      all.push_back({pattern_of(entry.english), longest_piece(entry.english)});
+    }
+    return all;
+  }();
+  return made;
+}
+
+// Longer parts are kept in English: they quote a long text of the file, and
+// the patterns' matching would go as deep as the text is long.
+constexpr std::size_t kLongestPart = 8192;
+
 std::string french_part(const std::string& part) {
-  for (const ReaderText& entry : kTexts) {
+  if (part.size() > kLongestPart) return part;
+  for (std::size_t i = 0; i < std::size(kTexts); ++i) {
+    const Pattern& pattern = patterns()[i];
     std::smatch found;
-    if (!std::regex_match(part, found, pattern_of(entry.english))) continue;
+    if (part.find(pattern.piece) == std::string::npos ||
+        !std::regex_match(part, found, pattern.regex)) {
+      continue;
+    }
     std::vector<std::string> values;
-    for (std::size_t i = 2; i < found.size(); ++i) values.push_back(found[i].str());
+    for (std::size_t v = 2; v < found.size(); ++v) values.push_back(found[v].str());
     // The place and the field before it as they are, for the editors.
-    return found[1].str() + filled(entry.french, values);
+    return found[1].str() + filled(kTexts[i].french, values);
   }
   return part;
 }

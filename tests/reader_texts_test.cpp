@@ -135,6 +135,14 @@ TEST(ReaderTexts, TheReadersWordsInAValueAreFrenchAndTheRestKept) {
     EXPECT_EQ(french.rfind("un nombre est attendu, pas ", 0), 0u) << type;
     EXPECT_EQ(french.find(type), std::string::npos) << french;
   }
+  // A word of the file as long as the longest part that is put into French,
+  // and one longer, kept as it is.
+  for (const std::size_t quoted : {std::size_t{8192 - 60}, std::size_t{1} << 20}) {
+    const std::string word = "a.toml:1:2: mirror.units: unknown word \"" +
+                             std::string(quoted, 'x') + "\" (expected \"mm\", \"in\")";
+    EXPECT_EQ(reader_message(word, Language::fr).find("mot inconnu") != std::string::npos,
+              word.size() <= 8192);
+  }
   // A text in French already is kept as it is.
   const std::string french = "pas de carnet\u00a0; donnez-en un";
   EXPECT_EQ(reader_message(french, Language::fr), french);
