@@ -222,9 +222,9 @@ constexpr ReaderText kTexts[] = {
     {"expected {}, not an empty text", "{} est attendu, pas un texte vide"},
     {"expected {}, not \"{}\"", "{} est attendu, pas «\u00a0{}\u00a0»"},
     // The command line's parser.
-    {"Value {} not in range {} to {}", "la valeur {} n'est pas entre {} et {}"},
+    {"Value {} not in range {} to {}", "la valeur «\u00a0{}\u00a0» n'est pas entre {} et {}"},
     {"{} required {} missing", "il manque {} {}"},
-    {"{} not in {}", "{} n'est pas parmi {}"},
+    {"{} not in {}", "«\u00a0{}\u00a0» n'est pas parmi {}"},
     {"{} excludes {}", "{} exclut {}"},
     {"{} requires {}", "{} demande {}"},
     {"{} is required", "{} est obligatoire"},
@@ -310,7 +310,8 @@ std::regex pattern_of(std::string_view english) {
 }
 
 // The French of a text with its "{}" filled with the values in order, and
-// a "{N}" with the value N (from 0), where French orders them otherwise.
+// a "{N}" with the value N (from 0), where French orders them otherwise; a
+// value that is one of the readers' words in French, unless quoted.
 std::string filled(std::string_view french, const std::vector<std::string>& values) {
   std::string text;
   std::size_t next = 0;
@@ -326,7 +327,9 @@ std::string filled(std::string_view french, const std::vector<std::string>& valu
       length = 3;
     }
     if (length > 0 && index < values.size()) {
-      text += french_word(values[index]);
+      // A value in quotes is the file's or the command line's own text.
+      const bool quoted = text.size() >= 4 && text.compare(text.size() - 4, 4, "«\u00a0") == 0;
+      text += quoted ? std::string_view(values[index]) : french_word(values[index]);
       i += length - 1;
     } else {
       text += french[i];

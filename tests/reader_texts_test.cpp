@@ -143,6 +143,10 @@ TEST(ReaderTexts, TheReadersWordsInAValueAreFrenchAndTheRestKept) {
     EXPECT_EQ(reader_message(word, Language::fr).find("mot inconnu") != std::string::npos,
               word.size() <= 8192);
   }
+  // A quoted word of the file stays as typed.
+  EXPECT_EQ(
+      reader_message("frames.csv:2: the knife reading \"value\" is not a number", Language::fr),
+      "frames.csv:2: la lecture du couteau «\u00a0value\u00a0» n'est pas un nombre");
   // A text in French already is kept as it is.
   const std::string french = "pas de carnet\u00a0; donnez-en un";
   EXPECT_EQ(reader_message(french, Language::fr), french);
@@ -200,10 +204,11 @@ TEST_F(ReaderMessagesCliTest, BadNotebooksFramesAndOptionsAreToldInFrench) {
            ":2: un nom de fichier et une lecture du couteau sont attendus, et il y a 3 "
            "champs\u00a0; le séparateur décimal est le point (0.62, et non 0,62)"},
       {example + " --monte-carlo beaucoup", "LC_ALL=C",
-       "foucault-report: --monte-carlo: la valeur beaucoup n'est pas entre 0 et 1000000\n"
+       "foucault-report: --monte-carlo: la valeur «\u00a0beaucoup\u00a0» n'est pas entre 0 et "
+       "1000000\n"
        "Lancez avec --help pour en savoir plus."},
       {example + " --surface lisse", "LC_ALL=C",
-       "foucault-report: --surface: lisse n'est pas parmi {steps,smooth}\n"
+       "foucault-report: --surface: «\u00a0lisse\u00a0» n'est pas parmi {steps,smooth}\n"
        "Lancez avec --help pour en savoir plus."},
   };
   for (const Case& c : cases) {
