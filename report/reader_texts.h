@@ -29,8 +29,8 @@ std::span<const ReaderText> reader_texts();
 // a part the table does not hold is kept as it is. English is kept whole.
 std::string reader_message(std::string_view english, Language language);
 
-// The InputError's text in the language: its place, its field, then its
-// message; the place and the field as in English, for the editors.
+// The InputError's text in the language: its place as in English, for the
+// editors ("notebook.toml:3:1: "), its field, then its message.
 std::string input_error_text(const notebook::InputError& error, Language language);
 
 }  // namespace foucault::report
