@@ -120,6 +120,20 @@ constexpr ReaderText kTexts[] = {
      "{}\u00a0: une valeur d'un type inconnu"},
     {"Error while parsing {}: unknown escape sequence '\\{}'",
      "{}\u00a0: séquence d'échappement inconnue «\u00a0\\{}\u00a0»"},
+    {"Error while parsing {}: unescaped control characters other than TAB (U+0009) are "
+     "explicitly prohibited",
+     "{}\u00a0: un caractère de contrôle autre qu'une tabulation (un guillemet n'est-il pas "
+     "fermé\u00a0?)"},
+    {"Error while parsing {}: control characters other than TAB (U+0009) are explicitly "
+     "prohibited",
+     "{}\u00a0: un caractère de contrôle autre qu'une tabulation"},
+    {"Error while parsing {}: expected key or closing '}}', saw '{}'",
+     "{}\u00a0: une clé ou un «\u00a0}\u00a0» est attendu, pas «\u00a0{}\u00a0»"},
+    {"Error while parsing {}: expected key-value pair or closing '}}', saw comma",
+     "{}\u00a0: une paire clé-valeur ou un «\u00a0}\u00a0» est attendu, pas une virgule"},
+    {"Error while parsing {}: expected key-value pair, saw closing '}}' (dangling comma)",
+     "{}\u00a0: une paire clé-valeur est attendue, pas un «\u00a0}\u00a0» (une virgule de "
+     "trop)"},
     // Opening a file.
     {"is a folder, not a file", "est un dossier, pas un fichier"},
     {"is a pipe, not a regular file", "est un tube, pas un fichier ordinaire"},
