@@ -581,7 +581,9 @@ InputError::InputError(std::string file, int line, int column, const std::string
     : std::runtime_error(visible_lines(describe(file, line, column, field, what))),
       file_(std::move(file)),
       line_(line),
-      column_(column) {}
+      column_(column),
+      field_(field),
+      message_(what) {}
 
 Notebook read_notebook(const std::string& path) { return Reader(path).read(); }
 

@@ -50,11 +50,16 @@ class InputError : public std::runtime_error {
   const std::string& file() const { return file_; }
   int line() const { return line_; }
   int column() const { return column_; }
+  // The field and the message as given, without the place before them.
+  const std::string& field() const { return field_; }
+  const std::string& message() const { return message_; }
 
  private:
   std::string file_;
   int line_;
   int column_;
+  std::string field_;
+  std::string message_;
 };
 
 // Reads a TOML notebook, a regular file of at most 64 MB. Throws InputError.

@@ -23,6 +23,7 @@
 #include "report/page_commands.h"
 #include "report/photos_command.h"
 #include "report/print/sheet.h"
+#include "report/reader_texts.h"
 #include "report/report.h"
 #include "report/ronchi_photos_command.h"
 #include "report/serve_command.h"
@@ -222,10 +223,10 @@ ExitStatus run_report(const ReportCommand& asked, Streams streams) {
     }
     source = load_source(command.notebook_path, command.journal, streams.in, streams.err);
   } catch (const notebook::InputError& error) {
-    print(streams.err, std::string(error.what()) + "\n");
+    print(streams.err, input_error_text(error, chosen_language(command)) + "\n");
     return ExitStatus::bad_input;
   } catch (const std::invalid_argument& error) {
-    complain(streams.err, error.what());
+    complain(streams.err, reader_message(error.what(), chosen_language(command)));
     return ExitStatus::bad_command_line;
   }
   if (!command.journal.export_path.empty()) {
@@ -330,7 +331,7 @@ int run(int argc, const char* const* argv, Streams streams) {
     print(streams.err, std::string(command_texts(language).run_help) + "\n");
     return static_cast<int>(ExitStatus::bad_command_line);
   } catch (const CLI::ParseError& error) {
-    complain(streams.err, error.what());
+    complain(streams.err, reader_message(error.what(), language_of_arguments(argc, argv)));
     print(streams.err,
           std::string(command_texts(language_of_arguments(argc, argv)).run_help) + "\n");
     return static_cast<int>(ExitStatus::bad_command_line);

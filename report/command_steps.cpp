@@ -4,6 +4,7 @@
 
 #include "report/command_output.h"
 #include "report/page_commands.h"
+#include "report/reader_texts.h"
 
 namespace foucault::report {
 
@@ -22,20 +23,21 @@ ExitStatus load_command_source(const std::string& notebook_path, const JournalCo
   try {
     source = load_source(notebook_path, journal, streams.in, streams.err);
   } catch (const notebook::InputError& error) {
-    print(streams.err, std::string(error.what()) + "\n");
+    print(streams.err, input_error_text(error, language_of(journal.language)) + "\n");
     return ExitStatus::bad_input;
   } catch (const std::invalid_argument& error) {
-    complain(streams.err, error.what());
+    complain(streams.err, reader_message(error.what(), language_of(journal.language)));
     return ExitStatus::bad_command_line;
   }
   return ExitStatus::done;
 }
 
-std::optional<notebook::Notebook> read_command_notebook(const std::string& path, std::FILE* err) {
+std::optional<notebook::Notebook> read_command_notebook(const std::string& path, std::FILE* err,
+                                                        Language language) {
   try {
     return notebook::read_notebook(path);
   } catch (const notebook::InputError& error) {
-    print(err, std::string(error.what()) + "\n");
+    print(err, input_error_text(error, language) + "\n");
     return std::nullopt;
   }
 }

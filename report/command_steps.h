@@ -24,8 +24,10 @@ SessionChoice session_choice(const std::string& session);
 ExitStatus load_command_source(const std::string& notebook_path, const JournalCommand& journal,
                                Streams streams, Source& source);
 
-// The notebook at `path`, or nothing once its fault is said on `err`.
-std::optional<notebook::Notebook> read_command_notebook(const std::string& path, std::FILE* err);
+// The notebook at `path`, or nothing once its fault is said on `err` in the
+// language.
+std::optional<notebook::Notebook> read_command_notebook(const std::string& path, std::FILE* err,
+                                                        Language language = Language::en);
 
 // Writes the file whole or not at all (write_whole_file): done, or
 // bad_input once "PATH: cannot be written: WHY" is said on `err`.

@@ -18,6 +18,7 @@
 #include "report/example_location.h"
 #include "report/option_checks.h"
 #include "report/page_commands.h"
+#include "report/reader_texts.h"
 
 namespace foucault::report {
 
@@ -72,7 +73,8 @@ notebook::JournalReading read_journal_of(const JournalCommand& command, std::FIL
     throw std::invalid_argument(std::string("--mirror: ") + no_such.what() + " (see --list)");
   }
   for (const notebook::JournalWarning& warning : reading.warnings) {
-    std::fprintf(err, "%s\n", warning.message.c_str());
+    std::fprintf(err, "%s\n",
+                 reader_message(warning.message, language_of(command.language)).c_str());
   }
   return reading;
 }

@@ -74,7 +74,7 @@ ExitStatus run_mask(const MaskCommand& command, Streams streams) {
       return ExitStatus::bad_command_line;
     }
     const std::optional<notebook::Notebook> book =
-        read_command_notebook(command.notebook_path, streams.err);
+        read_command_notebook(command.notebook_path, streams.err, language_of(command.language));
     if (!book) return ExitStatus::bad_input;
     made = mask_from_notebook(*book);
     if (!made.mask) {
@@ -124,7 +124,7 @@ ExitStatus run_sheet(const SheetCommand& command, Streams streams) {
     return ExitStatus::bad_command_line;
   }
   const std::optional<notebook::Notebook> book =
-      read_command_notebook(command.notebook_path, streams.err);
+      read_command_notebook(command.notebook_path, streams.err, language_of(command.language));
   if (!book) return ExitStatus::bad_input;
   const PageTexts& words = texts(language_of(command.language)).pages;
   // Everything is made before anything is written: a failure leaves no half.

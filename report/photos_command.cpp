@@ -17,6 +17,7 @@
 #include "report/option_checks.h"
 #include "report/option_words.h"
 #include "report/page_commands.h"
+#include "report/reader_texts.h"
 #include "report/report.h"
 #include "report/text/json_report.h"
 #include "report/text/text_report.h"
@@ -183,38 +184,44 @@ constexpr std::size_t kLeastRings = 3;
 
 ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
   PhotosCommand command = given;
+  const Language language = language_of(command.language);
   if (!command.disc_text.empty()) {
     double x = 0, y = 0, r = 0;
     char rest = 0;
     if (std::sscanf(command.disc_text.c_str(), "%lf,%lf,%lf%c", &x, &y, &r, &rest) != 3 ||
         !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r) || r <= 0) {
-      complain(streams.err, "--disc: expected X,Y,R in pixels, R above 0, not \"" +
-                                notebook::visible_text(command.disc_text) + "\"");
+      complain(streams.err, reader_message("--disc: expected X,Y,R in pixels, R above 0, not \"" +
+                                               notebook::visible_text(command.disc_text) + "\"",
+                                           language));
       return ExitStatus::bad_command_line;
     }
     // No frame is wider or taller than its pixels; a disc far beyond one
     // would overflow the pixel arithmetic.
     const double most = static_cast<double>(photos::kMaxFrameSide);
     if (std::abs(x) > most || std::abs(y) > most || r > most) {
-      complain(streams.err, "--disc: X, Y and R at most " + std::to_string(photos::kMaxFrameSide) +
-                                " pixels either way, the most a frame may have");
+      complain(streams.err, reader_message("--disc: X, Y and R at most " +
+                                               std::to_string(photos::kMaxFrameSide) +
+                                               " pixels either way, the most a frame may have",
+                                           language));
       return ExitStatus::bad_command_line;
     }
     command.photo.disc = optics::Disc{x, y, r};
   }
   if (!command.date.empty() && !toml_date(command.date)) {
-    complain(streams.err,
-             "--date: expected a TOML date such as 2026-12-20 or "
-             "2026-12-20T21:30:00, not \"" +
-                 command.date + "\"");
+    complain(streams.err, reader_message("--date: expected a TOML date such as 2026-12-20 or "
+                                         "2026-12-20T21:30:00, not \"" +
+                                             command.date + "\"",
+                                         language));
     return ExitStatus::bad_command_line;
   }
   if (command.photo.rings > 0 && command.append) {
-    complain(streams.err, "--append: the rings of --rings are not the notebook's zones");
+    complain(
+        streams.err,
+        reader_message("--append: the rings of --rings are not the notebook's zones", language));
     return ExitStatus::bad_command_line;
   }
   if (command.session.find_first_of("\n\r") != std::string::npos) {
-    complain(streams.err, "--session: a name on one line");
+    complain(streams.err, reader_message("--session: a name on one line", language));
     return ExitStatus::bad_command_line;
   }
   if (notebook::visible_text(command.session) != command.session) {
@@ -226,11 +233,12 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
     complain(streams.err, "--append: adds to a notebook file, not to standard input");
     return ExitStatus::bad_command_line;
   }
-  const Language language = language_of(command.language);
 
   Source source;
+  JournalCommand no_journal;
+  no_journal.language = language;  // the notebook's faults in the command's language
   if (const ExitStatus loaded =
-          load_command_source(command.notebook_path, JournalCommand{}, streams, source);
+          load_command_source(command.notebook_path, no_journal, streams, source);
       loaded != ExitStatus::done) {
     return loaded;
   }
@@ -243,7 +251,7 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
   try {
     reading = read_photographs(book.mirror, command.frames_path, command.photo);
   } catch (const photos::PhotoError& error) {
-    complain(streams.err, error.what());
+    complain(streams.err, reader_message(error.what(), language));
     return ExitStatus::bad_input;
   }
   for (const std::string& warning : reading.warnings) complain(streams.err, "warning: " + warning);
@@ -272,8 +280,8 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
     }
   }
   if (!missing.empty()) {
-    std::string message = command.frames_path + ": no set is written:";
-    for (const std::string& line : missing) message += "\n  " + line;
+    std::string message = reader_message(command.frames_path + ": no set is written:", language);
+    for (const std::string& line : missing) message += "\n  " + reader_message(line, language);
     complain(streams.err, message);
     return ExitStatus::bad_input;
   }

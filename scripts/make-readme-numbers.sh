@@ -2,7 +2,8 @@
 # Writes again every figure the READMEs quote from the programs: the report
 # of the example notebook shown whole, and the numbers of their prose (zone
 # 4's reading and theory, the history, the star test, the typical run's
-# λ/N). With --check, writes nothing and fails on a difference; with
+# λ/N, the window's title, the photographed readings' standard errors against
+# the eye's scatter). With --check, writes nothing and fails on a difference; with
 # --pictures, also makes again the README's pictures of the example (the
 # tester's, the star test's, the HTML report's).
 # Usage: scripts/make-readme-numbers.sh [--check | --pictures] [BUILD_DIR]

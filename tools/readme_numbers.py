@@ -3,8 +3,10 @@
 
 Every number the READMEs quote from a run (the example notebook's report,
 its zone 4 reading and theory, its history, its star test, the typical run's
-lambda/N) is found at its place by a pattern and written again from the
-programs' own output; the report of the example shown after
+lambda/N, the window's title after the example's sets, the standard errors
+of the worked example's photographed readings against the eye's scatter) is
+found at its place by a pattern and written again from the programs' own
+output; the report of the example shown after
 "$ build/release/foucault-report examples/200f6_paraboloid.toml" is written
 again whole. With --check nothing is written: the differences are printed and
 the exit status is 1 when there are any.
@@ -25,6 +27,10 @@ import tempfile
 EXAMPLE = "examples/200f6_paraboloid.toml"
 # The typical run of the README's table: D 200, F 1200, the proposed zones,
 # the readings 0, 0.40, 0.85, 1.40, Y = 100, then the graph.
+# The frames of the worked example, as scripts/make-example-frames.sh makes
+# them.
+EXAMPLE_FRAMES = ["--size", "800", "--step", "0.05", "--noise", "0.02", "--vignetting", "0.2",
+                  "--gamma", "2.2", "--jpeg", "85", "--off-centre", "0.05"]
 TYPICAL_RUN = "x200\n1200\n\n-1\n\n\n\n\n0\n0.40\n0.85\n1.40\n100\n2"
 
 
@@ -89,6 +95,24 @@ def figures(report, headless, root):
     f["typical_n"] = str(n)
     f["typical_lines"] = "%.1f" % (100 / n / 10)
     f["typical_y"] = str(int(round(30 * n / 50.0)) * 50)
+    # The window's title after the example's sets: its latest session
+    # reduced as the report reduces it by default.
+    f["title_rms"] = "%.3f" % latest["wavefront"]["rms_waves"]
+    f["title_strehl"] = "%.2f" % latest["wavefront"]["strehl"]
+    f["title_sets"] = str(latest["session"]["sets"])
+    # The worked example of photographs: the frames its script makes, the
+    # standard errors of the readings read from them against the scatter of
+    # one reading by eye in the latest session, in micrometres.
+    eye = [1000 * zone["sd_mm"] for zone in latest["zones"]]
+    f["eye_sd_low"], f["eye_sd_high"] = "%.0f" % min(eye), "%.0f" % max(eye)
+    maker = os.path.join(os.path.dirname(report), "make-test-frames")
+    with tempfile.TemporaryDirectory() as work:
+        run([maker, EXAMPLE, work] + EXAMPLE_FRAMES, root)
+        photos = json.loads(run([report, "photos", EXAMPLE, os.path.join(work, "frames.csv"),
+                                 "--gamma", "2.2", "--json"], root))
+    photographed = [1000 * zone["sd_mm"] for zone in photos["zones"]]
+    f["photo_sd_low"] = "%.1f" % min(photographed)
+    f["photo_sd_high"] = "%.1f" % max(photographed)
     return f
 
 
@@ -117,6 +141,13 @@ PLACES = {
         (r"under-corrected, only (?P<n>[0-9.]+),", "mtf_half_first"),
         (r"under-corrected \(Strehl (?P<n>[0-9.]+)\)", "star_strehl_first"),
         (r"latest session \(Strehl (?P<n>[0-9.]+)\)", "star_strehl_latest"),
+        (r'"Foucault — wavefront RMS (?P<n>[0-9.]+) λ', "title_rms"),
+        (r"wavefront RMS [0-9.]+ λ, Strehl (?P<n>[0-9.]+), ", "title_strehl"),
+        (r'wavefront RMS [0-9.]+ λ, Strehl [0-9.]+, (?P<n>[0-9]+) sets"', "title_sets"),
+        (r"standard error of\n? *(?P<n>[0-9.]+) to", "photo_sd_low"),
+        (r"standard error of\n? *[0-9.]+ to (?P<n>[0-9.]+) µm", "photo_sd_high"),
+        (r"scatters by\n? *(?P<n>[0-9]+) to", "eye_sd_low"),
+        (r"scatters by\n? *[0-9]+ to (?P<n>[0-9]+) µm", "eye_sd_high"),
     ],
     "README.fr.md": [
         (r"le couteau à (?P<n>[0-9,]+) mm : la lecture moyenne", "zone4_reading", True),
@@ -139,6 +170,13 @@ PLACES = {
         (r"seulement (?P<n>[0-9,]+), la moitié", "mtf_half_first", True),
         (r"sous-corrigée \(Strehl (?P<n>[0-9,]+)\)", "star_strehl_first", True),
         (r"dernière séance \(Strehl (?P<n>[0-9,]+)\)", "star_strehl_latest", True),
+        (r"« Foucault — RMS de l'onde (?P<n>[0-9.]+) λ", "title_rms"),
+        (r"RMS de l'onde [0-9.]+ λ, Strehl (?P<n>[0-9.]+), ", "title_strehl"),
+        (r"RMS de l'onde [0-9.]+ λ, Strehl [0-9.]+, (?P<n>[0-9]+) séries »", "title_sets"),
+        (r"erreur type de\n? *(?P<n>[0-9,]+) à", "photo_sd_low", True),
+        (r"erreur type de\n? *[0-9,]+ à (?P<n>[0-9,]+) µm", "photo_sd_high", True),
+        (r"se disperse de\n? *(?P<n>[0-9]+) à", "eye_sd_low"),
+        (r"se disperse de\n? *[0-9]+ à (?P<n>[0-9]+) µm", "eye_sd_high"),
     ],
 }
 
