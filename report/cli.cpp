@@ -177,7 +177,11 @@ void add_report_options(CLI::App& app, ReportCommand& command) {
                           ->check(non_empty("a file name"))
                           ->type_name("FILE");
   app.add_flag("--open", command.open,
+#ifdef _WIN32
+               "Show the HTML page in the default browser and print where it is")
+#else
                "Show the HTML page in the default browser (xdg-open) and print where it is")
+#endif
       ->needs(html);
   app.add_option("--zernike-csv", command.zernike_csv_path,
                  "Write the symmetric Zernike terms of the wavefront as CSV")

@@ -26,21 +26,30 @@ work=$root/build/windows
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 mkdir -p "$work"
 
-# The private apt configuration.
+# The private apt configuration: the system's own archives (its sources
+# files, read and left as they are), as source entries.
 apt_dir=$work/apt
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/state"
-cat >"$apt_dir/sources.list" <<SOURCES
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm-updates main
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian-security bookworm-security main
-SOURCES
-apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/none"
+rm -rf "$apt_dir/sources.list.d"
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/state" \
+  "$apt_dir/sources.list.d"
+sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$apt_dir/sources.list" 2>/dev/null || :
+for file in /etc/apt/sources.list.d/*.list; do
+  if [[ -f $file ]]; then
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file" >"$apt_dir/sources.list.d/$(basename "$file")"
+  fi
+done
+for file in /etc/apt/sources.list.d/*.sources; do
+  if [[ -f $file ]]; then
+    sed 's/^Types:.*/Types: deb-src/' "$file" >"$apt_dir/sources.list.d/$(basename "$file")"
+  fi
+done
+apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
   -o "Dir::State=$apt_dir/state" -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
   -o "Dir::State::status=/var/lib/dpkg/status" -o "APT::Sandbox::User=root" -qq)
 apt-get "${apt_options[@]}" update
 
 # The source packages, in build order.
-packages=(zlib libpng1.6 libjpeg-turbo pixman cairo libsdl2)
+packages=(zlib libpng1.6 libjpeg-turbo pixman cairo libsdl2 cpp-httplib)
 declare -A version
 for package in "${packages[@]}"; do
   version[$package]=$(apt-cache "${apt_options[@]}" showsrc "$package" |
@@ -143,12 +152,23 @@ build_libsdl2() {
   cmake_library "$1" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=OFF \
     -DCMAKE_SHARED_LINKER_FLAGS=-static-libgcc
 }
+# cpp-httplib: Debian's package splits it into a header and a shared
+# library; its source holds the one header that is the whole library. With
+# Winsock, for pkg-config as Debian's package gives it.
+build_cpp-httplib() {
+  install -D -m 644 "$1/httplib.h" "$prefix/include/httplib.h"
+  mkdir -p "$prefix/lib/pkgconfig"
+  printf '%s\n' "prefix=$prefix" 'includedir=${prefix}/include' '' 'Name: cpp-httplib' \
+    'Description: A C++ HTTP/HTTPS server and client library (header only)' \
+    "Version: ${version[cpp-httplib]%%-*}" 'Cflags: -I${includedir}' 'Libs: -lws2_32' \
+    >"$prefix/lib/pkgconfig/cpp-httplib.pc"
+}
 # The header-only libraries, from the build machine's Debian packages, each
 # with a package file for CMake.
 copy_headers() {
   mkdir -p "$prefix/include" "$prefix/lib/cmake"
   cp -r /usr/include/toml++ /usr/include/nlohmann /usr/include/CLI /usr/include/fmt \
-    /usr/include/httplib.h "$prefix/include/"
+    "$prefix/include/"
   local name target
   for name in tomlplusplus:tomlplusplus::tomlplusplus nlohmann_json:nlohmann_json::nlohmann_json \
     CLI11:CLI11::CLI11 fmt:fmt::fmt-header-only httplib:httplib::httplib; do
@@ -241,5 +261,11 @@ cmake --build "$out" -j "$JOBS" --target foucault foucault-headless foucault-rep
 cp "$prefix"/bin/*.dll "$out/"
 mkdir -p "$out/licenses"
 cp -r "$prefix/licenses/." "$out/licenses/"
+# And those of what is compiled into the programs from the build machine's
+# packages: the header-only libraries, the C++ and C runtimes of mingw-w64.
+for package in libtomlplusplus-dev nlohmann-json3-dev libcli11-dev libfmt-dev \
+  gcc-mingw-w64-x86-64-posix-runtime mingw-w64-x86-64-dev; do
+  install -D -m 644 "/usr/share/doc/$package/copyright" "$out/licenses/$package/copyright"
+done
 echo "prefix: $prefix"
 echo "programs: $out"

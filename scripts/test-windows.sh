@@ -29,6 +29,16 @@ ctest --test-dir "$tests" -j "$JOBS" --output-on-failure -L 'headless|unit' -E "
 FOUCAULT_BUILD_DIR=$tests FOUCAULT_SOURCE_DIR=$root bash tests/scripts/windows_wine.sh
 FOUCAULT_BUILD_DIR=$tests FOUCAULT_SOURCE_DIR=$root bash tests/scripts/windows_window.sh
 
+# A server of cpp-httplib's header builds against the prefix, Winsock linked.
+prefix=$(ls -d "$root"/build/windows/prefix-* | head -n 1)
+printf '%s\n' '#include <httplib.h>' \
+  'int main() { httplib::Server server; return server.is_valid() ? 0 : 1; }' >"$tests/httplib_check.cpp"
+x86_64-w64-mingw32-g++-posix -std=c++20 -DWIN32_LEAN_AND_MEAN -DNOMINMAX -I"$prefix/include" \
+  "$tests/httplib_check.cpp" -o "$tests/httplib_check.exe" -static \
+  $(PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig pkg-config --libs cpp-httplib)
+wine "$tests/httplib_check.exe"
+echo "ok: cpp-httplib builds and runs for Windows"
+
 # The release, installed and uninstalled.
 bash scripts/package-windows.sh
 bash scripts/windows/install_check.sh

@@ -2,7 +2,8 @@
 # foucault.exe under Wine on a private X server: the typical run typed into
 # its window, which must show at each stop what the Linux headless runner
 # shows for the same keys, pixel for pixel; menu choice 5 ends it with status
-# 0. Runs when FOUCAULT_WINDOWS_BUILD names the Windows build's folder;
+# 0. The journal it wrote is read by foucault-report.exe as the Linux
+# report reads it. Runs when FOUCAULT_WINDOWS_BUILD names the Windows build's folder;
 # skipped otherwise.
 set -u
 [[ -n ${FOUCAULT_WINDOWS_BUILD:-} ]] || exit 77
@@ -12,7 +13,8 @@ require_tools Xvfb xdotool xwd xwininfo convert compare identify wine
 [[ -f $FOUCAULT_WINDOWS_BUILD/foucault.exe ]] || skip "no foucault.exe in $FOUCAULT_WINDOWS_BUILD"
 export WINEPREFIX=${WINEPREFIX:-${FOUCAULT_SOURCE_DIR:?}/build/windows/wine} WINEDEBUG=-all
 WINDOW_BIN=$WORK/foucault-under-wine
-printf '#!/bin/sh\nexec wine "%s/foucault.exe" --no-journal "$@"\n' "$FOUCAULT_WINDOWS_BUILD" >"$WINDOW_BIN"
+JOURNAL=$WORK/window.jsonl
+printf '#!/bin/sh\nexec wine "%s/foucault.exe" --journal "%s" "$@"\n' "$FOUCAULT_WINDOWS_BUILD" "$JOURNAL" >"$WINDOW_BIN"
 chmod +x "$WINDOW_BIN"
 # A Wine session started without a display shows no window: the one of the
 # runs before ends first (wineserver ends a few seconds after its last
@@ -66,3 +68,10 @@ wait "$PID"
 status=$?
 ((status == 0)) || fail "foucault.exe ended with status $status"
 echo "ok: the end"
+
+[[ -s $JOURNAL ]] || fail "foucault.exe wrote no journal"
+wine "$FOUCAULT_WINDOWS_BUILD/foucault-report.exe" --journal "$JOURNAL" --lang en >"$WORK/windows.txt" ||
+  fail "foucault-report.exe could not read foucault.exe's journal"
+"$BUILD_DIR/foucault-report" --journal "$JOURNAL" --lang en >"$WORK/linux.txt"
+cmp -s "$WORK/linux.txt" "$WORK/windows.txt" || fail "the reports of foucault.exe's journal differ"
+echo "ok: foucault.exe's journal read by foucault-report.exe"

@@ -26,6 +26,8 @@ check() {
     failures=$((failures + 1))
   fi
 }
+# Two files the same, the first not empty.
+same() { [[ -s $1 ]] && cmp -s "$1" "$2"; }
 wine_run() {
   local program=$1
   shift
@@ -52,7 +54,11 @@ headless_case() {
     echo "$status" >"$work/$name/$side/status"
   done
   local file
-  for file in status screen.png screen.txt tones.txt out.txt; do
+  for file in status screen.png screen.txt; do
+    check "headless $name: $file" same "$work/$name/linux/$file" "$work/$name/windows/$file"
+  done
+  # These may be empty.
+  for file in tones.txt out.txt; do
     check "headless $name: $file" cmp -s "$work/$name/linux/$file" "$work/$name/windows/$file"
   done
   # The journal's time differs; the rest of each line does not.
@@ -80,10 +86,10 @@ for notebook in "$example" "$sessions"; do
   base=$(basename "$notebook" .toml)
   for lang in en fr; do
     report_case "$base.$lang" txt "$notebook" --lang "$lang"
-    check "report $base text ($lang)" cmp -s "$work/$base.$lang.linux.txt" "$work/$base.$lang.windows.txt"
+    check "report $base text ($lang)" same "$work/$base.$lang.linux.txt" "$work/$base.$lang.windows.txt"
   done
   report_case "$base" csv "$notebook" --csv
-  check "report $base CSV" cmp -s "$work/$base.linux.csv" "$work/$base.windows.csv"
+  check "report $base CSV" same "$work/$base.linux.csv" "$work/$base.windows.csv"
   report_case "$base" json "$notebook" --json
   check "report $base JSON within 1e-12" python3 - "$work/$base.linux.json" "$work/$base.windows.json" <<'PY'
 import json, sys
@@ -100,12 +106,37 @@ sys.exit(0 if same(json.load(open(sys.argv[1])), json.load(open(sys.argv[2]))) e
 PY
   (cd "$work" && "$linux/foucault-report" "$notebook" --html "$base.linux.html" >/dev/null 2>&1) || true
   (cd "$work" && wine_run foucault-report "$notebook" --html "$base.windows.html" >/dev/null 2>&1) || true
-  check "report $base HTML" cmp -s "$work/$base.linux.html" "$work/$base.windows.html"
+  check "report $base HTML" same "$work/$base.linux.html" "$work/$base.windows.html"
 done
+# A name outside the ANSI code page, read and written (the programs' UTF-8
+# manifest).
+cp "$example" "$work/miroir-été-ø.toml"
+report_case unicode txt "$work/miroir-été-ø.toml" --lang fr
+check "report of a notebook named in UTF-8" same "$work/unicode.linux.txt" "$work/unicode.windows.txt"
+wine_run foucault-report "$work/miroir-été-ø.toml" --html "$work/page-été.html" >/dev/null 2>&1 || true
+check "page written under a name in UTF-8" test -s "$work/page-été.html"
+
+# The tester's pictures, drawn on threads.
+for pattern in foucault ronchi; do
+  (cd "$work" && "$linux/foucault-report" image "$pattern" "$example" --at 1.0 --png "$pattern.linux.png" >/dev/null 2>&1) || true
+  (cd "$work" && wine_run foucault-report image "$pattern" "$example" --at 1.0 --png "$pattern.windows.png" >/dev/null 2>&1) || true
+  check "report image $pattern PNG" same "$work/$pattern.linux.png" "$work/$pattern.windows.png"
+done
+
+# The star test's pictures.
+(cd "$work" && "$linux/foucault-report" star "$example" --png-inside star-in.linux.png \
+  --png-outside star-out.linux.png --png-focus star-focus.linux.png >star.linux.txt 2>&1) || true
+(cd "$work" && wine_run foucault-report star "$example" --png-inside star-in.windows.png \
+  --png-outside star-out.windows.png --png-focus star-focus.windows.png >star.windows.txt 2>&1) || true
+for picture in star-in star-out star-focus; do
+  check "report $picture PNG" same "$work/$picture.linux.png" "$work/$picture.windows.png"
+done
+check "report star text" same "$work/star.linux.txt" "$work/star.windows.txt"
+
 # The mask, as SVG.
 report_case mask txt mask "$example" --svg mask.linux.svg
 (cd "$work" && wine_run foucault-report mask "$example" --svg mask.windows.svg >/dev/null 2>&1) || true
-check "report mask SVG" cmp -s "$work/mask.linux.svg" "$work/mask.windows.svg"
+check "report mask SVG" same "$work/mask.linux.svg" "$work/mask.windows.svg"
 # A PDF is written through cairo's DLL (its fonts are Windows' own: not compared).
 (cd "$work" && wine_run foucault-report mask "$example" --pdf mask.windows.pdf >/dev/null 2>&1) || true
 check "report mask PDF written" grep -q '^%PDF' "$work/mask.windows.pdf"
@@ -116,6 +147,18 @@ mkdir -p "$work/journal"
 check "journal: report of the Windows journal" bash -c "cd '$work/journal' &&
   wine '$windows/foucault-report.exe' --journal typed.jsonl --lang en >windows.txt 2>&1 &&
   '$linux/foucault-report' --journal typed.jsonl --lang en >linux.txt 2>&1 && cmp -s linux.txt windows.txt"
+
+# A journal whose last line was cut short (a crash, a full disk): the next
+# line starts on a line of its own, as on Linux.
+for side in linux windows; do
+  mkdir -p "$work/torn/$side"
+  printf '{"version": 1, "time": "2027-01-01T00:00:00Z", "diam' >"$work/torn/$side/journal.jsonl"
+done
+(cd "$work/torn/linux" && "$linux/foucault-headless" --keys "$typical" --journal journal.jsonl >/dev/null 2>&1) || true
+(cd "$work/torn/windows" && wine_run foucault-headless --keys "$typical" --journal journal.jsonl >/dev/null 2>&1) || true
+check "journal: a cut line repaired" diff <(sed 's/"time": "[^"]*"//' "$work/torn/linux/journal.jsonl") \
+  <(sed 's/"time": "[^"]*"//' "$work/torn/windows/journal.jsonl")
+check "journal: the new line on its own" test "$(wc -l <"$work/torn/windows/journal.jsonl")" -eq 2
 
 echo "windows under wine: $passed passed, $failures failed"
 [[ $failures -eq 0 ]]
