@@ -16,6 +16,7 @@ stage=$root/build/windows/stage
 rm -rf "$stage"
 mkdir -p "$stage/examples" "$stage/licenses"
 cp "$programs"/foucault.exe "$programs"/foucault-headless.exe "$programs"/foucault-report.exe \
+  "$programs"/foucault-report-serve.exe \
   "$programs"/*.dll "$stage/"
 cp -r "$programs/licenses/." "$stage/licenses/"
 cp LICENSE "$stage/LICENSE.txt"
