@@ -67,6 +67,27 @@ std::string write_all(HANDLE file, std::string_view text) {
   return "";
 }
 
+// Puts TEMPORARY in TARGET's place. A file open anywhere (a report reading
+// it, another program's first look) cannot be replaced while it is held,
+// which is never for long: it is waited for, a few seconds at most, unless
+// the file is read-only. Empty, or why not.
+std::string move_into_place(const std::wstring& temporary, const std::wstring& target) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    if (::MoveFileExW(temporary.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return "";
+    const DWORD error = ::GetLastError();
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const bool read_only =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || read_only ||
+        std::chrono::steady_clock::now() > give_up)
+      return error_text(error);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 }  // namespace
 
 // Windows has no permission bits: MODE is not used.
@@ -88,10 +109,7 @@ std::string replace_file(const std::string& path, std::string_view content,
   // On the disk before it takes the old file's place.
   if (failure.empty() && !::FlushFileBuffers(file)) failure = error_text(::GetLastError());
   ::CloseHandle(file);
-  if (failure.empty() && !::MoveFileExW(temporary.c_str(), target.wstring().c_str(),
-                                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    failure = error_text(::GetLastError());
-  }
+  if (failure.empty()) failure = move_into_place(temporary, target.wstring());
   if (!failure.empty()) ::DeleteFileW(temporary.c_str());
   return failure;
 }
