@@ -5,6 +5,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import start_server  # noqa: E402
@@ -30,6 +31,22 @@ def ask(port, method, path, headers, body=None):
         connection.request(method, path, body=body, headers=headers)
         answer = connection.getresponse()
         return answer.status, {name.lower(): value for name, value in answer.getheaders()}, answer.read()
+    finally:
+        connection.close()
+
+
+def version(port, cookie):
+    """The page's version, the first of its events."""
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+    try:
+        connection.request("GET", "/events", headers={"Cookie": cookie})
+        answer = connection.getresponse()
+        while True:
+            line = answer.fp.readline().decode("latin-1")
+            if not line:
+                return 0
+            if line.startswith("data: "):
+                return int(line[6:])
     finally:
         connection.close()
 
@@ -61,6 +78,21 @@ try:
         failures.append("the typed set is not the notebook's last")
     if any(name != "mirror.toml" for name in os.listdir(WORK)):
         failures.append(f"files left beside the notebook: {os.listdir(WORK)}")
+    # The notebook changed by another program, as an editor saves it: the
+    # folder's watch sees it and the page's version moves on.
+    # (The watch's own notice of the set's write first, once settled.)
+    time.sleep(1)
+    seen = version(port, cookie)
+    with open(NOTEBOOK + ".saved", "wb") as saved:
+        saved.write(ORIGINAL)
+    os.replace(NOTEBOOK + ".saved", NOTEBOOK)
+    deadline = time.monotonic() + 20
+    while version(port, cookie) <= seen and time.monotonic() < deadline:
+        time.sleep(0.2)
+    if version(port, cookie) <= seen:
+        failures.append("a change of the notebook by another program was not seen")
+    else:
+        print("the notebook's change seen")
     # foucault-report.exe, which waits for the server, ends with it.
     end_servers()
     try:
