@@ -24,6 +24,9 @@ if(TARGET foucault)
   foucault_windows_resources(foucault "Foucault knife-edge test reduction")
   set_target_properties(foucault PROPERTIES WIN32_EXECUTABLE ON)
 endif()
+if(TARGET foucault-report-serve)
+  foucault_windows_resources(foucault-report-serve "Foucault test reduction, the workbench's server")
+endif()
 
 # Winsock, for a program that serves pages (cpp-httplib's header is in the
 # prefix): link foucault_sockets.

@@ -1,23 +1,15 @@
 // The append as a transaction on the notebook's file: lock, read, check,
-// replace, unlock. The lock is the file's own flock, so it moves with the
-// file: an appender that waited on a file another has since replaced finds
-// the name on a new file and takes that one's lock instead.
+// replace, unlock. The lock (platform::FileLock) moves with the file: an
+// appender that waited on a file another has since replaced takes the new
+// file's lock instead.
 #include "notebook/notebook_append.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <thread>
 
-#include "notebook/file_replace.h"
 #include "notebook/input_file.h"
 #include "notebook/notebook.h"
+#include "platform/files.h"
 
 namespace foucault::notebook {
 
@@ -44,56 +36,27 @@ bool same_mirror(const analysis::Mirror& a, const analysis::Mirror& b) {
          a.obstruction_mm == b.obstruction_mm;
 }
 
-// The notebook's file open and locked, the name still on it.
+// The notebook's file locked, the name still on it.
 class LockedFile {
  public:
-  explicit LockedFile(const std::string& path) : path_(path) {
-    const auto give_up = std::chrono::steady_clock::now() + kLockPatience;
-    for (;;) {
-      fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-      if (fd_ < 0) refuse(path_, std::string("cannot be read: ") + std::strerror(errno));
-      struct stat held {};
-      if (::fstat(fd_, &held) != 0 || !S_ISREG(held.st_mode)) {
-        close();
-        refuse(path_, "is not a regular file: sets can be added only to a notebook file");
-      }
-      bool locked = false;
-      while (!(locked = ::flock(fd_, LOCK_EX | LOCK_NB) == 0)) {
-        if (errno != EWOULDBLOCK && errno != EINTR) break;
-        if (std::chrono::steady_clock::now() > give_up) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
-      if (!locked) {
-        close();
-        refuse(path_, "is being changed by another program; try again once it has finished");
-      }
-      // Another appender may have replaced the file while this one waited.
-      struct stat named {};
-      if (::stat(path_.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-          named.st_ino == held.st_ino) {
-        mode_ = held.st_mode & 07777;
+  explicit LockedFile(const std::string& path) : lock_(path, kLockPatience) {
+    switch (lock_.state()) {
+      case platform::FileLock::State::held:
         return;
-      }
-      close();
-      if (std::chrono::steady_clock::now() > give_up) {
-        refuse(path_, "is being changed by another program; try again once it has finished");
-      }
+      case platform::FileLock::State::unreadable:
+        refuse(path, "cannot be read: " + lock_.reason());
+      case platform::FileLock::State::not_regular:
+        refuse(path, "is not a regular file: sets can be added only to a notebook file");
+      case platform::FileLock::State::busy:
+        break;
     }
+    refuse(path, "is being changed by another program; try again once it has finished");
   }
-  ~LockedFile() { close(); }
-  LockedFile(const LockedFile&) = delete;
-  LockedFile& operator=(const LockedFile&) = delete;
 
-  mode_t mode() const { return mode_; }
+  unsigned mode() const { return lock_.mode(); }
 
  private:
-  void close() {
-    if (fd_ >= 0) ::close(fd_);  // the lock goes with the descriptor
-    fd_ = -1;
-  }
-  std::string path_;
-  int fd_ = -1;
-  mode_t mode_ = 0644;
+  platform::FileLock lock_;
 };
 
 }  // namespace
@@ -130,7 +93,8 @@ void append_sets(const std::string& path, std::string_view sets_toml,
   if (set_count(after) <= set_count(before)) {
     refuse(path, "the text to add holds no set of readings");
   }
-  if (const std::string failure = replace_file(target, text, lock.mode()); !failure.empty()) {
+  if (const std::string failure = platform::replace_file(target, text, lock.mode());
+      !failure.empty()) {
     refuse(path, "cannot be written: " + failure);
   }
 }

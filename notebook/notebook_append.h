@@ -12,9 +12,9 @@ namespace foucault::notebook {
 // Appends `sets_toml`, one or more [[set]] tables in the notebook's own
 // units (as notebook_toml writes them), to the notebook at `path`.
 //
-// Under the notebook's lock (flock, as every appender takes it), so that
-// appends at once each keep their sets: the notebook is read again, the
-// new text is read back with the notebook's own reader together with the
+// Under the notebook's lock (platform::FileLock, which every appender
+// takes), so that appends at once each keep their sets: the notebook is read
+// again, the new text is read back with the notebook's own reader together with the
 // old, and only then does it replace the file (through a symbolic link to
 // its target, the file's mode kept). When `mirror` is given, the notebook
 // must still describe that mirror (it may have been edited since the sets

@@ -271,13 +271,17 @@ GreyImage tester_grey_image(const analysis::Mirror& mirror, const analysis::Surf
 
 void RowsDrawn::wait(int row) const {
   const std::atomic<bool>& drawn = drawn_[static_cast<std::size_t>(row)];
-  drawn.wait(false, std::memory_order_acquire);
+  if (drawn.load(std::memory_order_acquire)) return;
+  std::unique_lock lock(guard_);
+  marked_.wait(lock, [&drawn] { return drawn.load(std::memory_order_acquire); });
 }
 
 void RowsDrawn::mark(int row) {
-  std::atomic<bool>& drawn = drawn_[static_cast<std::size_t>(row)];
-  drawn.store(true, std::memory_order_release);
-  drawn.notify_all();
+  drawn_[static_cast<std::size_t>(row)].store(true, std::memory_order_release);
+  // Taken between the store and the wake-up, so that a reader that has just
+  // seen the row undrawn is already waiting when it comes.
+  { const std::lock_guard lock(guard_); }
+  marked_.notify_all();
 }
 
 void draw_tester_grey_image(const analysis::Mirror& mirror, const analysis::Surface* surface,

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -80,6 +82,11 @@ class RowsDrawn {
 
  private:
   std::vector<std::atomic<bool>> drawn_;
+  // The wait for a row not yet drawn. Not std::atomic::wait: where the
+  // system has no futex (mingw-w64's GCC 12), it can miss a wake-up and
+  // wait for ever (GCC bug 106183).
+  mutable std::mutex guard_;
+  mutable std::condition_variable marked_;
 };
 
 // tester_grey_image into `image`, drawn on the pool while take(rows) runs

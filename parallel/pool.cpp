@@ -16,6 +16,8 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#elif defined(_WIN32)
+#include <windows.h>
 #endif
 
 namespace foucault::parallel {
@@ -27,6 +29,15 @@ unsigned allowed_cores() {
   if (sched_getaffinity(0, sizeof set, &set) == 0) {
     const int count = CPU_COUNT(&set);
     if (count > 0) return static_cast<unsigned>(count);
+  }
+#elif defined(_WIN32)
+  // The cores of the process's processor group it may run on.
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    unsigned count = 0;
+    for (; process != 0; process &= process - 1) ++count;
+    return count;
   }
 #endif
   return std::max(1u, std::thread::hardware_concurrency());

@@ -6,9 +6,10 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 #include <thread>
 
@@ -41,45 +42,164 @@ void create_private_folders(const std::string& file) {
   }
 }
 
-std::string replace_file(const std::string& path, const std::string& content) {
-  const std::filesystem::path target(path);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return std::strerror(errno);
-  // mkstemp makes the file for its owner alone; a page is as readable as any file written.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+namespace {
+
+bool write_and_sync(int fd, std::string_view content, int& error) {
   std::size_t written = 0;
   while (written < content.size()) {
-    const ssize_t n = write(fd, content.data() + written, content.size() - written);
+    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      const std::string reason = std::strerror(n < 0 ? errno : EIO);
-      close(fd);
-      unlink(temporary.c_str());
-      return reason;
+      error = n < 0 ? errno : EIO;
+      return false;
     }
     written += static_cast<std::size_t>(n);
   }
-  // On the disk before it takes the old file's place.
-  // (EINVAL: a file system with nothing to sync.)
-  const bool synced = fsync(fd) == 0 || errno == EINVAL;
-  const int sync_errno = errno;
-  if (close(fd) != 0 || !synced || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    if (!synced) errno = sync_errno;
-    const std::string reason = std::strerror(errno);
-    unlink(temporary.c_str());
-    return reason;
+  // On the disk before it takes the old file's place (EINVAL: a file system
+  // with nothing to sync).
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    error = errno;
+    return false;
   }
-  // The new name itself made lasting; a folder that cannot be synced costs nothing more.
-  if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    fsync(dir);
-    close(dir);
+  return true;
+}
+
+// A name for the temporary file beside the target, hidden and unlikely to
+// be taken; the caller tries another on EEXIST.
+std::string hidden_name(const std::filesystem::path& folder, const std::filesystem::path& target,
+                        unsigned long long salt) {
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, ".%012llx", salt & 0xFFFFFFFFFFFFULL);
+  return (folder / ("." + target.filename().string() + suffix)).string();
+}
+
+// The new name itself made lasting; a folder that cannot be synced costs
+// nothing more.
+void sync_folder(const std::filesystem::path& folder) {
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
+}
+
+}  // namespace
+
+std::string replace_file(const std::string& path, std::string_view content,
+                         std::optional<unsigned> mode) {
+  const std::filesystem::path target(path);
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::random_device entropy;
+  const unsigned long long salt = (static_cast<unsigned long long>(entropy()) << 32) ^ entropy() ^
+                                  static_cast<unsigned long long>(::getpid());
+  // Without a mode, that of any new file: open's 0666 less the umask.
+  const mode_t created = mode ? static_cast<mode_t>(*mode) : 0666;
+
+  // Nameless until linkat gives it a name just before the rename, so that a
+  // kill before then leaves no file.
+  int error = 0;
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, created);
+  if (fd >= 0) {
+    // The umask takes bits from the mode given to open; a mode asked for
+    // is had whole.
+    if (mode) ::fchmod(fd, created);
+    if (!write_and_sync(fd, content, error)) {
+      ::close(fd);
+      return std::strerror(error);
+    }
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    for (unsigned long long attempt = 0; attempt < 100; ++attempt) {
+      const std::string named = hidden_name(folder, target, salt + attempt);
+      if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (errno == EEXIST) continue;
+        break;
+      }
+      ::close(fd);
+      if (std::rename(named.c_str(), path.c_str()) != 0) {
+        error = errno;
+        ::unlink(named.c_str());
+        return std::strerror(error);
+      }
+      sync_folder(folder);
+      return "";
+    }
+    ::close(fd);
+    // No /proc, or a link refused: the named way below.
+  }
+
+  // A file system without nameless files: a named temporary file, removed
+  // on every failure.
+  std::string named;
+  for (unsigned long long attempt = 0; attempt < 100; ++attempt) {
+    named = hidden_name(folder, target, salt + 7919 * attempt);
+    fd = ::open(named.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, created);
+    if (fd >= 0 || errno != EEXIST) break;
+  }
+  if (fd < 0) return std::strerror(errno);
+  if (mode) ::fchmod(fd, created);
+  if (!write_and_sync(fd, content, error)) {
+    ::close(fd);
+    ::unlink(named.c_str());
+    return std::strerror(error);
+  }
+  if (::close(fd) != 0 || std::rename(named.c_str(), path.c_str()) != 0) {
+    error = errno;
+    ::unlink(named.c_str());
+    return std::strerror(error);
+  }
+  sync_folder(folder);
   return "";
+}
+
+FileLock::FileLock(const std::string& path, std::chrono::milliseconds patience) {
+  // The lock is the file's own flock, so it moves with the file: a holder
+  // that waited on a file another has since replaced finds the name on a
+  // new file and takes that one's lock instead.
+  const auto give_up = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+      state_ = State::unreadable;
+      reason_ = std::strerror(errno);
+      return;
+    }
+    struct stat held {};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      state_ = State::not_regular;
+      return;
+    }
+    bool locked = false;
+    while (!(locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0)) {
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      if (std::chrono::steady_clock::now() > give_up) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (!locked) {
+      ::close(fd);
+      state_ = State::busy;
+      return;
+    }
+    // Another holder may have replaced the file while this one waited.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino) {
+      state_ = State::held;
+      mode_ = held.st_mode & 07777;
+      held_ = fd;
+      return;
+    }
+    ::close(fd);
+    if (std::chrono::steady_clock::now() > give_up) {
+      state_ = State::busy;
+      return;
+    }
+  }
+}
+
+// The lock goes with the descriptor.
+FileLock::~FileLock() {
+  if (held_ >= 0) ::close(static_cast<int>(held_));
 }
 
 namespace {

@@ -4,9 +4,11 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cwchar>
 #include <filesystem>
 #include <thread>
 
@@ -50,7 +52,7 @@ namespace {
 
 // Writes all of TEXT at the handle's position (at the end, for a handle
 // opened to append). Empty, or why not.
-std::string write_all(HANDLE file, const std::string& text) {
+std::string write_all(HANDLE file, std::string_view text) {
   std::size_t written = 0;
   while (written < text.size()) {
     DWORD chunk = 0;
@@ -65,9 +67,32 @@ std::string write_all(HANDLE file, const std::string& text) {
   return "";
 }
 
+// Puts TEMPORARY in TARGET's place. A file open anywhere (a report reading
+// it, another program's first look) cannot be replaced while it is held,
+// which is never for long: it is waited for, a few seconds at most, unless
+// the file is read-only. Empty, or why not.
+std::string move_into_place(const std::wstring& temporary, const std::wstring& target) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    if (::MoveFileExW(temporary.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return "";
+    const DWORD error = ::GetLastError();
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const bool read_only =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || read_only ||
+        std::chrono::steady_clock::now() > give_up)
+      return error_text(error);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 }  // namespace
 
-std::string replace_file(const std::string& path, const std::string& content) {
+// Windows has no permission bits: MODE is not used.
+std::string replace_file(const std::string& path, std::string_view content,
+                         std::optional<unsigned>) {
   const std::filesystem::path target(widen(path));
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = L".";
@@ -84,12 +109,96 @@ std::string replace_file(const std::string& path, const std::string& content) {
   // On the disk before it takes the old file's place.
   if (failure.empty() && !::FlushFileBuffers(file)) failure = error_text(::GetLastError());
   ::CloseHandle(file);
-  if (failure.empty() && !::MoveFileExW(temporary.c_str(), target.wstring().c_str(),
-                                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    failure = error_text(::GetLastError());
-  }
+  if (failure.empty()) failure = move_into_place(temporary, target.wstring());
   if (!failure.empty()) ::DeleteFileW(temporary.c_str());
   return failure;
+}
+
+namespace {
+
+// The name of the lock of the file open at FILE: its final path, letters in
+// one case as the file system compares them, hashed (FNV-1a) into the
+// session's namespace. Empty when the system does not say the path.
+std::wstring lock_name(HANDLE file) {
+  std::wstring final_path(MAX_PATH, L'\0');
+  DWORD length = ::GetFinalPathNameByHandleW(file, final_path.data(),
+                                             static_cast<DWORD>(final_path.size()), 0);
+  if (length >= final_path.size()) {
+    final_path.resize(length + 1);
+    length = ::GetFinalPathNameByHandleW(file, final_path.data(),
+                                         static_cast<DWORD>(final_path.size()), 0);
+  }
+  if (length == 0 || length >= final_path.size()) return L"";
+  final_path.resize(length);
+  ::CharUpperBuffW(final_path.data(), length);
+  unsigned long long hash = 14695981039346656037ULL;
+  for (const wchar_t unit : final_path) {
+    hash = (hash ^ static_cast<unsigned long long>(unit)) * 1099511628211ULL;
+  }
+  wchar_t hex[17];
+  ::swprintf(hex, 17, L"%016llx", hash);
+  return L"Local\\foucault-file-lock-" + std::wstring(hex);
+}
+
+}  // namespace
+
+// Not a lock on the file's bytes: an exclusive LockFileEx blocks every read
+// through another handle, and the holder reads the file through one; nor on
+// a handle of the file kept open, since a file open elsewhere cannot be
+// replaced. A mutex named by the file's path instead, let go by the system
+// when its holder ends, however it ends.
+FileLock::FileLock(const std::string& path, std::chrono::milliseconds patience) {
+  const std::wstring name = widen(path);
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
+    state_ = State::not_regular;
+    return;
+  }
+  HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    state_ = State::unreadable;
+    reason_ = error_text(::GetLastError());
+    return;
+  }
+  const bool regular = ::GetFileType(file) == FILE_TYPE_DISK;
+  const std::wstring mutex_name = regular ? lock_name(file) : L"";
+  ::CloseHandle(file);
+  if (!regular) {
+    state_ = State::not_regular;
+    return;
+  }
+  if (mutex_name.empty()) {
+    state_ = State::unreadable;
+    reason_ = error_text(::GetLastError());
+    return;
+  }
+  HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutex_name.c_str());
+  if (mutex == nullptr) {
+    state_ = State::unreadable;
+    reason_ = error_text(::GetLastError());
+    return;
+  }
+  const auto wait = std::min<long long>(patience.count(), 0x7FFFFFFELL);
+  // Abandoned: its holder ended without letting go; the replacement it may
+  // have made is whole, since it is made in one step.
+  const DWORD taken = ::WaitForSingleObject(mutex, static_cast<DWORD>(std::max(0LL, wait)));
+  if (taken != WAIT_OBJECT_0 && taken != WAIT_ABANDONED) {
+    ::CloseHandle(mutex);
+    state_ = State::busy;
+    return;
+  }
+  state_ = State::held;
+  held_ = reinterpret_cast<std::intptr_t>(mutex);
+}
+
+FileLock::~FileLock() {
+  if (state_ != State::held) return;
+  HANDLE mutex = reinterpret_cast<HANDLE>(held_);
+  ::ReleaseMutex(mutex);
+  ::CloseHandle(mutex);
 }
 
 namespace {

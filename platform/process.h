@@ -12,6 +12,14 @@ namespace foucault::platform {
 // for it. Empty, or why it could not be started.
 std::string start_in_background(const std::vector<std::string>& arguments);
 
+// Runs ARGUMENTS[0] (a path) with the rest as its arguments in this
+// program's place, on the same standard input, output and error. On POSIX
+// this process becomes it (execv) and the call returns only when it could
+// not; Windows has no such call, so there it is started and waited for, a
+// Ctrl+C left to it, and its exit status put in STATUS. Empty, or why it
+// could not be started.
+std::string run_in_place(const std::vector<std::string>& arguments, int& status);
+
 // Shows the file at ABSOLUTE_PATH in the desktop's default browser (xdg-open;
 // on Windows, the program associated with its type) and waits for it to be
 // handed over. Empty, or why it could not be shown.

@@ -34,6 +34,14 @@ std::string start_in_background(const std::vector<std::string>& arguments) {
   return "";
 }
 
+std::string run_in_place(const std::vector<std::string>& arguments, int&) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  return std::strerror(errno);
+}
+
 std::string open_in_browser(const std::string& absolute_path) {
   std::string program = "xdg-open";
   std::string path = absolute_path;

@@ -34,14 +34,52 @@ std::wstring quoted(const std::wstring& argument) {
   return text + L"\"";
 }
 
-}  // namespace
-
-std::string start_in_background(const std::vector<std::string>& arguments) {
+std::wstring command_line_of(const std::vector<std::string>& arguments) {
   std::wstring command_line;
   for (const std::string& argument : arguments) {
     if (!command_line.empty()) command_line += L' ';
     command_line += quoted(widen(argument));
   }
+  return command_line;
+}
+
+// A Ctrl+C or Ctrl+Break while the program run in this one's place works:
+// it is that program's to answer, not this one's to end on.
+BOOL WINAPI leave_to_child(DWORD event) {
+  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
+}
+
+}  // namespace
+
+std::string run_in_place(const std::vector<std::string>& arguments, int& status) {
+  std::wstring command_line = command_line_of(arguments);
+  const std::wstring program = widen(arguments.at(0));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION started{};
+  ::SetConsoleCtrlHandler(leave_to_child, TRUE);
+  if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        nullptr, &startup, &started)) {
+    const DWORD error = ::GetLastError();
+    ::SetConsoleCtrlHandler(leave_to_child, FALSE);
+    return error_text(error);
+  }
+  ::CloseHandle(started.hThread);
+  ::WaitForSingleObject(started.hProcess, INFINITE);
+  DWORD code = 1;
+  ::GetExitCodeProcess(started.hProcess, &code);
+  ::CloseHandle(started.hProcess);
+  ::SetConsoleCtrlHandler(leave_to_child, FALSE);
+  status = static_cast<int>(code);
+  return "";
+}
+
+std::string start_in_background(const std::vector<std::string>& arguments) {
+  std::wstring command_line = command_line_of(arguments);
   // Its output thrown away: no console of its own, standard output to NUL.
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE null_device = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "notebook/file_replace.h"
 #include "notebook/notebook.h"
 #include "platform/files.h"
 #include "report/command_output.h"

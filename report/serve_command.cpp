@@ -1,18 +1,10 @@
 // The serve subcommand's options, and the start of the server's program.
 #include "report/serve_command.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
-#ifdef _WIN32
-#include <process.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
+#include "platform/process.h"
 #include "report/command_output.h"
 #include "report/option_checks.h"
 #include "report/option_words.h"
@@ -36,8 +28,13 @@ CLI::App* add_serve_options(CLI::App& app, ServeCommand& command) {
             command.journal.journal = true;
             command.journal.journal_path = path;
           },
+#ifdef _WIN32
+          "Follow the program's journal (default: %APPDATA%\\foucault\\journal.jsonl), the "
+          "mirror of its latest line")
+#else
           "Follow the program's journal (default: $XDG_DATA_HOME/foucault/journal.jsonl, "
           "~/.local/share when unset), the mirror of its latest line")
+#endif
       ->expected(0, 1)
       ->type_name("[FILE]");
   serve->add_option("--port", command.port, "The port on 127.0.0.1 (default: a free one)")
@@ -53,28 +50,25 @@ CLI::App* add_serve_options(CLI::App& app, ServeCommand& command) {
 
 namespace {
 
+std::string utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 // The server's program: beside this one (a build folder, or an installed
 // pair), else in the libexec folder.
 std::string serve_program() {
   std::error_code error;
-#ifdef _WIN32
-  wchar_t name[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, name, MAX_PATH);
-  const std::filesystem::path self = length > 0 && length < MAX_PATH
-                                         ? std::filesystem::path(std::wstring(name, length))
-                                         : std::filesystem::path();
-  const std::string program = std::string(kServeProgram) + ".exe";
-#else
-  const std::string program = kServeProgram;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-#endif
-  if (!error && !self.empty()) {
+  const std::string program = platform::program_file_name(kServeProgram);
+  const std::string own = platform::own_program_path();
+  if (!own.empty()) {
+    const std::filesystem::path self = std::filesystem::u8path(own);
     const std::filesystem::path beside = self.parent_path() / program;
-    if (std::filesystem::exists(beside, error)) return beside.string();
+    if (std::filesystem::exists(beside, error)) return utf8(beside);
     // An installed tree moved as a whole: bin/ beside libexec/foucault/.
     const std::filesystem::path moved =
         self.parent_path().parent_path() / "libexec" / "foucault" / program;
-    if (std::filesystem::exists(moved, error)) return moved.string();
+    if (std::filesystem::exists(moved, error)) return utf8(moved);
   }
 #ifdef FOUCAULT_LIBEXEC_DIR
   return std::string(FOUCAULT_LIBEXEC_DIR) + "/" + program;
@@ -86,20 +80,13 @@ std::string serve_program() {
 }  // namespace
 
 ExitStatus start_serve(int argc, const char* const* argv, Streams streams) {
-  std::string program = serve_program();
   std::vector<std::string> words(argv, argv + argc);
-  words[0] = program;
-  std::vector<char*> vector;
-  for (std::string& word : words) vector.push_back(word.data());
-  vector.push_back(nullptr);
+  words[0] = serve_program();
   std::fflush(streams.out);
-#ifdef _WIN32
-  _execv(program.c_str(), vector.data());
-#else
-  execv(program.c_str(), vector.data());
-#endif
-  complain(streams.err,
-           program + ": the workbench's server cannot be started: " + std::strerror(errno));
+  int status = 0;
+  const std::string why = platform::run_in_place(words, status);
+  if (why.empty()) return static_cast<ExitStatus>(status);
+  complain(streams.err, words[0] + ": the workbench's server cannot be started: " + why);
   return ExitStatus::bad_input;
 }
 

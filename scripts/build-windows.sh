@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds foucault.exe, foucault-headless.exe and foucault-report.exe for 64-bit
-# Windows with Debian's mingw-w64 cross toolchain, into build/windows/release.
+# Builds foucault.exe, foucault-headless.exe, foucault-report.exe and the
+# workbench's server foucault-report-serve.exe for 64-bit Windows with
+# Debian's mingw-w64 cross toolchain, into build/windows/release.
 #
 # The libraries come from Debian's source packages, fetched through an apt
 # configuration of this build's own (build/windows/apt: its sources list with
@@ -227,8 +228,8 @@ fi
 icon=$work/foucault.ico
 make_icon() {
   local sizes=(16 32 48 256) size offset=$((6 + 16 * 4)) png bytes
-  le16() { printf "\\x%02x\\x%02x" $(($1 & 255)) $(($1 >> 8 & 255)); }
-  le32() { printf "\\x%02x\\x%02x\\x%02x\\x%02x" $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+  le16() { printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)); }
+  le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
   {
     printf "$(le16 0)$(le16 1)$(le16 ${#sizes[@]})"
     for size in "${sizes[@]}"; do
@@ -256,7 +257,7 @@ fi
 cmake -S "$root" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DFOUCAULT_WINDOWS_PREFIX="$prefix" \
   -DCMAKE_BUILD_TYPE="${FOUCAULT_WINDOWS_BUILD_TYPE:-Release}" -DFOUCAULT_WINDOWS_ICON="$icon" \
   ${FOUCAULT_WINDOWS_CMAKE_ARGS:-} >/dev/null
-cmake --build "$out" -j "$JOBS" --target foucault foucault-headless foucault-report
+cmake --build "$out" -j "$JOBS" --target foucault foucault-headless foucault-report foucault-report-serve
 # The DLLs beside the programs, with their licences.
 cp "$prefix"/bin/*.dll "$out/"
 mkdir -p "$out/licenses"

@@ -16,6 +16,7 @@ stage=$root/build/windows/stage
 rm -rf "$stage"
 mkdir -p "$stage/examples" "$stage/licenses"
 cp "$programs"/foucault.exe "$programs"/foucault-headless.exe "$programs"/foucault-report.exe \
+  "$programs"/foucault-report-serve.exe \
   "$programs"/*.dll "$stage/"
 # Without their symbols: a user's download, not a debugger's.
 x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll

@@ -3,7 +3,8 @@
 # Wine: the test suite with its program paths swapped for the .exe
 # (FOUCAULT_TEST_WINDOWS_PROGRAMS), the outputs compared with the Linux
 # build's (tests/scripts/windows_wine.sh), the window on Xvfb
-# (tests/scripts/windows_window.sh), and the release: the installer made,
+# (tests/scripts/windows_window.sh), the workbench's server
+# (tests/scripts/windows_serve.sh), and the release: the installer made,
 # run silently, the installed program started and uninstalled.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +26,7 @@ cmake --build "$tests" -j "$JOBS" >/dev/null
 ctest --test-dir "$tests" -j "$JOBS" --output-on-failure -L 'headless|unit'
 FOUCAULT_BUILD_DIR=$tests FOUCAULT_SOURCE_DIR=$root bash tests/scripts/windows_wine.sh
 FOUCAULT_BUILD_DIR=$tests FOUCAULT_SOURCE_DIR=$root bash tests/scripts/windows_window.sh
+FOUCAULT_SOURCE_DIR=$root bash tests/scripts/windows_serve.sh
 
 # A server of cpp-httplib's header builds against the prefix, Winsock linked.
 prefix=$(ls -d "$root"/build/windows/prefix-* | head -n 1)

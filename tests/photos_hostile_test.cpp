@@ -14,12 +14,12 @@
 #include <fstream>
 #include <thread>
 
-#include "notebook/file_replace.h"
 #include "notebook/input_file.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_append.h"
 #include "photos/frame_decoder.h"
 #include "photos/frame_list.h"
+#include "platform/files.h"
 #include "report/photo_reading.h"
 #include "tests/support/program_run.h"
 #include "tools/frames/frame_maker.h"
@@ -423,7 +423,7 @@ TEST_F(Appends, AWriterKilledMidwayLeavesNoFileBehind) {
   if (child == 0) {
     // Far more than can be written before the kill.
     const std::string huge(std::size_t{1} << 30, '#');
-    notebook::replace_file(file, huge, 0644);
+    platform::replace_file(file, huge, 0644);
     ::_exit(0);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

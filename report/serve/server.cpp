@@ -283,6 +283,8 @@ ExitStatus run_serve(const ServeCommand& command, Streams streams) {
 
 int serve_main(int argc, const char* const* argv, Streams streams) {
   CLI::App app{"The workbench of foucault-report.", "foucault-report"};
+  // "/path" is a file on every system, never a Windows-style option.
+  app.allow_windows_style_options(false);
   app.footer(kExitStatusFooter);
   ServeCommand command;
   CLI::App* serve = add_serve_options(app, command);

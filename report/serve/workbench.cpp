@@ -14,6 +14,7 @@
 
 #include "analysis/surface.h"
 #include "notebook/notebook.h"
+#include "platform/files.h"
 #include "report/html/markup.h"
 #include "report/images/png_image.h"
 #include "report/option_words.h"
@@ -21,11 +22,6 @@
 #include "report/photos_command.h"
 #include "report/serve/workbench_page.h"
 #include "report/serve/workbench_texts.h"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace foucault::report {
 
@@ -102,29 +98,13 @@ std::string append_to_notebook(const std::string& path, const std::string& table
   return written == ExitStatus::done ? "" : why;
 }
 
-// Appends the line as the window appends its sets: one write on a
-// descriptor opened to append, then synced, so that another program
-// appending at the same moment never mixes its line with this one. An
-// empty text, or why it could not be appended.
+// Appends the line as the window appends its sets (one write, synced, under
+// the journal's lock), so that another program appending at the same moment
+// never mixes its line with this one. An empty text, or why it could not be
+// appended.
 std::string append_line(const std::string& path, const std::string& line) {
-#ifdef _WIN32
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  out << line;
-  return out.flush() ? "" : path + ": the set cannot be appended";
-#else
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return path + ": cannot be opened to append the set: " + std::strerror(errno);
-  ssize_t written = -1;
-  do {
-    written = ::write(fd, line.data(), line.size());
-  } while (written < 0 && errno == EINTR);
-  const bool whole = written == static_cast<ssize_t>(line.size());
-  const std::string why = whole ? "" : std::strerror(written < 0 ? errno : EIO);
-  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-  ::close(fd);
-  if (!whole) return path + ": the set cannot be appended: " + why;
-  return synced ? "" : path + ": the set is appended but not yet on the disc";
-#endif
+  const std::string why = platform::append_journal_line(path, line);
+  return why.empty() ? "" : path + ": the set cannot be appended: " + why;
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ rm -rf "$installed"
 
 wine "$setup" /S "/D=C:\\Foucault-check"
 wait_for '[[ -f $installed/uninstall.exe && -f $installed/foucault.exe ]]' "the installer did not install"
-for file in foucault.exe foucault-headless.exe foucault-report.exe SDL2.dll libcairo-2.dll \
+for file in foucault.exe foucault-headless.exe foucault-report.exe foucault-report-serve.exe \
+  SDL2.dll libcairo-2.dll \
   examples/200f6_paraboloid.toml README.md README.fr.md LICENSE.txt licenses/cairo; do
   [[ -e $installed/$file ]] || { echo "FAIL: $file is not installed" >&2; exit 1; }
 done
