@@ -107,8 +107,8 @@ Element zernike_section(const HtmlReport& r, const PageTexts& texts) {
     const analysis::ZernikeTerm& term = z.terms[i];
     Element& tr = table.add("tr");
     tr.add("td").text(term_name(t, term.order));
-    tr.add("td").text("Z" + std::to_string(term.fringe));
-    tr.add("td").text("Z" + std::to_string(term.noll));
+    tr.add("td").text(zernike_label(term.fringe));
+    tr.add("td").text(zernike_label(term.noll));
     for (const std::string& v : {fixed(term.peak_waves, 4, Sign::shown),
                                  fixed(term.peak_waves * z.wavelength_nm, 1, Sign::shown),
                                  fixed(term.rms_waves, 4, Sign::shown),

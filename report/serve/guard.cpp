@@ -28,14 +28,25 @@ bool same_secret(std::string_view given, std::string_view secret) {
   return difference == 0;
 }
 
+namespace {
+
+// "NAME:PORT", appended in place: GCC 12 warns falsely of an overlap when a
+// literal is prepended to a number's text.
+std::string with_port(std::string name, int port) {
+  name += ':';
+  name += std::to_string(port);
+  return name;
+}
+
+}  // namespace
+
 bool host_allowed(std::string_view host, int port) {
-  const std::string p = ":" + std::to_string(port);
-  return host == "127.0.0.1" + p || host == "localhost" + p;
+  return host == with_port("127.0.0.1", port) || host == with_port("localhost", port);
 }
 
 bool origin_allowed(std::string_view origin, int port) {
-  const std::string p = ":" + std::to_string(port);
-  return origin == "http://127.0.0.1" + p || origin == "http://localhost" + p;
+  return origin == with_port("http://127.0.0.1", port) ||
+         origin == with_port("http://localhost", port);
 }
 
 std::string cookie_value(std::string_view header, std::string_view name) {

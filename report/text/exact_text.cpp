@@ -88,9 +88,8 @@ void zernike_part(std::string& out, const Report& report, const ExactTexts& t) {
          fit(t.col_peak_waves, 11) + fit(t.col_peak_nm, 10) + fit(t.col_rms_waves, 11) +
          fit(t.col_rms_nm, 8) + "\n";
   for (const analysis::ZernikeTerm& term : z.terms) {
-    out += "  " + fit(term_name(t, term.order), 22) + fit("Z" + std::to_string(term.fringe), 7) +
-           fit("Z" + std::to_string(term.noll), 6) +
-           fit(fixed(term.peak_waves, 4, Sign::shown), 11) +
+    out += "  " + fit(term_name(t, term.order), 22) + fit(zernike_label(term.fringe), 7) +
+           fit(zernike_label(term.noll), 6) + fit(fixed(term.peak_waves, 4, Sign::shown), 11) +
            fit(fixed(term.peak_waves * z.wavelength_nm, 1, Sign::shown), 10) +
            fit(fixed(term.rms_waves, 4, Sign::shown), 11) +
            fit(fixed(term.rms_waves * z.wavelength_nm, 1, Sign::shown), 8) + "\n";
@@ -171,6 +170,14 @@ std::string theory_sentence(const analysis::Mirror& m, notebook::Units units, co
   }
   if (m.hole_mm > 0) what += say(t.hole, length(m.hole_mm), u.name);
   return say(t.theory_rays, what);
+}
+
+std::string zernike_label(int index) {
+  // Appended in place: GCC 12 warns falsely of an overlap when a literal is
+  // prepended to a number's text.
+  std::string label = "Z";
+  label += std::to_string(index);
+  return label;
 }
 
 void exact_text_part(std::string& out, const Report& report, std::string_view lang) {

@@ -24,6 +24,9 @@ std::string change_text(double value);
 std::string largest_sentence(const ExactTexts& texts, const analysis::Margins& margins);
 std::string spread_sentence(const ExactTexts& texts, const analysis::Margins& margins);
 
+// A term's index as it is written: "Z8".
+std::string zernike_label(int index);
+
 // The parts, each after a blank line and its title.
 void exact_text_part(std::string& out, const Report& report, std::string_view lang);
 
