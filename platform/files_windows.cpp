@@ -17,17 +17,70 @@
 
 namespace foucault::platform {
 
-int open_for_reading(const std::string& path) {
-  // Binary: no "\r\n" turned into "\n", no stop at a Ctrl+Z.
-  const std::wstring name = widen(path);
-  const int fd = ::_wopen(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-  // A folder cannot be opened at all here: said as POSIX says it.
-  if (fd < 0 && errno == EACCES) {
-    const DWORD attributes = ::GetFileAttributesW(name.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-      errno = EISDIR;
+namespace {
+
+// The C library's number for a system error of opening, as its own open
+// would have set it.
+int errno_of(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+      return ENOMEM;
+    default:
+      return EINVAL;
   }
-  return fd;
+}
+
+}  // namespace
+
+int open_for_reading(const std::string& path) {
+  const std::wstring name = widen(path);
+  // Shared for deleting too, so that another program replacing the file
+  // meanwhile (an append, an editor's save) is not stopped by this read,
+  // which goes on with the old text. A file caught in the instant of its
+  // replacement answers "access denied": it is tried again, briefly.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      // Binary: no "\r\n" turned into "\n", no stop at a Ctrl+Z.
+      const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+      if (fd < 0) {
+        ::CloseHandle(file);
+        errno = EMFILE;
+      }
+      return fd;
+    }
+    const DWORD error = ::GetLastError();
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      // A folder cannot be opened at all here: said as POSIX says it.
+      errno = EISDIR;
+      return -1;
+    }
+    const bool passing = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    if (!passing || std::chrono::steady_clock::now() > give_up) {
+      errno = errno_of(error);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 void finish_opening(int) {}
