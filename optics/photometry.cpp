@@ -413,7 +413,7 @@ std::vector<double> contrast(const WindowCurves& curves, Normalisation normalisa
 std::vector<double> pooled_contrast(const std::vector<WindowCurves>& parts,
                                     const std::vector<Gains>& gains,
                                     const std::vector<double>& left_pixels,
-                                    const std::vector<double>& right_pixels) {
+                                    const std::vector<double>& right_pixels, bool over_sum) {
   assert(!parts.empty() && gains.size() == parts.size());
   const std::size_t n = parts.front().left.size();
   double left_total = 0;
@@ -423,6 +423,7 @@ std::vector<double> pooled_contrast(const std::vector<WindowCurves>& parts,
     right_total += right_pixels[p];
   }
   std::vector<double> c(n);
+  std::vector<double> sum(n);
   for (std::size_t f = 0; f < n; ++f) {
     double l = 0;
     double r = 0;
@@ -432,8 +433,27 @@ std::vector<double> pooled_contrast(const std::vector<WindowCurves>& parts,
     }
     l /= left_total;
     r /= right_total;
-    c[f] = l + r > 0 ? (l - r) / (l + r) : 0;
+    c[f] = l - r;
+    sum[f] = l + r;
   }
+  if (over_sum) {
+    for (std::size_t f = 0; f < n; ++f) c[f] = sum[f] > 0 ? c[f] / sum[f] : 0;
+    return c;
+  }
+  std::vector<std::size_t> nearest(n);
+  for (std::size_t f = 0; f < n; ++f) nearest[f] = f;
+  const std::size_t take = std::min<std::size_t>(3, n);
+  std::partial_sort(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(take),
+                    nearest.end(),
+                    [&](std::size_t a, std::size_t b) { return std::abs(c[a]) < std::abs(c[b]); });
+  std::vector<double> near_sums;
+  for (std::size_t j = 0; j < take; ++j) near_sums.push_back(sum[nearest[j]]);
+  std::sort(near_sums.begin(), near_sums.end());
+  const double at_null = near_sums.empty() ? 0 : near_sums[near_sums.size() / 2];
+  // The pair's difference runs straight while neither window is dark nor
+  // full: over 2 min(a, 1 - a), the slit's part a left uncut at the null.
+  const double straight = at_null < 2 ? std::min(at_null, 2 - at_null) : at_null;
+  for (double& value : c) value = straight > 0 ? value / straight : 0;
   return c;
 }
 
@@ -779,8 +799,19 @@ ZoneNullFit zone_null(const std::vector<double>& knife_mm, const ZoneParts& zone
       model_c += share * gains.back().complement_rms / 2;
       out.complement_rms = std::max(out.complement_rms, gains.back().complement_rms);
     }
-    out.contrast = pooled_contrast(zone.curves, gains, zone.left_pixels, zone.right_pixels);
+    out.contrast = pooled_contrast(zone.curves, gains, zone.left_pixels, zone.right_pixels, !flat);
     out.fit = fit_kept(knife_mm, out.contrast, left_out);
+    // With a flat frame the light the knife does not control is not divided
+    // out frame by frame; how far the root moves when it is counts as the
+    // contrast's own uncertainty.
+    if (flat && out.fit.found) {
+      const NullFit over_sum = fit_kept(
+          knife_mm, pooled_contrast(zone.curves, gains, zone.left_pixels, zone.right_pixels),
+          left_out);
+      if (over_sum.found) {
+        model_c += std::abs(over_sum.knife_mm - out.fit.knife_mm) * std::abs(out.fit.slope);
+      }
+    }
   };
   measure({});
   if (out.fit.found && !flat) {
