@@ -147,8 +147,9 @@ std::vector<double> contrast(const WindowCurves& curves, Normalisation normalisa
 // The contrast of a zone measured in parts: each part's pair scaled by its
 // gains, then the parts pooled with their pixel counts as weights, as
 // (L - R) / (L + R); or, `over_sum` false, as (L - R) over the range in
-// which it runs straight, min(S0, 2 - S0), S0 the sum at the null (the
-// middle of L + R on the three frames nearest it): on a flat frame's scale
+// which it runs straight, min(S0, 2 F - S0), S0 the sum at the null (the
+// middle of L + R on the three frames nearest it), F a window fully lit
+// (the brightest window over the frames): on a flat frame's scale
 // the sum carries what the knife does not do (a slit cut off its middle, a
 // source's image drifting across the knife), and divided frame by frame it
 // would bend the contrast about the null and bias a line's root.

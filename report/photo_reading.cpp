@@ -579,17 +579,17 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
                 " px): the lit windows reach beyond the mirror's zones; check the notebook's "
                 "zones and diameter, or give the disc with --disc X,Y,R");
           }
-          result.warnings.push_back(
-              "the windows end " + pixels_text(semi_mm - lit_mm) +
-              " mm inside the rim (a bevel, "
-              "or an edge that does not return the light): the " +
-              bars + " lie " + pixels_text(100 * (scale - 1)) +
-              " % further out than on the lit disc (R " + pixels_text(result.disc.radius_px) +
-              " px), so the disc is read at R " + pixels_text(result.disc.radius_px * scale) +
-              " px from them; --disc X,Y,R is surer");
-          result.stored_disc.radius_px *= scale;
-          result.disc.radius_px *= scale;
-          reduced.radius_px *= scale;
+          // The disc scaled by the bars alone would read within the goal
+          // but with standard errors that leave its scale out: refused.
+          throw photos::PhotoError(
+              frames_csv + ": the windows end " + pixels_text(semi_mm - lit_mm) +
+              " mm inside the rim: the " + bars + " lie " + pixels_text(100 * (scale - 1)) +
+              " % further out than the notebook's zone boundaries on the lit disc found (x " +
+              pixels_text(result.disc.x_px) + ", y " + pixels_text(result.disc.y_px) + ", R " +
+              pixels_text(result.disc.radius_px) +
+              " px), as a bevel or an edge that returns no light leaves them; give the mirror's "
+              "disc with --disc X,Y,R (R about " +
+              pixels_text(result.disc.radius_px * scale) + " px)");
         }
       }
     }

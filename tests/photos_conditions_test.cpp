@@ -294,8 +294,9 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
       {"windows ending 2 mm inside the rim, --disc", [](Scene& s) { s.lit_to_mm = 98; }, nullptr,
        true, true},
       // Through a screen with bars, the bars sit at the zones' boundaries
-      // whatever the bevel: the disc is scaled by them.
-      {"windows 2 mm inside the rim, bars", bevel_with_bars},
+      // whatever the bevel: they show the disc found from the lit windows
+      // too small.
+      {"windows 2 mm inside the rim, bars", bevel_with_bars, "mm inside the rim", false},
       {"windows 2 mm inside the rim, bars, --disc", bevel_with_bars, nullptr, true, true},
       {"bars of 2 mm", [](Scene& s) { s.bar_mm = 2; }},
       {"a screen shifted 1.5 mm", [](Scene& s) { s.screen_shift_mm = 1.5; },
@@ -319,9 +320,6 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
       {"a knife cutting 80 % of the slit, --flat", cutting_most, nullptr, true, false, true},
       {"a fixed source 4 mm off the axis", source_off_axis, "with --flat", false},
       {"a fixed source 4 mm off the axis, --flat", source_off_axis, nullptr, true, false, true},
-      {"TMP offset only, --flat", [](Scene& s) { s.mirror.tester = analysis::Tester::fixed; s.mirror.source_offset_mm = 4; }, nullptr, true, false, true},
-      {"TMP fixed drift only, --flat", [](Scene& s) { s.mirror.tester = analysis::Tester::fixed; s.drift_per_mm = 0.003; }, nullptr, true, false, true},
-      {"TMP fixed, --flat", [](Scene& s) { s.mirror.tester = analysis::Tester::fixed; }, nullptr, true, false, true},
   };
   double all_squares = 0;
   int all_read = 0;
@@ -329,7 +327,6 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
   for (std::size_t c = 0; c < conditions.size(); ++c) {
     const Condition& condition = conditions[c];
     SCOPED_TRACE(condition.name);
-    if (std::getenv("ONLY") && condition.name.find(std::getenv("ONLY")) == std::string::npos) continue;
     double squares = 0;
     int read = 0;
     int covered = 0;
@@ -370,7 +367,6 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
       for (std::size_t i = 0; i < reading.zones.size(); ++i) {
         const ZoneNull& zone = reading.zones[i];
         const double error = zone.reading_mm - true_reading(scene, i);
-        if (std::getenv("ONLY")) std::printf("zone %zu error %.4f sd %.4f\n", i + 1, error, zone.fit.sd_mm);
         squares += error * error;
         ++read;
         if (std::abs(error) <= 2 * zone.fit.sd_mm) ++covered;
