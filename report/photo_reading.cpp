@@ -520,6 +520,17 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
           break;
         }
       }
+      if (pairs.size() < kLeastBars && result.mirror.zones_mm.size() > 1) {
+        // Without bars nothing on the frames tells an edge that returns no
+        // light (a bevel, a turned-down edge) from a smaller mirror: said,
+        // so that the disc is checked rather than trusted.
+        result.warnings.push_back(
+            "the disc (x " + pixels_text(result.disc.x_px) + ", y " +
+            pixels_text(result.disc.y_px) + ", R " + pixels_text(result.disc.radius_px) +
+            " px) is found from the lit windows alone, with no bars between them to check its "
+            "size: if the mirror's edge returns no light (a bevel, a turned-down edge), the "
+            "zones are read too small; check it on a frame, or give it with --disc X,Y,R");
+      }
       if (pairs.size() >= kLeastBars) {
         const double scale = seen_expected / expected_squares;
         double misses = 0;
