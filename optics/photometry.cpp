@@ -313,7 +313,36 @@ void add_row(const RegionMap& map, int row, const float* luminance, double* sums
 void add_row(const RegionMap& map, int row, const float* luminance, double* sums, float level,
              double* clipped) {
   const std::size_t end = map.row_start[static_cast<std::size_t>(row) + 1];
-  for (std::size_t i = map.row_start[static_cast<std::size_t>(row)]; i < end; ++i) {
+  std::size_t i = map.row_start[static_cast<std::size_t>(row)];
+  // Four runs at once, each summed from its first column to its last as
+  // alone: the same sums to the bit, but four chains of additions in
+  // flight rather than one waiting on each add.
+  for (; i + 4 <= end; i += 4) {
+    const RegionMap::Run* run = &map.runs[i];
+    const int common = std::min({run[0].to - run[0].from, run[1].to - run[1].from,
+                                 run[2].to - run[2].from, run[3].to - run[3].from});
+    double sum[4] = {0, 0, 0, 0};
+    int n[4] = {0, 0, 0, 0};
+    const float* p[4] = {luminance + run[0].from, luminance + run[1].from, luminance + run[2].from,
+                         luminance + run[3].from};
+    for (int k = 0; k < common; ++k) {
+      for (int r = 0; r < 4; ++r) {
+        sum[r] += p[r][k];
+        n[r] += p[r][k] >= level;
+      }
+    }
+    for (int r = 0; r < 4; ++r) {
+      for (int c = run[r].from + common; c < run[r].to; ++c) {
+        sum[r] += luminance[c];
+        n[r] += luminance[c] >= level;
+      }
+    }
+    for (int r = 0; r < 4; ++r) {
+      sums[run[r].label] += sum[r];
+      clipped[run[r].label] += n[r];
+    }
+  }
+  for (; i < end; ++i) {
     const RegionMap::Run& run = map.runs[i];
     double sum = 0;
     int n = 0;

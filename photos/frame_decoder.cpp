@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "notebook/input_file.h"
@@ -226,6 +227,15 @@ std::vector<float> linear_table(std::size_t levels, double gamma) {
   return table;
 }
 
+// The columns of row y to convert, within the row's width.
+std::pair<unsigned, unsigned> columns(const ColumnSpans* wanted, unsigned y, unsigned width) {
+  if (wanted == nullptr || y >= wanted->size()) return {0, width};
+  const ColumnSpan& span = (*wanted)[y];
+  const unsigned from = static_cast<unsigned>(std::clamp(span.from, 0, static_cast<int>(width)));
+  const unsigned to = static_cast<unsigned>(std::clamp(span.to, 0, static_cast<int>(width)));
+  return {from, std::max(from, to)};
+}
+
 // ---- PNG ----
 
 // The most a chunk other than the image data may make libpng allocate.
@@ -271,7 +281,7 @@ struct PngState {
 };
 
 // Returns false after a libpng error, its message in the state.
-bool png_decode(PngState& s, double gamma, const RowSink& sink) {
+bool png_decode(PngState& s, double gamma, const RowSink& sink, const ColumnSpans* wanted) {
   if (setjmp(png_jmpbuf(s.png))) return false;
   png_set_read_fn(s.png, &s.input, png_read_bytes);
   png_set_user_limits(s.png, static_cast<png_uint_32>(kMaxFrameSide),
@@ -308,7 +318,8 @@ bool png_decode(PngState& s, double gamma, const RowSink& sink) {
   const std::size_t stored_rows = passes > 1 ? height : 1;
   s.rows.resize(row_bytes * stored_rows);
   const auto deliver = [&](png_uint_32 y, const unsigned char* row) {
-    for (png_uint_32 x = 0; x < width; ++x) {
+    const auto [from, to] = columns(wanted, y, width);
+    for (png_uint_32 x = from; x < to; ++x) {
       float v[3];
       for (int c = 0; c < channels && c < 3; ++c) {
         const std::size_t at = (static_cast<std::size_t>(x) * static_cast<std::size_t>(channels) +
@@ -338,7 +349,7 @@ bool png_decode(PngState& s, double gamma, const RowSink& sink) {
 }
 
 void decode_png(std::string_view bytes, const std::string& name, double gamma, const RowSink& sink,
-                const FrameHeader& header) {
+                const FrameHeader& header, const ColumnSpans* wanted) {
   PngState s;
   s.expected_width = static_cast<png_uint_32>(header.width);
   s.expected_height = static_cast<png_uint_32>(header.height);
@@ -347,7 +358,7 @@ void decode_png(std::string_view bytes, const std::string& name, double gamma, c
   if (s.png == nullptr) throw PhotoError(name + ": out of memory");
   s.info = png_create_info_struct(s.png);
   if (s.info == nullptr) throw PhotoError(name + ": out of memory");
-  if (!png_decode(s, gamma, sink)) {
+  if (!png_decode(s, gamma, sink, wanted)) {
     throw PhotoError(name + ": a damaged PNG (" + std::string(s.failure.message.data()) + ")");
   }
 }
@@ -404,7 +415,7 @@ struct JpegState {
 };
 
 bool jpeg_decode(JpegState& s, std::string_view bytes, double gamma, const RowSink& sink,
-                 int reduce) {
+                 int reduce, const ColumnSpans* wanted) {
   if (setjmp(s.errors.jump)) return false;
   jpeg_create_decompress(&s.cinfo);
   s.made = true;
@@ -433,20 +444,46 @@ bool jpeg_decode(JpegState& s, std::string_view bytes, double gamma, const RowSi
   jpeg_start_decompress(&s.cinfo);
   const JDIMENSION width = s.cinfo.output_width;
   const int channels = s.cinfo.output_components;
-  s.row.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels));
+  // With columns wanted, the library's inverse transform and colour
+  // conversion are cropped to them (jpeg_crop_scanline): widened by an
+  // iMCU each side, so that no wanted column is one the upsampling takes
+  // as an edge of the image.
+  JDIMENSION first = 0;
+  JDIMENSION decoded = width;
+  if (wanted != nullptr) {
+    unsigned lo = width;
+    unsigned hi = 0;
+    for (unsigned y = 0; y < s.cinfo.output_height; ++y) {
+      const auto [from, to] = columns(wanted, y, width);
+      if (from < to) {
+        lo = std::min(lo, from);
+        hi = std::max(hi, to);
+      }
+    }
+    const unsigned margin = static_cast<unsigned>(s.cinfo.max_h_samp_factor) * DCTSIZE;
+    if (lo >= hi) hi = lo = 0;
+    first = lo > margin ? lo - margin : 0;
+    decoded = std::min(width, hi + margin) - first;
+    if (first > 0 || decoded < width) jpeg_crop_scanline(&s.cinfo, &first, &decoded);
+  }
+  s.row.resize(static_cast<std::size_t>(decoded) * static_cast<std::size_t>(channels));
   s.out.resize(width);
   s.table = linear_table(256, gamma);
   while (s.cinfo.output_scanline < s.cinfo.output_height) {
     const int y = static_cast<int>(s.cinfo.output_scanline);
     JSAMPROW rows[1] = {s.row.data()};
     jpeg_read_scanlines(&s.cinfo, rows, 1);
-    const unsigned char* p = s.row.data();
+    const auto [from, to] = columns(wanted, static_cast<unsigned>(y), width);
+    const unsigned char* p =
+        s.row.data() + static_cast<std::size_t>(std::max(from, first) - first) * channels;
+    const float* table = s.table.data();
+    float* out = s.out.data();
     if (channels >= 3) {
-      for (JDIMENSION x = 0; x < width; ++x, p += channels) {
-        s.out[x] = kRed * s.table[p[0]] + kGreen * s.table[p[1]] + kBlue * s.table[p[2]];
+      for (JDIMENSION x = from; x < to; ++x, p += 3) {
+        out[x] = kRed * table[p[0]] + kGreen * table[p[1]] + kBlue * table[p[2]];
       }
     } else {
-      for (JDIMENSION x = 0; x < width; ++x) s.out[x] = s.table[p[x]];
+      for (JDIMENSION x = from; x < to; ++x, ++p) out[x] = table[*p];
     }
     sink(y, s.out.data());
   }
@@ -455,14 +492,14 @@ bool jpeg_decode(JpegState& s, std::string_view bytes, double gamma, const RowSi
 }
 
 void decode_jpeg(std::string_view bytes, const std::string& name, double gamma, const RowSink& sink,
-                 int reduce, const FrameHeader& header) {
+                 int reduce, const FrameHeader& header, const ColumnSpans* wanted) {
   JpegState s;
   s.expected_width = static_cast<JDIMENSION>(header.width);
   s.expected_height = static_cast<JDIMENSION>(header.height);
   s.cinfo.err = jpeg_std_error(&s.errors.manager);
   s.errors.manager.error_exit = jpeg_fail;
   s.errors.manager.emit_message = jpeg_note;
-  if (!jpeg_decode(s, bytes, gamma, sink, reduce)) {
+  if (!jpeg_decode(s, bytes, gamma, sink, reduce, wanted)) {
     if (std::string_view(s.errors.message.data()) == "cmyk") {
       throw PhotoError(name +
                        ": a CMYK JPEG (a printer's four inks), not a grey or colour "
@@ -531,13 +568,13 @@ FrameHeader read_frame_header(const std::string& path) {
 }
 
 void decode_frame(std::string_view bytes, const std::string& name, double gamma,
-                  const RowSink& sink, int reduce) {
+                  const RowSink& sink, int reduce, const ColumnSpans* wanted) {
   const FrameHeader header = frame_header(bytes, name);
   if (header.format == FrameFormat::png) {
-    decode_png(bytes, name, gamma, sink, header);
+    decode_png(bytes, name, gamma, sink, header, wanted);
   } else {
     decode_jpeg(bytes, name, gamma, sink, reduce == 2 || reduce == 4 || reduce == 8 ? reduce : 1,
-                header);
+                header, wanted);
   }
 }
 
@@ -552,8 +589,9 @@ std::string read_frame_bytes(const std::string& path) {
   }
 }
 
-void decode_frame_file(const std::string& path, double gamma, const RowSink& sink, int reduce) {
-  decode_frame(read_frame_bytes(path), path, gamma, sink, reduce);
+void decode_frame_file(const std::string& path, double gamma, const RowSink& sink, int reduce,
+                       const ColumnSpans* wanted) {
+  decode_frame(read_frame_bytes(path), path, gamma, sink, reduce, wanted);
 }
 
 }  // namespace foucault::photos

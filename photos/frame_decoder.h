@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "photos/exif.h"
 
@@ -68,6 +69,15 @@ FrameHeader read_frame_header(const std::string& path);
 // values, linear, 0 black to 1 the largest sample.
 using RowSink = std::function<void(int row, const float* luminance)>;
 
+// The columns [from, to) of a row that a sink reads: the decoder converts
+// only those to luminance, the rest of the row holding no set value.
+struct ColumnSpan {
+  int from = 0;
+  int to = 0;
+};
+// One span a row, from the top; none: every column of every row.
+using ColumnSpans = std::vector<ColumnSpan>;
+
 // Decodes a whole frame from its bytes. Colour becomes luminance with the
 // Rec. 709 weights on the linearised channels; each sample v (0 ... 1) is
 // linearised as v^gamma. Throws PhotoError for a frame that is damaged or
@@ -77,12 +87,15 @@ using RowSink = std::function<void(int row, const float* luminance)>;
 // in each direction (the library's scaled inverse transform, much quicker
 // than the whole: each output pixel the mean of a block of the frame's),
 // its rows ceil(width / reduce) wide; a PNG is always decoded whole.
+//
+// With `wanted`, only its columns of each row are given values.
 void decode_frame(std::string_view bytes, const std::string& name, double gamma,
-                  const RowSink& sink, int reduce = 1);
+                  const RowSink& sink, int reduce = 1, const ColumnSpans* wanted = nullptr);
 
 // Reads the file at `path` (checked as read_frame_header does) and decodes
 // it. Throws PhotoError.
-void decode_frame_file(const std::string& path, double gamma, const RowSink& sink, int reduce = 1);
+void decode_frame_file(const std::string& path, double gamma, const RowSink& sink, int reduce = 1,
+                       const ColumnSpans* wanted = nullptr);
 
 // The whole file's bytes, at most as many as its header allows. Throws
 // PhotoError.

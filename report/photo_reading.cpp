@@ -745,22 +745,38 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
                                     0.0);
     result.first_frame_scale = preview_step;
   }
+  // Each row's columns from its first run to its last: the decoder
+  // linearises no pixel outside the windows (the preview takes every one).
+  photos::ColumnSpans wanted(static_cast<std::size_t>(height));
+  for (std::size_t r = 0; r < wanted.size(); ++r) {
+    for (std::size_t k = map.row_start[r]; k < map.row_start[r + 1]; ++k) {
+      const optics::RegionMap::Run& run = map.runs[k];
+      photos::ColumnSpan& span = wanted[r];
+      span = span.from < span.to
+                 ? photos::ColumnSpan{std::min(span.from, run.from), std::max(span.to, run.to)}
+                 : photos::ColumnSpan{run.from, run.to};
+    }
+  }
   on_every_core(work.size(), workers, [&](std::size_t i) {
     double* frame_sums = sums.data() + i * regions;
     const std::string& path = work[i].path;
     const bool preview = options.first_frame && i == 0;
-    photos::decode_frame_file(path, options.gamma, [&](int row, const float* luminance) {
-      check_rows(path, row);
-      optics::add_row(map, row, luminance, frame_sums, clip_level, clipped.data() + i * regions);
-      if (preview) {
-        // Box averages of step x step pixels.
-        double* out = result.first_frame.value.data() +
-                      static_cast<std::size_t>(row / preview_step) *
-                          static_cast<std::size_t>(result.first_frame.width);
-        const double share = 1.0 / (preview_step * preview_step);
-        for (int c = 0; c < width; ++c) out[c / preview_step] += luminance[c] * share;
-      }
-    });
+    photos::decode_frame_file(
+        path, options.gamma,
+        [&](int row, const float* luminance) {
+          check_rows(path, row);
+          optics::add_row(map, row, luminance, frame_sums, clip_level,
+                          clipped.data() + i * regions);
+          if (preview) {
+            // Box averages of step x step pixels.
+            double* out = result.first_frame.value.data() +
+                          static_cast<std::size_t>(row / preview_step) *
+                              static_cast<std::size_t>(result.first_frame.width);
+            const double share = 1.0 / (preview_step * preview_step);
+            for (int c = 0; c < width; ++c) out[c / preview_step] += luminance[c] * share;
+          }
+        },
+        1, preview ? nullptr : &wanted);
     if (exposure_scale[i] != 1.0) {
       for (std::size_t l = 0; l < regions; ++l) frame_sums[l] *= exposure_scale[i];
     }

@@ -3,7 +3,9 @@
 // error budget, and the EXIF tags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -276,6 +278,51 @@ TEST(ExifTags, ReadsOrientationAndExposureAndNothingFromABadBlock) {
       EXPECT_NEAR(*tags.f_number, 8, 1e-12);
       EXPECT_NEAR(*tags.iso, 100, 1e-12);
       EXPECT_EQ(tags.exposure_mode, 0);
+    }
+  }
+}
+
+TEST(RegionMap, AddsEachRowsRunsInOrderToTheBit) {
+  // Rows of 0 to 9 runs of uneven lengths, a label met twice on a row: the
+  // sums as one run at a time in order, exactly.
+  const int width = 64;
+  RegionMap map;
+  std::vector<float> row(width);
+  std::uint32_t seed = 7;
+  const auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (float& v : row) v = static_cast<float>(next() % 100000) / 99999.0f;
+  for (int r = 0; r < 10; ++r) {
+    map.row_start.push_back(map.runs.size());
+    int at = 0;
+    for (int k = 0; k < r && at < width; ++k) {
+      const int to = std::min(width, at + 1 + static_cast<int>(next() % 11));
+      map.runs.push_back({at, to, static_cast<int>(k % 3)});
+      at = to + static_cast<int>(next() % 2);
+    }
+  }
+  map.row_start.push_back(map.runs.size());
+  for (int r = 0; r < 10; ++r) {
+    SCOPED_TRACE(r);
+    double sums[3] = {0.5, 0, 0};
+    double clipped[3] = {0, 0, 0};
+    double expected[3] = {0.5, 0, 0};
+    double expected_clipped[3] = {0, 0, 0};
+    for (std::size_t i = map.row_start[static_cast<std::size_t>(r)];
+         i < map.row_start[static_cast<std::size_t>(r) + 1]; ++i) {
+      double sum = 0;
+      for (int c = map.runs[i].from; c < map.runs[i].to; ++c) {
+        sum += row[static_cast<std::size_t>(c)];
+        expected_clipped[map.runs[i].label] += row[static_cast<std::size_t>(c)] >= 0.9f;
+      }
+      expected[map.runs[i].label] += sum;
+    }
+    add_row(map, r, row.data(), sums, 0.9f, clipped);
+    for (int l = 0; l < 3; ++l) {
+      EXPECT_EQ(sums[l], expected[l]);
+      EXPECT_EQ(clipped[l], expected_clipped[l]);
     }
   }
 }

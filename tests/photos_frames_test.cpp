@@ -2,7 +2,13 @@
 // into linear luminance whatever their depth, colour or gamma.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "photos/frame_decoder.h"
 #include "photos/frame_list.h"
@@ -90,6 +96,93 @@ TEST(FrameDecoder, GivesLinearLuminanceForEveryDepthAndColour) {
   EXPECT_NEAR(row[2], 0.0722, 1e-6);
   row = first_row(jpeg, 1);
   EXPECT_NEAR(row[0], 128.0 / 255, 2.0 / 255);
+}
+
+// Every row of a frame decoded, whole or only its wanted columns.
+std::vector<std::vector<float>> all_rows(const std::string& bytes, int reduce,
+                                         const ColumnSpans* wanted) {
+  std::vector<std::vector<float>> rows;
+  int width = frame_header(bytes, "frame").width;
+  width = (width + reduce - 1) / reduce;
+  decode_frame(
+      bytes, "frame", 2.2,
+      [&](int y, const float* values) {
+        EXPECT_EQ(y, static_cast<int>(rows.size()));
+        rows.emplace_back(values, values + width);
+      },
+      reduce, wanted);
+  return rows;
+}
+
+TEST(FrameDecoder, GivesTheWantedColumnsTheValuesOfTheWholeRow) {
+  // Noise, so that each column's value hangs on its neighbours' (a colour
+  // JPEG's chroma is subsampled and upsampled); 8-bit PNG and JPEG.
+  const int w = 203;
+  const int h = 37;
+  std::vector<std::uint8_t> grey(static_cast<std::size_t>(w * h));
+  std::vector<std::uint8_t> rgb(3 * grey.size());
+  std::uint32_t seed = 12345;
+  for (auto* samples : {&grey, &rgb}) {
+    for (std::uint8_t& v : *samples) {
+      seed = seed * 1664525u + 1013904223u;
+      v = static_cast<std::uint8_t>(seed >> 24);
+    }
+  }
+  const std::vector<std::pair<std::string, std::string>> frames = {
+      {"colour JPEG", frames::encode_jpeg(w, h, 3, rgb, 85)},
+      {"grey JPEG", frames::encode_jpeg(w, h, 1, grey, 85)},
+      {"colour PNG", frames::encode_png(w, h, 3, 8, {rgb.begin(), rgb.end()})}};
+  struct Case {
+    const char* what;
+    int reduce;
+    std::vector<ColumnSpan> (*spans)(int width, int height);
+  };
+  const Case cases[] = {
+      {"the same columns on every row", 1,
+       [](int, int rows) {
+         return std::vector<ColumnSpan>(static_cast<std::size_t>(rows), {33, 101});
+       }},
+      {"a disc's columns, none on the first and last rows", 1,
+       [](int width, int rows) {
+         std::vector<ColumnSpan> spans(static_cast<std::size_t>(rows));
+         for (int y = 1; y + 1 < rows; ++y) {
+           const int half = std::min(y, rows - 1 - y) * 3;
+           spans[static_cast<std::size_t>(y)] = {width / 2 - half, width / 2 + half + 1};
+         }
+         return spans;
+       }},
+      {"one column at each edge of the frame", 1,
+       [](int width, int rows) {
+         std::vector<ColumnSpan> spans(static_cast<std::size_t>(rows), {width - 1, width});
+         spans[0] = {0, 1};
+         return spans;
+       }},
+      {"no column at all", 1,
+       [](int, int rows) { return std::vector<ColumnSpan>(static_cast<std::size_t>(rows)); }},
+      {"a reduced frame's columns", 2,
+       [](int, int rows) {
+         return std::vector<ColumnSpan>(static_cast<std::size_t>(rows), {17, 60});
+       }},
+  };
+  for (const auto& [kind, bytes] : frames) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(kind + ": " + c.what);
+      const int reduce = kind.find("PNG") != std::string::npos ? 1 : c.reduce;
+      const std::vector<std::vector<float>> whole = all_rows(bytes, reduce, nullptr);
+      const int rw = static_cast<int>(whole.front().size());
+      const ColumnSpans wanted = c.spans(rw, static_cast<int>(whole.size()));
+      const std::vector<std::vector<float>> part = all_rows(bytes, reduce, &wanted);
+      ASSERT_EQ(part.size(), whole.size());
+      for (std::size_t y = 0; y < whole.size(); ++y) {
+        for (int x = wanted[y].from; x < wanted[y].to; ++x) {
+          const auto at = static_cast<std::size_t>(x);
+          // The same bits, not merely close: the readings must not move.
+          ASSERT_EQ(std::memcmp(&part[y][at], &whole[y][at], sizeof(float)), 0)
+              << "row " << y << ", column " << x;
+        }
+      }
+    }
+  }
 }
 
 TEST(FrameDecoder, RefusesAHugeHeaderBeforeDecoding) {
