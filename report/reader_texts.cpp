@@ -235,8 +235,8 @@ constexpr ReaderText kTexts[] = {
      "px) (un bord rabattu, un arc sombre, ou un testeur dont l'ombre reste sur le bord)"},
     {"the mirror's rim is lit on too few of the frames' rays to be sure of the disc (the disc "
      "found: x {}, y {}, R {} px)",
-     "le bord du miroir est éclairé sur trop peu des rayons des photos pour être sûr du disque (le "
-     "disque trouvé\u00a0: x {}, y {}, R {} px)"},
+     "le bord du miroir est éclairé sur trop peu des rayons des photos pour situer le disque avec "
+     "certitude (le disque trouvé\u00a0: x {}, y {}, R {} px)"},
     {"the mirror's rim is not round on the frames: lit out to {} px from the centre on one side "
      "but only about {} px near {} degrees (a turned-down edge, a dark arc, or a tester whose "
      "shadow stays on the rim) (the disc found: x {}, y {}, R {} px)",
