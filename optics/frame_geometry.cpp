@@ -218,4 +218,66 @@ WindowsSeen windows_seen(const Image& brightest, const Disc& disc, double window
   return seen;
 }
 
+std::vector<double> window_gaps_seen(const Image& brightest, const Disc& disc, double axis_deg,
+                                     double window_deg) {
+  std::vector<double> gaps;
+  const double bright = bright_level(brightest, disc);
+  const double r = disc.radius_px;
+  if (!(bright > 0) || !(r > 0)) return gaps;
+  const double axis = axis_deg * std::numbers::pi / 180;
+  const double ca = std::cos(axis);
+  const double sa = std::sin(axis);
+  const double tan_within = std::tan(std::min(window_deg, 89.0) * 2 / 3 * std::numbers::pi / 180);
+  const int bins = static_cast<int>(std::ceil(2 * r)) + 1;
+  std::vector<double> sum(static_cast<std::size_t>(bins), 0);
+  std::vector<double> count(static_cast<std::size_t>(bins), 0);
+  const int row0 = std::max(0, static_cast<int>(disc.y_px - r));
+  const int row1 = std::min(brightest.height, static_cast<int>(disc.y_px + r) + 1);
+  const int col0 = std::max(0, static_cast<int>(disc.x_px - r));
+  const int col1 = std::min(brightest.width, static_cast<int>(disc.x_px + r) + 1);
+  for (int row = row0; row < row1; ++row) {
+    for (int c = col0; c < col1; ++c) {
+      const double x = c + 0.5 - disc.x_px;
+      const double y = disc.y_px - (row + 0.5);
+      const double u = x * ca + y * sa;
+      const double v = -x * sa + y * ca;
+      if (std::abs(v) > tan_within * std::abs(u)) continue;
+      const double rho = std::hypot(x, y);
+      if (rho < 0.1 * r || rho > 0.97 * r) continue;
+      const auto bin = static_cast<std::size_t>(2 * rho);
+      sum[bin] += brightest.at(c, row);
+      count[bin] += 1;
+    }
+  }
+  std::vector<double> level(static_cast<std::size_t>(bins), -1);
+  std::vector<double> lit;
+  for (std::size_t b = 0; b < level.size(); ++b) {
+    if (count[b] > 0) {
+      level[b] = sum[b] / count[b];
+      lit.push_back(level[b]);
+    }
+  }
+  if (lit.empty()) return gaps;
+  // The windows' level: the median ring, most of them being lit.
+  const double half = 0.5 * median(lit);
+  const auto radius_at = [](std::size_t b) { return (b + 0.5) / 2; };
+  std::optional<double> fall;  // where the rings last fell through the half level
+  for (std::size_t b = 1; b < level.size(); ++b) {
+    if (level[b] < 0 || level[b - 1] < 0) {
+      fall.reset();
+      continue;
+    }
+    const double a = level[b - 1];
+    const double z = level[b];
+    const double cross = radius_at(b - 1) + 0.5 * (a - half) / (a - z);
+    if (a >= half && z < half) {
+      fall = cross;
+    } else if (a < half && z >= half) {
+      if (fall) gaps.push_back((*fall + cross) / 2);
+      fall.reset();
+    }
+  }
+  return gaps;
+}
+
 }  // namespace foucault::optics

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "optics/image.h"
 #include "optics/photometry.h"
@@ -44,5 +45,15 @@ struct WindowsSeen {
 };
 
 WindowsSeen windows_seen(const Image& brightest, const Disc& disc, double window_deg);
+
+// The dark gaps across the windows (a screen's bars between its zones), as
+// the radii of their middles from the centre (pixels, increasing): on the
+// lit pixels' mean brightness in rings half a pixel wide, taken within the
+// inner two thirds of the windows' angle about the axis on both sides,
+// between 0.1 and 0.97 of the radius. A gap is where the rings fall below
+// half the windows' level between rings lit above it; its middle is halfway
+// between the two crossings of the half level. Empty when nothing is lit.
+std::vector<double> window_gaps_seen(const Image& brightest, const Disc& disc, double axis_deg,
+                                     double window_deg);
 
 }  // namespace foucault::optics

@@ -407,7 +407,7 @@ std::vector<double> contrast(const WindowCurves& curves, Normalisation normalisa
 std::vector<double> pooled_contrast(const std::vector<WindowCurves>& parts,
                                     const std::vector<Gains>& gains,
                                     const std::vector<double>& left_pixels,
-                                    const std::vector<double>& right_pixels) {
+                                    const std::vector<double>& right_pixels, bool over_sum) {
   assert(!parts.empty() && gains.size() == parts.size());
   const std::size_t n = parts.front().left.size();
   double left_total = 0;
@@ -417,6 +417,8 @@ std::vector<double> pooled_contrast(const std::vector<WindowCurves>& parts,
     right_total += right_pixels[p];
   }
   std::vector<double> c(n);
+  std::vector<double> sum(n);
+  double full = 0;  // a window fully lit: at one end of the run or the other
   for (std::size_t f = 0; f < n; ++f) {
     double l = 0;
     double r = 0;
@@ -426,8 +428,29 @@ std::vector<double> pooled_contrast(const std::vector<WindowCurves>& parts,
     }
     l /= left_total;
     r /= right_total;
-    c[f] = l + r > 0 ? (l - r) / (l + r) : 0;
+    c[f] = l - r;
+    sum[f] = l + r;
+    full = std::max({full, l, r});
   }
+  if (over_sum) {
+    for (std::size_t f = 0; f < n; ++f) c[f] = sum[f] > 0 ? c[f] / sum[f] : 0;
+    return c;
+  }
+  std::vector<std::size_t> nearest(n);
+  for (std::size_t f = 0; f < n; ++f) nearest[f] = f;
+  const std::size_t take = std::min<std::size_t>(3, n);
+  std::partial_sort(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(take),
+                    nearest.end(),
+                    [&](std::size_t a, std::size_t b) { return std::abs(c[a]) < std::abs(c[b]); });
+  std::vector<double> near_sums;
+  for (std::size_t j = 0; j < take; ++j) near_sums.push_back(sum[nearest[j]]);
+  std::sort(near_sums.begin(), near_sums.end());
+  const double at_null = near_sums.empty() ? 0 : near_sums[near_sums.size() / 2];
+  // The pair's difference runs straight while neither window is dark nor
+  // full: over 2 min(a, 1 - a), the slit's part a left uncut at the null,
+  // in the light of a window fully lit (the flat frame's scale is its own).
+  const double straight = at_null < 2 * full ? std::min(at_null, 2 * full - at_null) : at_null;
+  for (double& value : c) value = straight > 0 ? value / straight : 0;
   return c;
 }
 
@@ -773,8 +796,27 @@ ZoneNullFit zone_null(const std::vector<double>& knife_mm, const ZoneParts& zone
       model_c += share * gains.back().complement_rms / 2;
       out.complement_rms = std::max(out.complement_rms, gains.back().complement_rms);
     }
-    out.contrast = pooled_contrast(zone.curves, gains, zone.left_pixels, zone.right_pixels);
+    out.contrast = pooled_contrast(zone.curves, gains, zone.left_pixels, zone.right_pixels, !flat);
     out.fit = fit_kept(knife_mm, out.contrast, left_out);
+    // With a flat frame the light the knife does not control is not divided
+    // out frame by frame, and the range fitted is the pair's straight one:
+    // how far the root moves when it is divided out, and when the range is
+    // doubled, counts as the contrast's own uncertainty.
+    if (flat && out.fit.found) {
+      const NullFit over_sum = fit_kept(
+          knife_mm, pooled_contrast(zone.curves, gains, zone.left_pixels, zone.right_pixels),
+          left_out);
+      if (over_sum.found) {
+        model_c += std::abs(over_sum.knife_mm - out.fit.knife_mm) * std::abs(out.fit.slope);
+      }
+      // And how far it moves when the frames fitted reach twice as far.
+      std::vector<double> halved = out.contrast;
+      for (double& value : halved) value /= 2;
+      const NullFit wider = fit_kept(knife_mm, halved, left_out);
+      if (wider.found) {
+        model_c += std::abs(wider.knife_mm - out.fit.knife_mm) * std::abs(out.fit.slope);
+      }
+    }
   };
   measure({});
   if (out.fit.found && !flat) {

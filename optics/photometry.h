@@ -145,11 +145,18 @@ std::vector<double> contrast(const WindowCurves& curves, Normalisation normalisa
                              double flat_left = 1, double flat_right = 1);
 
 // The contrast of a zone measured in parts: each part's pair scaled by its
-// gains, then the parts pooled with their pixel counts as weights.
+// gains, then the parts pooled with their pixel counts as weights, as
+// (L - R) / (L + R); or, `over_sum` false, as (L - R) over the range in
+// which it runs straight, min(S0, 2 F - S0), S0 the sum at the null (the
+// middle of L + R on the three frames nearest it), F a window fully lit
+// (the brightest window over the frames): on a flat frame's scale
+// the sum carries what the knife does not do (a slit cut off its middle, a
+// source's image drifting across the knife), and divided frame by frame it
+// would bend the contrast about the null and bias a line's root.
 std::vector<double> pooled_contrast(const std::vector<WindowCurves>& parts,
                                     const std::vector<Gains>& gains,
                                     const std::vector<double>& left_pixels,
-                                    const std::vector<double>& right_pixels);
+                                    const std::vector<double>& right_pixels, bool over_sum = true);
 
 // The null of one zone: a straight line fitted (least squares) to the
 // frames with |C| <= 0.5 that run unbroken either side of the sign change

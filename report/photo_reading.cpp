@@ -10,6 +10,7 @@
 #include <mutex>
 #include <numbers>
 #include <thread>
+#include <utility>
 
 #include "notebook/notebook.h"
 #include "optics/frame_geometry.h"
@@ -71,6 +72,17 @@ constexpr double kLeastElongation = 1.8;
 constexpr double kAxisToleranceDeg = 6;
 constexpr double kScreenShiftPx = 0.5;
 constexpr double kScreenShiftMm = 0.3;
+
+// The bars between the windows: how near a zone's boundary (a part of the
+// radius) a gap must lie to be its bar, how many are needed to scale the
+// disc by, how far one may miss the scale the others give (pixels), and
+// how far they must move the rim (pixels, or a part of the radius) before
+// the disc is scaled by them.
+constexpr double kBarMatchFraction = 0.05;
+constexpr std::size_t kLeastBars = 2;
+constexpr double kBarMissPx = 1.5;
+constexpr double kBarMovedPx = 0.5;
+constexpr double kBarMovedFraction = 0.003;
 
 // A window part on a frame with more of its pixels than this clipped is
 // not used on that frame; a part with fewer frames left is not used.
@@ -485,6 +497,72 @@ PhotoReading read_photographs(const analysis::Mirror& mirror, const std::string&
     reduced.x_px /= reduce;
     reduced.y_px /= reduce;
     reduced.radius_px /= reduce;
+    // The bars between the windows sit at the zones' boundaries, which
+    // a bevel or a dark rim does not move: the disc found from the lit
+    // windows must put them where the notebook's zones say.
+    if (result.disc_found) {
+      const std::vector<double> gaps =
+          optics::window_gaps_seen(brightest, reduced, stored_axis_deg, options.window_deg);
+      double seen_expected = 0;
+      double expected_squares = 0;
+      std::vector<std::pair<double, double>> pairs;  // seen, expected (px of the frame)
+      for (const double g : gaps) {
+        const double seen_px = g * reduce;
+        const double fraction = seen_px / result.stored_disc.radius_px;
+        for (std::size_t z = 0; z + 1 < result.mirror.zones_mm.size(); ++z) {
+          const double boundary = result.mirror.zones_mm[z] / semi_mm;
+          if (boundary * semi_mm <= mirror.hole_mm / 2) continue;
+          if (std::abs(fraction - boundary) > kBarMatchFraction) continue;
+          const double expected_px = boundary * result.stored_disc.radius_px;
+          pairs.emplace_back(seen_px, expected_px);
+          seen_expected += seen_px * expected_px;
+          expected_squares += expected_px * expected_px;
+          break;
+        }
+      }
+      if (pairs.size() >= kLeastBars) {
+        const double scale = seen_expected / expected_squares;
+        double misses = 0;
+        for (const auto& [seen_px, expected_px] : pairs) {
+          misses = std::max(misses, std::abs(seen_px - scale * expected_px));
+        }
+        const double moved_px = std::abs(scale - 1) * result.stored_disc.radius_px;
+        const std::string bars = std::to_string(pairs.size()) + " bars between the windows";
+        if (misses > kBarMissPx * reduce) {
+          throw photos::PhotoError(
+              frames_csv + ": the " + bars + " do not sit in proportion to the notebook's zone " +
+              "boundaries on the disc found (one misses by " + pixels_text(misses) + " px) (x " +
+              pixels_text(result.disc.x_px) + ", y " + pixels_text(result.disc.y_px) + ", R " +
+              pixels_text(result.disc.radius_px) +
+              " px); check the notebook's zones against the screen, or give the disc with --disc "
+              "X,Y,R");
+        }
+        if (moved_px >
+            std::max(kBarMovedPx * reduce, kBarMovedFraction * result.stored_disc.radius_px)) {
+          const double lit_mm = semi_mm / scale;
+          if (scale < 1) {
+            throw photos::PhotoError(
+                frames_csv + ": the " + bars + " lie at " + pixels_text(100 * scale) +
+                " % of the radii the notebook's zones give them on the disc found (x " +
+                pixels_text(result.disc.x_px) + ", y " + pixels_text(result.disc.y_px) + ", R " +
+                pixels_text(result.disc.radius_px) +
+                " px): the lit windows reach beyond the mirror's zones; check the notebook's "
+                "zones and diameter, or give the disc with --disc X,Y,R");
+          }
+          // The disc scaled by the bars alone would read within the goal
+          // but with standard errors that leave its scale out: refused.
+          throw photos::PhotoError(
+              frames_csv + ": the windows end " + pixels_text(semi_mm - lit_mm) +
+              " mm inside the rim: the " + bars + " lie " + pixels_text(100 * (scale - 1)) +
+              " % further out than the notebook's zone boundaries on the lit disc found (x " +
+              pixels_text(result.disc.x_px) + ", y " + pixels_text(result.disc.y_px) + ", R " +
+              pixels_text(result.disc.radius_px) +
+              " px), as a bevel or an edge that returns no light leaves them; give the mirror's "
+              "disc with --disc X,Y,R (R about " +
+              pixels_text(result.disc.radius_px * scale) + " px)");
+        }
+      }
+    }
     const optics::WindowsSeen windows =
         optics::windows_seen(brightest, reduced, options.window_deg);
     if (windows.elongation >= kLeastElongation) {

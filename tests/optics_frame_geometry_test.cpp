@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "optics/frame_geometry.h"
 #include "optics/photometry.h"
@@ -55,6 +56,35 @@ bool in_window(double x, double y, double axis_deg, double window_deg) {
   const double u = x * std::cos(a) + y * std::sin(a);
   const double v = -x * std::sin(a) + y * std::cos(a);
   return std::abs(v) <= std::tan(window_deg * std::numbers::pi / 180) * std::abs(u);
+}
+
+TEST(WindowGapsSeen, FindsTheBarsMiddlesOnEitherAxisAndNoneWithoutBars) {
+  struct Case {
+    double axis_deg;
+    std::vector<double> bars_px;  // the bars' middles, 3 px wide
+    double lit_to_px;             // where the windows end
+  };
+  const std::vector<Case> cases = {
+      {0, {40.3, 67.5, 87.8, 105.2, 121.5}, 135},
+      {0, {40.3, 67.5, 87.8, 105.2, 121.5}, 132.3},  // a bevel moves none of them
+      {90, {50.5, 90.25}, 135},
+      {30, {}, 135},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.axis_deg);
+    const Image image = drawn(320, 320, 160.4, 159.7, [&](double x, double y) {
+      const double rho = std::hypot(x, y);
+      if (rho > k.lit_to_px || !in_window(x, y, k.axis_deg, 15)) return 0.0;
+      for (const double bar : k.bars_px) {
+        if (std::abs(rho - bar) < 1.5) return 0.0;
+      }
+      return 0.8;
+    });
+    const std::vector<double> gaps =
+        window_gaps_seen(image, Disc{160.4, 159.7, k.lit_to_px}, k.axis_deg, 15);
+    ASSERT_EQ(gaps.size(), k.bars_px.size());
+    for (std::size_t j = 0; j < gaps.size(); ++j) EXPECT_NEAR(gaps[j], k.bars_px[j], 0.15);
+  }
 }
 
 TEST(RimSeen, FindsTheRimAllRoundAndWhereItIsDarkOrBlurred) {

@@ -34,6 +34,12 @@ struct Scene {
   double window_deg = 15;
   double screen_shift_mm = 0;  // the screen's centre along the axis from the mirror's
   double lit_to_mm = 1e9;      // the reflecting surface ends here (a bevel)
+  double bar_mm = 0;           // the screen's card bars across each inner zone boundary
+  // The part of the slit's image the knife cuts off at a ring's null, and
+  // how fast the image drifts across the knife as it moves (a fixed source
+  // off the axis): mm across per mm along.
+  double cut = 0.5;
+  double drift_per_mm = 0;
   int width = 400;
   int height = 300;
   double centre_x = 210;
@@ -49,6 +55,16 @@ struct Scene {
   std::uint64_t seed = 1;
 };
 
+// Whether the ring at rho returns light through the screen's bars, the
+// mirror's hole and its bevel (the screen centred).
+bool lit_ring(const Scene& s, double rho) {
+  if (rho > s.lit_to_mm || rho < s.mirror.hole_mm / 2) return false;
+  for (std::size_t z = 0; z + 1 < s.mirror.zones_mm.size(); ++z) {
+    if (std::abs(rho - s.mirror.zones_mm[z]) < s.bar_mm / 2) return false;
+  }
+  return true;
+}
+
 // X(rho): where the knife, moving along the axis, nulls the ring at rho.
 double ring_null(const Scene& s, double rho) {
   const std::vector<double> h = analysis::effective_radii(s.mirror);
@@ -59,9 +75,9 @@ double ring_null(const Scene& s, double rho) {
 // The brightness of a point of the mirror (x along the axis, y across, mm)
 // with the knife at d: a uniform slit of width s, cut at the knife; the ray
 // from the point meets the knife's plane 2 k (X - d) x / R from the slit's
-// image, so B = clamp(1/2 - t / s), and nothing where the screen or the
-// mirror gives no light.
-double brightness(const Scene& s, double x, double y, double d) {
+// image, so B = clamp(1 - cut + offset(d) / s - t / s), and nothing where
+// the screen or the mirror gives no light. With the knife withdrawn, B = 1.
+double brightness(const Scene& s, double x, double y, double d, bool withdrawn = false) {
   const double rho = std::hypot(x, y);
   const double semi = s.mirror.diameter_mm / 2;
   if (rho > semi || rho > s.lit_to_mm || rho < s.mirror.hole_mm / 2) return 0;
@@ -69,9 +85,14 @@ double brightness(const Scene& s, double x, double y, double d) {
   const double screen_rho = std::hypot(sx, y);
   const double w = s.window_deg * std::numbers::pi / 180;
   if (std::abs(y) > std::tan(w) * std::abs(sx) || screen_rho > s.mirror.zones_mm.back()) return 0;
+  for (std::size_t z = 0; z + 1 < s.mirror.zones_mm.size(); ++z) {
+    if (std::abs(screen_rho - s.mirror.zones_mm[z]) < s.bar_mm / 2) return 0;
+  }
+  if (withdrawn) return 1;
   const double k = s.mirror.tester == analysis::Tester::fixed ? 0.5 : 1;
   const double t = 2 * k * (ring_null(s, rho) - d) * x / s.mirror.radius_of_curvature_mm;
-  return std::clamp(0.5 - t / s.slit_mm, 0.0, 1.0);
+  const double offset = s.drift_per_mm * d;
+  return std::clamp(1 - s.cut + (offset - t) / s.slit_mm, 0.0, 1.0);
 }
 
 // The knife at which zone i's two windows are equally bright, without
@@ -123,6 +144,7 @@ double true_reading(const Scene& s, std::size_t i) {
   double weights = 0;
   for (int p = 0; p < 2000; ++p) {
     const double rho = a + (b - a) * (p + 0.5) / 2000;
+    if (!lit_ring(s, rho)) continue;
     weighted += analysis::theoretical_reading(s.mirror, rho) * rho * rho;
     weights += rho * rho;
   }
@@ -175,14 +197,17 @@ std::string write_frames(const Scene& s, const std::vector<double>& knife,
   std::uniform_real_distribution<double> swing(1 - s.exposure_swing, 1 + s.exposure_swing);
   const double mm_per_px = s.mirror.diameter_mm / 2 / s.radius_px;
   std::string list = "file,knife_mm\n";
-  for (std::size_t f = 0; f < knife.size(); ++f) {
+  // The frames, then one with the knife withdrawn (flat.png).
+  for (std::size_t f = 0; f <= knife.size(); ++f) {
+    const bool withdrawn = f == knife.size();
     const double gain = s.exposure_swing > 0 ? swing(random) : 1;
     std::vector<double> image(static_cast<std::size_t>(s.width * s.height));
     for (int r = 0; r < s.height; ++r) {
       for (int c = 0; c < s.width; ++c) {
         const double x = (c + 0.5 - s.centre_x) * mm_per_px;
         const double y = (s.centre_y - (r + 0.5)) * mm_per_px;
-        image[static_cast<std::size_t>(r * s.width + c)] = brightness(s, x, y, knife[f]);
+        image[static_cast<std::size_t>(r * s.width + c)] =
+            brightness(s, x, y, withdrawn ? 0 : knife[f], withdrawn);
       }
     }
     if (s.blur_px > 0) blur(image, s.width, s.height, s.blur_px);
@@ -215,6 +240,10 @@ std::string write_frames(const Scene& s, const std::vector<double>& knife,
     }
     char name[32];
     std::snprintf(name, sizeof name, "f%03zu.png", f);
+    if (withdrawn) {
+      std::ofstream(folder + "/flat.png", std::ios::binary) << png;
+      break;
+    }
     std::ofstream(folder + "/" + name, std::ios::binary) << png;
     char line[64];
     std::snprintf(line, sizeof line, "%s,%.4f\n", name, knife[f]);
@@ -230,6 +259,7 @@ struct Condition {
   const char* refusal = nullptr;  // the message's cause, when the frames cannot be read
   bool may_read = true;           // or they must be refused
   bool give_disc = false;         // read with --disc, the mirror's true disc
+  bool flat = false;              // read with --flat, the frame with the knife withdrawn
 };
 
 class PhotoConditions : public testing::ScratchDirectoryTest {
@@ -240,6 +270,17 @@ class PhotoConditions : public testing::ScratchDirectoryTest {
 TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
   const notebook::Notebook book =
       notebook::read_notebook(std::string(FOUCAULT_SOURCE_DIR) + "/examples/200f6_paraboloid.toml");
+  const auto bevel_with_bars = [](Scene& s) {
+    s.lit_to_mm = 98;
+    s.bar_mm = 2;
+  };
+  const auto cutting_most = [](Scene& s) { s.cut = 0.8; };
+  // The source's image drifts 0.01 mm across the knife over the run.
+  const auto source_off_axis = [](Scene& s) {
+    s.mirror.tester = analysis::Tester::fixed;
+    s.mirror.source_offset_mm = 4;
+    s.drift_per_mm = 0.003;
+  };
   const std::vector<Condition> conditions = {
       {"an ordinary camera", [](Scene&) {}},
       {"a turned-down edge",
@@ -252,6 +293,12 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
       // of its rim from a smaller mirror: the disc is given.
       {"windows ending 2 mm inside the rim, --disc", [](Scene& s) { s.lit_to_mm = 98; }, nullptr,
        true, true},
+      // Through a screen with bars, the bars sit at the zones' boundaries
+      // whatever the bevel: they show the disc found from the lit windows
+      // too small.
+      {"windows 2 mm inside the rim, bars", bevel_with_bars, "mm inside the rim", false},
+      {"windows 2 mm inside the rim, bars, --disc", bevel_with_bars, nullptr, true, true},
+      {"bars of 2 mm", [](Scene& s) { s.bar_mm = 2; }},
       {"a screen shifted 1.5 mm", [](Scene& s) { s.screen_shift_mm = 1.5; },
        "the screen's windows meet", false},
       {"camera blur of 3 px", [](Scene& s) { s.blur_px = 3; }, "the mirror's rim is blurred",
@@ -269,6 +316,10 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
       // --disc is given in the frame as shown.
       {"EXIF orientation 6, --disc", [](Scene& s) { s.orientation = 6; }, nullptr, true, true},
       {"a central hole of 50 mm", [](Scene& s) { s.mirror.hole_mm = 50; }},
+      {"a knife cutting 80 % of the slit", cutting_most, "with --flat", false},
+      {"a knife cutting 80 % of the slit, --flat", cutting_most, nullptr, true, false, true},
+      {"a fixed source 4 mm off the axis", source_off_axis, "with --flat", false},
+      {"a fixed source 4 mm off the axis, --flat", source_off_axis, nullptr, true, false, true},
   };
   double all_squares = 0;
   int all_read = 0;
@@ -291,6 +342,7 @@ TEST_F(PhotoConditions, EachReadsWithinTheGoalOrIsRefusedByItsCause) {
       if (condition.give_disc) {
         options.disc = optics::Disc{scene.centre_x, scene.centre_y, scene.radius_px};
       }
+      if (condition.flat) options.flat_path = folder + "/flat.png";
       PhotoReading reading;
       try {
         reading = read_photographs(scene.mirror, list, options);
