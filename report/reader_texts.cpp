@@ -267,6 +267,28 @@ constexpr ReaderText kTexts[] = {
      "la zone {} est dans le trou central du miroir (un trou de {} mm de diamètre)\u00a0: elle n'a "
      "rien à lire"},
     {"leave it out of the notebook's zones", "retirez-la des zones du carnet"},
+    // The bars between the windows, against the notebook's zones.
+    {"the {} bars between the windows do not sit in proportion to the notebook's zone boundaries "
+     "on the disc found (one misses by {} px) (x {}, y {}, R {} px)",
+     "les {} barres entre les fenêtres ne sont pas en proportion des limites des zones du carnet "
+     "sur le disque trouvé (l'une s'en écarte de {} px) (x {}, y {}, R {} px)"},
+    {"check the notebook's zones against the screen, or give the disc with --disc X,Y,R",
+     "comparez les zones du carnet à celles de l'écran, ou donnez le disque avec --disc X,Y,R"},
+    {"the {} bars between the windows lie at {} % of the radii the notebook's zones give them on "
+     "the disc found (x {}, y {}, R {} px): the lit windows reach beyond the mirror's zones",
+     "les {} barres entre les fenêtres sont à {} % des rayons que leur donnent les zones du carnet "
+     "sur le disque trouvé (x {}, y {}, R {} px)\u00a0: les fenêtres éclairées vont au-delà des "
+     "zones du miroir"},
+    {"check the notebook's zones and diameter, or give the disc with --disc X,Y,R",
+     "vérifiez les zones et le diamètre du carnet, ou donnez le disque avec --disc X,Y,R"},
+    {"the windows end {} mm inside the rim: the {} bars between the windows lie {} % further out "
+     "than the notebook's zone boundaries on the lit disc found (x {}, y {}, R {} px), as a bevel "
+     "or an edge that returns no light leaves them",
+     "les fenêtres s'arrêtent {} mm en deçà du bord\u00a0: les {} barres entre les fenêtres sont "
+     "{} % plus loin que les limites des zones du carnet sur le disque éclairé trouvé (x {}, y {}, "
+     "R {} px), comme les laisse un chanfrein ou un bord qui ne renvoie pas de lumière"},
+    {"give the mirror's disc with --disc X,Y,R (R about {} px)",
+     "donnez le disque du miroir avec --disc X,Y,R (R d'environ {} px)"},
     // The pixels clipped, and the light.
     {"zone {} cannot be read: its windows are clipped at the top of the camera's range on all but "
      "{} frames or fewer",
