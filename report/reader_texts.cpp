@@ -27,7 +27,12 @@ constexpr ReaderText kTexts[] = {
     {"at most {} mm either way", "au plus {} mm dans un sens ou dans l'autre"},
     {"at most {} mm", "au plus {} mm"},
     {"at most {} zones, found {}", "au plus {} zones, et il y en a {}"},
+    {"at most {} degrees either way", "au plus {} degrés dans un sens ou dans l'autre"},
     {"at most {} either way", "au plus {} dans un sens ou dans l'autre"},
+    {"only a fixed source stands at a distance of its own (tester = \"fixed\")",
+     "seule une source fixe a une distance qui lui est propre (tester = \"fixed\")"},
+    {"must lie between half and twice the radius of curvature",
+     "doit être entre la moitié et le double du rayon de courbure"},
     {"missing (or give focal_length)", "manque (ou donnez focal_length)"},
     {"missing", "manque"},
     {"expected a text in quotes, found {}", "un texte entre guillemets est attendu, pas {}"},
@@ -180,13 +185,32 @@ constexpr ReaderText kTexts[] = {
     {"a damaged JPEG (no frame header before the image data)",
      "un JPEG abîmé (pas d'en-tête d'image avant ses données)"},
     {"a damaged JPEG (a segment of no length)", "un JPEG abîmé (un segment de longueur nulle)"},
+    {"a damaged JPEG (its frame header is cut short)",
+     "un JPEG abîmé (son en-tête d'image est coupé)"},
     {"a damaged PNG ({})", "un PNG abîmé ({})"},
     {"a damaged JPEG ({})", "un JPEG abîmé ({})"},
     {"a damaged image", "une image abîmée"},
     {"not a PNG or JPEG image", "pas une image PNG ou JPEG"},
+    {"a CMYK JPEG (a printer's four inks), not a grey or colour photograph",
+     "un JPEG CMJN (les quatre encres d'une imprimerie), pas une photo en niveaux de gris ou en "
+     "couleur"},
+    {"save the frame as RGB or grey", "enregistrez la photo en RVB ou en niveaux de gris"},
     {"an image of no pixels", "une image sans pixel"},
     {"{} x {} pixels, over the 100 megapixels a frame may have",
      "{} x {} pixels, au-delà des 100 mégapixels qu'une photo peut avoir"},
+    {"{} x {} pixels, over the {} pixels a side may have",
+     "{} x {} pixels, au-delà des {} pixels que peut avoir un côté d'une photo"},
+    {"{} x {} pixels {}, which would take {} MB to decode, over the {} MB a frame may",
+     "{} x {} pixels, une image {} qui prendrait {} Mo à décoder, au-delà des {} Mo permis pour "
+     "une photo"},
+    {"{} bytes, too few for the {} x {} pixels its header declares (at least {}): the file is "
+     "cut short or forged",
+     "{} octets, trop peu pour les {} x {} pixels que déclare son en-tête (au moins {})\u00a0: le "
+     "fichier est coupé ou falsifié"},
+    {"{} bytes, more than a {} x {} frame can have ({} at most): something else follows the image",
+     "{} octets, plus que n'en peut avoir une photo de {} x {} ({} au plus)\u00a0: autre chose "
+     "suit "
+     "l'image"},
     {"out of memory", "plus de mémoire"},
     {"the file is cut short before its image size",
      "le fichier est coupé avant la taille de son image"},
@@ -198,12 +222,109 @@ constexpr ReaderText kTexts[] = {
     {"no mirror found on the frames (too few lit pixels)",
      "aucun miroir sur les photos (trop peu de pixels éclairés)"},
     {"give it with --disc X,Y,R", "donnez-le avec --disc X,Y,R"},
+    {"no mirror found on the frames", "aucun miroir sur les photos"},
+    {"turned otherwise than the first frame (its EXIF orientation {}, not {})",
+     "tournée autrement que la première photo (son orientation EXIF est {}, et non {})"},
+    {"take every frame alike", "prenez toutes les photos de la même façon"},
+    // The disc and the windows the frames show.
+    {"the mirror's rim is lit on only {} % of the rays its windows would show, so part of it "
+     "stays dark on every frame (the disc found: x {}, y {}, R {} px) (a turned-down edge, a dark "
+     "arc, or a tester whose shadow stays on the rim)",
+     "le bord du miroir n'est éclairé que sur {} % des rayons que ses fenêtres montreraient, une "
+     "partie en reste donc sombre sur toutes les photos (le disque trouvé\u00a0: x {}, y {}, R {} "
+     "px) (un bord rabattu, un arc sombre, ou un testeur dont l'ombre reste sur le bord)"},
+    {"the mirror's rim is lit on too few of the frames' rays to be sure of the disc (the disc "
+     "found: x {}, y {}, R {} px)",
+     "le bord du miroir est éclairé sur trop peu des rayons des photos pour situer le disque avec "
+     "certitude (le disque trouvé\u00a0: x {}, y {}, R {} px)"},
+    {"the mirror's rim is not round on the frames: lit out to {} px from the centre on one side "
+     "but only about {} px near {} degrees (a turned-down edge, a dark arc, or a tester whose "
+     "shadow stays on the rim) (the disc found: x {}, y {}, R {} px)",
+     "le bord du miroir n'est pas rond sur les photos\u00a0: éclairé jusqu'à {} px du centre d'un "
+     "côté, mais seulement jusqu'à {} px environ vers {} degrés (un bord rabattu, un arc sombre, "
+     "ou un testeur dont l'ombre reste sur le bord) (le disque trouvé\u00a0: x {}, y {}, R {} px)"},
+    {"the mirror's rim is blurred over {} px on the frames, too much to place it to a pixel (the "
+     "disc found: x {}, y {}, R {} px)",
+     "le bord du miroir est flou sur {} px sur les photos, trop pour le placer au pixel près (le "
+     "disque trouvé\u00a0: x {}, y {}, R {} px)"},
+    {"focus the camera on the mirror, or give the disc with --disc X,Y,R",
+     "faites la mise au point de l'appareil photo sur le miroir, ou donnez le disque avec --disc "
+     "X,Y,R"},
+    {"the windows lie along {} degrees on the frames, not along the axis at {}",
+     "les fenêtres s'alignent à {} degrés sur les photos, et non sur l'axe à {}"},
+    {"give --axis-deg {}", "donnez --axis-deg {}"},
+    {"the screen's windows meet {} mm from the centre of the disc found on the frames (x {}, y {}, "
+     "R {} px): a screen shifted on the mirror, or a disc found wrong (a turned-down edge or a "
+     "dark arc of the rim)",
+     "les fenêtres de l'écran se croisent à {} mm du centre du disque trouvé sur les photos (x {}, "
+     "y {}, R {} px)\u00a0: un écran décalé sur le miroir, ou un disque mal trouvé (un bord "
+     "rabattu "
+     "ou un arc sombre sur le bord)"},
+    {"centre the screen, or give the disc with --disc X,Y,R",
+     "centrez l'écran, ou donnez le disque avec --disc X,Y,R"},
+    {"give the disc with --disc X,Y,R", "donnez le disque avec --disc X,Y,R"},
+    {"zone {} lies inside the mirror's central hole (hole {} mm across): it has nothing to read",
+     "la zone {} est dans le trou central du miroir (un trou de {} mm de diamètre)\u00a0: elle n'a "
+     "rien à lire"},
+    {"leave it out of the notebook's zones", "retirez-la des zones du carnet"},
+    // The bars between the windows, against the notebook's zones.
+    {"the {} bars between the windows do not sit in proportion to the notebook's zone boundaries "
+     "on the disc found (one misses by {} px) (x {}, y {}, R {} px)",
+     "les {} barres entre les fenêtres ne sont pas en proportion des limites des zones du carnet "
+     "sur le disque trouvé (l'une s'en écarte de {} px) (x {}, y {}, R {} px)"},
+    {"check the notebook's zones against the screen, or give the disc with --disc X,Y,R",
+     "comparez les zones du carnet à celles de l'écran, ou donnez le disque avec --disc X,Y,R"},
+    {"the {} bars between the windows lie at {} % of the radii the notebook's zones give them on "
+     "the disc found (x {}, y {}, R {} px): the lit windows reach beyond the mirror's zones",
+     "les {} barres entre les fenêtres sont à {} % des rayons que leur donnent les zones du carnet "
+     "sur le disque trouvé (x {}, y {}, R {} px)\u00a0: les fenêtres éclairées vont au-delà des "
+     "zones du miroir"},
+    {"check the notebook's zones and diameter, or give the disc with --disc X,Y,R",
+     "vérifiez les zones et le diamètre du carnet, ou donnez le disque avec --disc X,Y,R"},
+    {"the windows end {} mm inside the rim: the {} bars between the windows lie {} % further out "
+     "than the notebook's zone boundaries on the lit disc found (x {}, y {}, R {} px), as a bevel "
+     "or an edge that returns no light leaves them",
+     "les fenêtres s'arrêtent {} mm en deçà du bord\u00a0: les {} barres entre les fenêtres sont "
+     "{} % plus loin que les limites des zones du carnet sur le disque éclairé trouvé (x {}, y {}, "
+     "R {} px), comme les laisse un chanfrein ou un bord qui ne renvoie pas de lumière"},
+    {"give the mirror's disc with --disc X,Y,R (R about {} px)",
+     "donnez le disque du miroir avec --disc X,Y,R (R d'environ {} px)"},
+    // The pixels clipped, and the light.
+    {"zone {} cannot be read: its windows are clipped at the top of the camera's range on all but "
+     "{} frames or fewer",
+     "la zone {} ne peut être lue\u00a0: ses fenêtres sont saturées, au plus haut de la plage de "
+     "l'appareil photo, sur toutes les photos sauf {} au plus"},
+    {"zone {}: its windows are clipped at the top of the camera's range on nearly every frame",
+     "zone {}\u00a0: ses fenêtres sont saturées, au plus haut de la plage de l'appareil photo, sur "
+     "presque toutes les photos"},
+    {"zone {}: its windows are clipped at the top of the camera's range on the frames near its "
+     "null, which are left out",
+     "zone {}\u00a0: ses fenêtres sont saturées, au plus haut de la plage de l'appareil photo, sur "
+     "les photos proches de son extinction, qui sont laissées de côté"},
+    {"shorten the exposure so that no window is white",
+     "raccourcissez la pose pour qu'aucune fenêtre ne soit blanche"},
+    {"the light changes from frame to frame: each zone's two windows together vary by {} % where "
+     "the knife alone would leave them steady (an automatic exposure the frames' EXIF does not "
+     "give, a knife cutting off the middle of the slit, or a source off the axis)",
+     "la lumière change d'une photo à l'autre\u00a0: les deux fenêtres de chaque zone varient "
+     "ensemble de {} % là où le couteau seul les laisserait stables (une exposition automatique "
+     "que "
+     "l'EXIF des photos ne dit pas, un couteau qui coupe le milieu de la fente, ou une source hors "
+     "de l'axe)"},
+    {"take the frames at a fixed exposure, or give a frame with the knife withdrawn with --flat",
+     "prenez les photos à exposition fixe, ou donnez avec --flat une photo prise couteau retiré"},
     {"zone {} has a window with no pixel on the frames",
      "la zone {} a une fenêtre sans aucun pixel sur les photos"},
     {"the disc is too small or off the frame", "le disque est trop petit ou hors de l'image"},
     {"no set is written:", "aucune série n'est écrite\u00a0:"},
     {"zone {}: its null is not bracketed by 3 frames or more with |C| <= 0.5",
      "zone {}\u00a0: son extinction n'est pas encadrée par 3 photos ou plus avec |C| <= 0.5"},
+    {"zone {}: the frames do not show its null (its contrast barely changes over the knife's run)",
+     "zone {}\u00a0: les photos ne montrent pas son extinction (son contraste change à peine sur "
+     "la "
+     "course du couteau)"},
+    {"check the screen's axis (--axis-deg), the disc (--disc) and the knife readings",
+     "vérifiez l'axe de l'écran (--axis-deg), le disque (--disc) et les lectures du couteau"},
     {"take frames with the knife from {} to {} in steps small enough to give 3 or more near the "
      "null",
      "prenez des photos avec le couteau de {} à {}, par pas assez petits pour en avoir 3 ou plus "
@@ -213,6 +334,9 @@ constexpr ReaderText kTexts[] = {
     // The photos command's options.
     {"--disc: expected X,Y,R in pixels, R above 0, not \"{}\"",
      "--disc\u00a0: X,Y,R en pixels est attendu, R plus grand que 0, pas «\u00a0{}\u00a0»"},
+    {"--disc: X, Y and R at most {} pixels either way, the most a frame may have",
+     "--disc\u00a0: X, Y et R d'au plus {} pixels dans un sens ou dans l'autre, le plus que puisse "
+     "avoir une photo"},
     {"--date: expected a TOML date such as 2026-12-20 or 2026-12-20T21:30:00, not \"{}\"",
      "--date\u00a0: une date TOML telle que 2026-12-20 ou 2026-12-20T21:30:00 est attendue, pas "
      "«\u00a0{}\u00a0»"},
@@ -264,6 +388,10 @@ constexpr ReaderText kWords[] = {
     {"No such file or directory", "aucun fichier ou dossier de ce nom"},
     {"Permission denied", "permission refusée"},
     {"Is a directory", "c'est un dossier"},
+    {"interlaced", "entrelacée"},
+    {"the file is cut short", "le fichier est coupé"},
+    {"the image is not the size its header gives",
+     "l'image n'a pas la taille que donne son en-tête"},
     {"a number, 0 or more", "un nombre, 0 ou plus"},
     {"a positive number", "un nombre positif"},
     // The parts of a TOML file the parser reads, and what its digits count.

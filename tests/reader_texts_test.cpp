@@ -182,6 +182,13 @@ TEST_F(ReaderMessagesCliTest, BadNotebooksFramesAndOptionsAreToldInFrench) {
   const std::string type = write("type.toml", "[mirror]\ndiameter = \"200\"\n");
   const std::string header = write("header.csv", "fichier,couteau\na.png,0.1\n");
   const std::string fields = write("fields.csv", "file,knife_mm\na.png,-0,42\n");
+  // A JPEG whose frame header gives four components, a printer's inks.
+  const std::string cmyk = write("cmyk.jpg", std::string("\xff\xd8\xff\xc0\x00\x14\x08\x00\x10\x00"
+                                                         "\x10\x04\x01\x11\x00\x02\x11\x00\x03\x11"
+                                                         "\x00\x04\x11\x00\xff\xd9",
+                                                         26));
+  const std::string inks =
+      write("inks.csv", "file,knife_mm\n" + cmyk + ",0.1\n" + cmyk + ",0.2\n" + cmyk + ",0.3\n");
   const Case cases[] = {
       {comma, "LC_ALL=C",
        comma + ":2:15: paire clé-valeur\u00a0: un commentaire ou un blanc est attendu, pas "
@@ -203,6 +210,13 @@ TEST_F(ReaderMessagesCliTest, BadNotebooksFramesAndOptionsAreToldInFrench) {
        "foucault-report: " + fields +
            ":2: un nom de fichier et une lecture du couteau sont attendus, et il y a 3 "
            "champs\u00a0; le séparateur décimal est le point (0.62, et non 0,62)"},
+      {"photos " + example + " " + inks, "LC_ALL=C",
+       "foucault-report: " + cmyk +
+           ": un JPEG CMJN (les quatre encres d'une imprimerie), pas une photo en niveaux de gris "
+           "ou en couleur\u00a0; enregistrez la photo en RVB ou en niveaux de gris"},
+      {"photos " + example + " " + inks + " --disc 10,10,200000", "LC_ALL=C",
+       "foucault-report: --disc\u00a0: X, Y et R d'au plus 100000 pixels dans un sens ou dans "
+       "l'autre, le plus que puisse avoir une photo"},
       {example + " --monte-carlo beaucoup", "LC_ALL=C",
        "foucault-report: --monte-carlo: la valeur «\u00a0beaucoup\u00a0» n'est pas entre 0 et "
        "1000000\n"
