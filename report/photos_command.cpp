@@ -254,7 +254,10 @@ ExitStatus run_photos(const PhotosCommand& given, Streams streams) {
     complain(streams.err, reader_message(error.what(), language));
     return ExitStatus::bad_input;
   }
-  for (const std::string& warning : reading.warnings) complain(streams.err, "warning: " + warning);
+  for (const std::string& warning : reading.warnings) {
+    complain(streams.err, (language == Language::fr ? "avertissement\u00a0: " : "warning: ") +
+                              reader_message(warning, language));
+  }
   std::vector<std::string> missing = unbracketed_zones(reading, mm_per_unit, unit);
   if (command.photo.rings > 0 && !missing.empty()) {
     // A dense set does without the rings it cannot read: each is named

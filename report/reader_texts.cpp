@@ -290,6 +290,32 @@ constexpr ReaderText kTexts[] = {
     {"give the mirror's disc with --disc X,Y,R (R about {} px)",
      "donnez le disque du miroir avec --disc X,Y,R (R d'environ {} px)"},
     // The pixels clipped, and the light.
+    {"zone {}: pixels clipped at the top of the camera's range on nearly every frame in part of "
+     "its windows, which is left out",
+     "zone {}\u00a0: des pixels sont saturés, au plus haut de la plage de l'appareil photo, sur "
+     "presque toutes les photos dans une partie de ses fenêtres, qui est laissée de côté"},
+    {"zone {}: pixels clipped at the top of the camera's range on {}, left out of its null",
+     "zone {}\u00a0: des pixels sont saturés, au plus haut de la plage de l'appareil photo, sur "
+     "{}, laissées hors de son extinction"},
+    {"and on {}, left out of its null", "et sur {}, laissées hors de son extinction"},
+    {"the frames' exposures differ (their EXIF says the exposure was automatic), by {} times from "
+     "least to most",
+     "les expositions des photos diffèrent (leur EXIF dit que l'exposition était automatique), de "
+     "{} fois de la moindre à la plus forte"},
+    {"the frames' exposures differ, by {} times from least to most",
+     "les expositions des photos diffèrent, de {} fois de la moindre à la plus forte"},
+    {"each frame's brightness is divided by its own exposure (time x ISO / f-number squared). A "
+     "fixed exposure, or --flat, is surer",
+     "la luminosité de chaque photo est divisée par sa propre exposition (temps x ISO / carré du "
+     "nombre d'ouverture). Une exposition fixe, ou --flat, est plus sûre"},
+    {"the disc (x {}, y {}, R {} px) is found from the lit windows alone, with no bars between "
+     "them to check its size: if the mirror's edge returns no light (a bevel, a turned-down edge), "
+     "the zones are read too small",
+     "le disque (x {}, y {}, R {} px) est trouvé par les seules fenêtres éclairées, sans barres "
+     "entre elles pour en vérifier la taille\u00a0: si le bord du miroir ne renvoie pas de lumière "
+     "(un chanfrein, un bord rabattu), les zones sont lues trop petites"},
+    {"check it on a frame, or give it with --disc X,Y,R",
+     "vérifiez-le sur une photo, ou donnez-le avec --disc X,Y,R"},
     {"zone {} cannot be read: its windows are clipped at the top of the camera's range on all but "
      "{} frames or fewer",
      "la zone {} ne peut être lue\u00a0: ses fenêtres sont saturées, au plus haut de la plage de "
